@@ -180,8 +180,13 @@
     var button = element("button", "", "Check out");
     button.type = "submit";
     form.appendChild(button);
-    form.addEventListener("submit", function () {
+    form.addEventListener("submit", function (event) {
       var current = load();
+      if (!current.length) {  // emptied in another tab meanwhile
+        event.preventDefault();
+        renderCart(form.parentNode);
+        return;
+      }
       form.querySelectorAll("input").forEach(function (i) { i.remove(); });
       hidden(form, "cmd", "_cart");
       hidden(form, "upload", "1");

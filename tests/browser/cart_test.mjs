@@ -101,7 +101,7 @@ const payPalUrl = `http://127.0.0.1:${port}/cgi-bin/webscr`;
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--allow-file-access-from-files"],
+  args: ["--no-sandbox", "--disable-gpu"],
 });
 
 try {
@@ -200,7 +200,7 @@ try {
     await page.close();
   }
 
-  // ---- Classic: PayPal's own cart, one plain form per article ----
+  // ---- Classic: PayPal's own cart, one plain form per article; or an e-mail per article ----
   {
     const pageUrl = generate("Classic", "Classic", "paypal");
     const page = await browser.newPage();
@@ -212,6 +212,15 @@ try {
       cmd: "_cart", add: "1", business: ACCOUNT, currency_code: "EUR", charset: "utf-8",
       item_name: ODD_NAME, item_number: ODD_SKU, amount: "24.00", quantity: "1",
     });
+
+    // E-mail: a prepared message per article, its texts encoded for the mailto: address.
+    const mailUrl = generate("ClassicEmail", "Classic", "email");
+    await page.goto(mailUrl(`item${PLAIN_ITEM}.html`));
+    const mail = new URL(await page.$eval("::-p-text(Order by e-mail)", (a) => a.href));
+    assert.equal(mail.pathname, ACCOUNT);
+    const [subject, body] = mail.search.slice(1).split("&").map((p) => decodeURIComponent(p.split("=")[1]));
+    assert.equal(subject, `Order ${ODD_SKU}`);
+    assert.equal(body, `Please send me:\r\n1 x ${ODD_SKU} ${ODD_NAME} at $24.00\r\n\r\nName:\r\nAddress:\r\n`);
     await page.close();
   }
   console.log("The cart works in Chromium: PayPal, e-mail and Classic checkouts.");
