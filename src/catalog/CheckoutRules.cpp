@@ -43,7 +43,8 @@ bool IsEmailAddress(std::string_view text) {
     constexpr std::string_view kLocalMarks = ".!$'*+=^_`{|}~-";
     return std::all_of(local.begin(), local.end(),
                        [&](char c) {
-                           return IsLetterOrDigit(c) || kLocalMarks.find(c) != std::string_view::npos;
+                           return IsLetterOrDigit(c) ||
+                                  kLocalMarks.find(c) != std::string_view::npos;
                        }) &&
            IsDomain(text.substr(at + 1));
 }

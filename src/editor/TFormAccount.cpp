@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,10 +123,10 @@ void TFormAccount::ComboBoxCheckoutChange() {
     LMDCheckBoxDemo->setEnabled(vendor);
     LMDCheckoutAccount->setEnabled(!vendor);
     LMDCurrency->setEnabled(!vendor);
-    const QString hint = checkout == kPayPalCheckout
-                             ? "Your PayPal account's e-mail address or merchant ID"
-                         : checkout == kEmailCheckout ? "The e-mail address that receives the orders"
-                                                      : "Not needed for the Zelmo Krant cart";
+    const QString hint =
+        checkout == kPayPalCheckout  ? "Your PayPal account's e-mail address or merchant ID"
+        : checkout == kEmailCheckout ? "The e-mail address that receives the orders"
+                                     : "Not needed for the Zelmo Krant cart";
     LMDCheckoutAccount->setToolTip(hint);
     LMDCheckoutAccount->setPlaceholderText(vendor ? QString() : hint);
     LMDCheckBoxDemoChange();

@@ -131,17 +131,19 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
     } cases[] = {
         {"PayPal", "", "USD",
          "PayPal checkout needs the PayPal account's e-mail address or merchant ID.", nullptr},
-        {"PayPal", "owner", "USD", "\"owner\" is neither an e-mail address nor a PayPal merchant ID.",
-         nullptr},
-        {"PayPal", "owner@harbourtea.example", "US", "The currency \"US\" is not a three-letter code",
-         nullptr},
+        {"PayPal", "owner", "USD",
+         "\"owner\" is neither an e-mail address nor a PayPal merchant ID.", nullptr},
+        {"PayPal", "owner@harbourtea.example", "US",
+         "The currency \"US\" is not a three-letter code", nullptr},
         {"PayPal", " owner@harbourtea.example ", "eur", nullptr, "EUR"},
         {"PayPal", "ABCDEFGH12345", "USD", nullptr, "USD"},
-        {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.", nullptr},
+        {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.",
+         nullptr},
         {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP"},
         // Not in demo mode, with no site, server or password: the cart service's checkout is not
         // taken, the others do not need those fields.
-        {"Zelmo Krant cart", "", "", "You must fill in all entries for non-demo catalogs.", nullptr},
+        {"Zelmo Krant cart", "", "", "You must fill in all entries for non-demo catalogs.",
+         nullptr},
     };
     for (const auto& c : cases) {
         const size_t shown = prompter.shown().size();
