@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,4 +92,31 @@ TEST(GenerateCommand, InterruptCancelsTheRunEvenInsideAScript) {
     EXPECT_TRUE(std::regex_search(text, std::regex("Working on File: index\\.html\n"
                                                    "Vivivud Generation Cancelled\\.\nTime: [0-9]+ sec\\.\n$")))
         << text;
+}
+
+// No one types during a run: KYBD gives the empty value at once, even with input waiting.
+TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
+    ShopFixture shop(kSmallShop);
+    WriteFileBytes(shop.home / "Templates/shop/index.html",
+                   "<!-- BEGINKALO KYBD $X KYBD %N PRINT [ \"[\" $X \"|\" %N \"]\" ] ENDKALO -->\n");
+    ProgramResult r = RunProgram(
+        {MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder},
+        "typed 42\n");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/index.html"), "[|0]\n");
+
+    // Every write past 2 bytes fails, as on a full disk (the limit passes on to the child).
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 2;
+    setrlimit(RLIMIT_FSIZE, &small);
+    r = Marlix(shop, shop.catalog.CatalogFolder);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex("Working on File: index\\.html\nVivivud Generation Failed: cannot write "
+                          "index\\.html: File too large\nTime: [0-9]+ sec\\.\n$")))
+        << r.out;
 }

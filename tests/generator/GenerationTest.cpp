@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -121,11 +124,12 @@ struct RunRecord {
     GenerationState state;
 };
 
-RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "") {
+RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "", size_t pageLimit = 0) {
     ActivityFlags flags;
     RecordingHost host(flags);
     host.cancelAt = cancelAt;
     RunRecord run;
+    if (pageLimit) run.state.pageSizeLimit = pageLimit;
     TGenThread generation(shop.catalog, shop.home.path(), run.state, flags, host);
     EXPECT_TRUE(generation.start());
     generation.wait();
@@ -225,7 +229,41 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         std::string lastLine;
         std::vector<std::string> outputFiles;  // empty: not checked
         std::string page = "", pageBytes = "";  // one page to compare, when named
+        rlim_t fileSizeLimit = 0;  // as a full disk, every write past this many bytes fails
+        size_t pageLimit = 0;
     } cases[] = {
+        {"output folder that is a link",
+         [](ShopFixture& s) {
+             const std::string output = s.catalog.CatalogFolder + "/output";
+             WriteFileBytes(s.home / "Elsewhere/mine.txt", "mine");
+             fs::remove_all(output);
+             fs::create_directory_symlink(s.home / "Elsewhere", output);
+         },
+         "", "Vivivud Generation Failed: Output Directory Is a Link.", {"mine.txt"}},
+        {"disk full at the first page", nullptr, "",
+         "Vivivud Generation Failed: cannot write index.html: File too large\nTime: N sec.", {},
+         "", "", 500},
+        {"disk full at a copy",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.catalog.CatalogFolder + "/data/big.bin", std::string(9000, 'b'));
+         },
+         "", "Vivivud Generation Failed: cannot copy big.bin: File too large\nTime: N sec.", {},
+         "", "", 8000},
+        {"disk full at a picture",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
+                            "main:index:html\nignoreimage:category:o\nignoreimage:item:oi\n"
+                            "cimage:2000:2000\n");
+         },
+         "", "Vivivud Generation Failed: cannot write rc10.jpg: File too large\nTime: N sec.", {},
+         "", "", 8000},
+        {"a page past the page size limit",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "Templates/shop/index.html",
+                            "<!-- BEGINKALO WHILE 1 < 2 DO [ PRINT [ \"endless\" ] ] ENDKALO -->\n");
+         },
+         "", "Vivivud Generation Failed: the page index.html is larger than 1 MB\nTime: N sec.", {},
+         "", "", 0, 1u << 20},
         {"no output folder",
          [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); }, "",
          "Vivivud Generation Failed: No Output Directory.", {}},
@@ -276,7 +314,16 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
     for (const Case& c : cases) {
         ShopFixture shop(kShop);
         if (c.arrange) c.arrange(shop);
-        RunRecord run = Generate(shop, c.cancelAt);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.fileSizeLimit) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = c.fileSizeLimit;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        RunRecord run = Generate(shop, c.cancelAt, c.pageLimit);
+        setrlimit(RLIMIT_FSIZE, &saved);
         ASSERT_FALSE(run.lines.empty()) << c.name;
         EXPECT_EQ(WithoutTime(run.lines.back()), c.lastLine) << c.name;
         EXPECT_FALSE(run.cancelVisibleAtEnd) << c.name;
@@ -287,6 +334,28 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
             EXPECT_EQ(shop.output(c.page), c.pageBytes) << c.name;
         }
     }
+}
+
+// A link in the data folder could publish any file of the machine, a FIFO would block the run.
+TEST(Generation, LinksAndOtherNonFilesInTheDataFolderAreNeverPublished) {
+    ShopFixture shop(kShop);
+    const std::string data = shop.catalog.CatalogFolder + "/data";
+    WriteFileBytes(shop.home / "id_rsa", "secret");
+    fs::create_symlink(shop.home / "id_rsa", data + "/leak.txt");
+    fs::rename(data + "/i300.jpg", shop.home / "photo.jpg");
+    fs::create_symlink(shop.home / "photo.jpg", data + "/i300.jpg");
+    fs::remove(data + "/logo.gif");
+    ASSERT_EQ(mkfifo((data + "/logo.gif").c_str(), 0600), 0);
+
+    RunRecord run = Generate(shop);
+    for (const char* line : {"Skipped File: i300.jpg (link)", "Skipped File: leak.txt (link)",
+                             "Skipped File: logo.gif (not a file)"})
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), line), run.lines.end()) << line;
+    EXPECT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    const std::vector<std::string> files = FilesIn(shop.catalog.CatalogFolder + "/output");
+    for (const char* name : {"leak.txt", "i300.jpg", "ri300.jpg", "_i300.jpg", "logo.gif"})
+        EXPECT_EQ(std::find(files.begin(), files.end(), name), files.end()) << name;
+    EXPECT_EQ(run.state.logoWidth, 0);
 }
 
 TEST(Generation, ASecondGenerateWhileOneRunsOrUploadsDoesNothing) {
