@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <regex>
+#include <stdexcept>
+#include <utility>
 
 #include "ShopFixture.h"
 #include "catalog/FileCommands.h"
@@ -99,7 +102,7 @@ pic Plate
 )";
 
 // The window of a test run: records every new status line, writes pictures, and can press
-// Cancel Generation when a given line is shown.
+// Cancel Generation when a given line is shown, or fail there once with an exception.
 class RecordingHost : public GenerationHost {
 public:
     explicit RecordingHost(ActivityFlags& flags) : flags_(flags) {}
@@ -109,9 +112,11 @@ public:
         if (!channel.newStatus) return;
         lines.push_back(channel.statusText);
         if (channel.statusText == cancelAt) flags_.Running.store(false);
+        if (channel.statusText == throwAt && throwing) std::exchange(throwing, nullptr)();
     }
     std::vector<std::string> lines;
-    std::string cancelAt;
+    std::string cancelAt, throwAt;
+    std::function<void()> throwing;
     bool cancelVisible = false;
 
 private:
@@ -356,6 +361,27 @@ TEST(Generation, LinksAndOtherNonFilesInTheDataFolderAreNeverPublished) {
     for (const char* name : {"leak.txt", "i300.jpg", "ri300.jpg", "_i300.jpg", "logo.gif"})
         EXPECT_EQ(std::find(files.begin(), files.end(), name), files.end()) << name;
     EXPECT_EQ(run.state.logoWidth, 0);
+}
+
+TEST(Generation, AnExceptionInsideTheRunEndsItWithAStatusLine) {
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] { throw std::bad_alloc(); }, "Vivivud Generation Failed: out of memory"},
+        {[] { throw std::runtime_error("broken"); }, "Vivivud Generation Failed: broken"},
+    };
+    for (const auto& [thrower, lastLine] : cases) {
+        ShopFixture shop(kShop);
+        ActivityFlags flags;
+        RecordingHost host(flags);
+        host.throwAt = "Working on Category: Cups";
+        host.throwing = thrower;
+        GenerationState state;
+        TGenThread generation(shop.catalog, shop.home.path(), state, flags, host);
+        ASSERT_TRUE(generation.start());
+        generation.wait();
+        EXPECT_EQ(host.lines.back(), lastLine);
+        EXPECT_FALSE(host.cancelVisible);
+        EXPECT_FALSE(flags.Running.load());
+    }
 }
 
 TEST(Generation, ASecondGenerateWhileOneRunsOrUploadsDoesNothing) {
