@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <regex>
 
+#include "FileSizeLimit.h"
 #include "RunProgram.h"
 #include "ShopFixture.h"
 
@@ -105,15 +105,10 @@ TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/index.html"), "[|0]\n");
 
-    // Every write past 2 bytes fails, as on a full disk (the limit passes on to the child).
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 2;
-    setrlimit(RLIMIT_FSIZE, &small);
-    r = Marlix(shop, shop.catalog.CatalogFolder);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        FileSizeLimit fullDisk(2);
+        r = Marlix(shop, shop.catalog.CatalogFolder);
+    }
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(std::regex_search(
         r.out, std::regex("Working on File: index\\.html\nVivivud Generation Failed: cannot write "

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <utility>
 
+#include "FileSizeLimit.h"
 #include "ShopFixture.h"
 #include "catalog/FileCommands.h"
 #include "generator/GenerationHost.h"
@@ -319,16 +319,10 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
     for (const Case& c : cases) {
         ShopFixture shop(kShop);
         if (c.arrange) c.arrange(shop);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        if (c.fileSizeLimit) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit small = saved;
-            small.rlim_cur = c.fileSizeLimit;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
+        std::optional<FileSizeLimit> fullDisk;
+        if (c.fileSizeLimit) fullDisk.emplace(c.fileSizeLimit);
         RunRecord run = Generate(shop, c.cancelAt, c.pageLimit);
-        setrlimit(RLIMIT_FSIZE, &saved);
+        fullDisk.reset();
         ASSERT_FALSE(run.lines.empty()) << c.name;
         EXPECT_EQ(WithoutTime(run.lines.back()), c.lastLine) << c.name;
         EXPECT_FALSE(run.cancelVisibleAtEnd) << c.name;
