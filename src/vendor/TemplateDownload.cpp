@@ -46,6 +46,13 @@ bool Install(const std::string& downloaded, const std::string& folder, bool exis
         reason = "cannot install the package: " + ec.message();
         return false;
     }
+    // A sub-folder in a new file's place is found before anything of the package changes.
+    for (const fs::path& file : arrived) {
+        if (fs::is_directory(fs::path(folder) / file.filename(), ec)) {
+            reason = "cannot install " + file.filename().string() + ": a folder has its name";
+            return false;
+        }
+    }
     for (const fs::path& file : old) fs::remove(file, ec);  // a file left over is harmless
     for (const fs::path& file : arrived) {
         fs::rename(file, fs::path(folder) / file.filename(), ec);

@@ -179,6 +179,18 @@ TEST_F(TemplateDownloadTest, AFileThatDoesNotArriveWholeLeavesTheInstalledPackag
     server_->SetMode("/marlix/Templates/Blue%20Sky/mxinfo.dat", "404");
     EXPECT_EQ(Download("Blue Sky"), DownloadOutcome::Failed);
     EXPECT_EQ(Listing(TemplateLibraryPath(home.path())), std::vector<std::string>{"Classic/"});
+
+    // A sub-folder where a new file belongs is found before the package changes.
+    server_->ClearModes();
+    fs::remove(Package("Classic") + "/notes.txt");
+    fs::create_directory(Package("Classic") + "/notes.txt");
+    host.statuses.clear();
+    EXPECT_EQ(Download("Classic"), DownloadOutcome::Failed);
+    EXPECT_EQ(host.statuses, std::vector<std::string>{"Template Download Failed: Classic (cannot "
+                                                      "install notes.txt: a folder has its name)"});
+    EXPECT_EQ(Listing(Package("Classic")),
+              (std::vector<std::string>{"index.html", "mxinfo.dat", "notes.txt/", "old.html"}));
+    EXPECT_EQ(ReadFileBytes(Package("Classic") + "/mxinfo.dat"), "mine");
 }
 
 TEST_F(TemplateDownloadTest, ATemplateLargerThanThePackageLimitFails) {
