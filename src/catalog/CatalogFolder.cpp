@@ -179,6 +179,9 @@ bool MXCatalog::Save(const StatusSink& status) {
 
     if (!PreviousFolder.empty() && !SameFolder(PreviousFolder, CatalogFolder) &&
         IsDirectory(PreviousFolder + "/data")) {
+        // The pictures would land wherever a linked data/ leads, outside the new folder.
+        struct stat info;
+        if (::lstat(data.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
         const std::string from = PreviousFolder + "/data";
         bool copied = true;
         bool listed = ForEachEntry(from, [&](const std::string& name) {

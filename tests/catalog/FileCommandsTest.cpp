@@ -223,6 +223,16 @@ TEST_F(FileCommands, SaveAsNeverReachesThroughLinks) {
     EXPECT_EQ(ReadFileBytes(outside + "/keep.txt"), "keep");
     EXPECT_EQ(ReadFileBytes(outside + "/secret.txt"), "secret");
     EXPECT_FALSE(fs::exists(outside + "/logo.gif"));
+
+    // Into a new folder whose data/ is a link: the pictures would land outside it, so no save.
+    std::string linked = tmp / "Linked";
+    fs::create_directories(linked);
+    fs::create_symlink(outside, linked + "/data");
+    host.folders = {linked};
+    commands.SaveAs();
+    EXPECT_EQ(host.LastStatus(), "Catalog Save Failed.");
+    EXPECT_FALSE(fs::exists(outside + "/logo.gif"));
+    EXPECT_FALSE(fs::exists(linked + "/info"));
 }
 
 TEST_F(FileCommands, UnsavedChangesRule) {
