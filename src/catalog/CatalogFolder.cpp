@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "InfoFile.h"
 #include "MXCatalog.h"
@@ -26,6 +28,11 @@ bool IsRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+bool IsPlainFile(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
     if (a == b) return true;
     std::error_code ec;
@@ -41,11 +48,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 namespace {
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;  // a write that takes nothing is a full disk
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
@@ -81,6 +89,18 @@ bool RemoveFolderWithFiles(const std::string& folder) {
     return ::rmdir(folder.c_str()) == 0;
 }
 
+// Writes every byte read from `in` to `out`; false (errno set) on the first failure.
+bool CopyBytes(int in, int out) {
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(in, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(out, std::string_view(chunk, static_cast<size_t>(n)))) return false;
+    }
+}
+
 bool MakeFolderIfMissing(const std::string& folder) {
     if (IsDirectory(folder)) return true;
     std::error_code ec;
@@ -107,21 +127,72 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
     return true;
 }
 
+CopyResult CopyPlainFile(const std::string& from, const std::string& to, std::string* error) {
+    auto fail = [&] {
+        if (error) *error = std::strerror(errno);
+        return CopyResult::Failed;
+    };
+    struct stat info;
+    if (::lstat(from.c_str(), &info) != 0) return fail();
+    if (S_ISLNK(info.st_mode)) return CopyResult::Link;
+    if (!S_ISREG(info.st_mode)) return CopyResult::NotAFile;
+    // Checked again on the open file, in case the name was swapped after the look above.
+    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return errno == ELOOP ? CopyResult::Link : fail();
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return CopyResult::NotAFile;
+    }
+    const std::string temp = to + ".copying-" + std::to_string(::getpid());
+    ::unlink(temp.c_str());  // a leftover of a copy that was cut off
+    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int cause = errno;
+        ::close(in);
+        errno = cause;
+        return fail();
+    }
+    bool ok = CopyBytes(in, out);
+    int cause = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    ::close(in);
+    if (ok && ::rename(temp.c_str(), to.c_str()) != 0) {
+        ok = false;
+        cause = errno;
+    }
+    if (ok) return CopyResult::Copied;
+    ::unlink(temp.c_str());
+    errno = cause;
+    return fail();
+}
+
+std::string SkippedFileLine(const std::string& name, CopyResult result) {
+    return "Skipped File: " + name + (result == CopyResult::Link ? " (link)" : " (not a file)");
+}
+
 bool MXCatalog::Save(const StatusSink& status) {
     const std::string data = CatalogFolder + "/data";
     if (!MakeFolderIfMissing(data)) return false;
 
     if (!PreviousFolder.empty() && !SameFolder(PreviousFolder, CatalogFolder) &&
         IsDirectory(PreviousFolder + "/data")) {
+        // The pictures would land wherever a linked data/ leads, outside the new folder.
+        struct stat info;
+        if (::lstat(data.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
         const std::string from = PreviousFolder + "/data";
+        bool copied = true;
         bool listed = ForEachEntry(from, [&](const std::string& name) {
-            std::error_code ec;
-            if (fs::copy_file(from + "/" + name, data + "/" + name,
-                              fs::copy_options::overwrite_existing, ec) &&
-                status)
-                status("Copied File: " + name);
+            const CopyResult result = CopyPlainFile(from + "/" + name, data + "/" + name, nullptr);
+            if (result == CopyResult::Failed)
+                copied = false;
+            else if (status)
+                status(result == CopyResult::Copied ? "Copied File: " + name
+                                                    : SkippedFileLine(name, result));
         });
-        if (!listed) return false;
+        if (!listed || !copied) return false;
     }
 
     if (!MakeFolderIfMissing(CatalogFolder + "/output")) return false;
@@ -161,7 +232,11 @@ bool MXCatalog::Load(const std::string& startupFolder) {
 bool MXCatalog::ClearFolderContents() {
     for (const char* sub : {"/data", "/output"}) {
         const std::string folder = CatalogFolder + sub;
-        if (IsDirectory(folder) && !RemoveFolderWithFiles(folder)) return false;
+        struct stat info;
+        if (::lstat(folder.c_str(), &info) != 0) continue;
+        // A linked folder loses only its link: what it leads to is outside the catalog.
+        if (S_ISLNK(info.st_mode) && ::unlink(folder.c_str()) != 0) return false;
+        if (S_ISDIR(info.st_mode) && !RemoveFolderWithFiles(folder)) return false;
     }
     return true;
 }

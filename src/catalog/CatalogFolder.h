@@ -7,6 +7,8 @@
 
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
+// A regular file that is not a symbolic link itself (IsRegularFile follows links).
+bool IsPlainFile(const std::string& path);
 
 // True when both texts name the same folder on disk (or are the same text).
 bool SameFolder(const std::string& a, const std::string& b);
@@ -18,3 +20,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // is flushed to disk and then renamed over `path`. On any failure `path` is left as it was and
 // the new file is removed.
 bool ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+
+// How copying one file went. Only a regular file is read: a symbolic link could lead anywhere
+// (its target would be copied into the catalog or published), and a FIFO would block the reader.
+enum class CopyResult { Copied, Link, NotAFile, Failed };
+
+// Copies the regular file `from` to `to`. The copy is written beside `to` and renamed over it, so
+// a symbolic link at `to` is replaced, never written through, and a failed copy leaves `to` as it
+// was. On Failed, `error` (when given) holds the system's reason.
+CopyResult CopyPlainFile(const std::string& from, const std::string& to, std::string* error);
+
+// The status line for a file a copy passed over: "Skipped File: NAME (link)" or "(not a file)".
+std::string SkippedFileLine(const std::string& name, CopyResult result);

@@ -3,9 +3,9 @@
 #include <string>
 #include <unordered_set>
 
-// The names of the regular files in a catalog's data folder, listed once per run: pages and
-// conditions ask for "c<ID>.jpg", "i<ID>.jpg", logo.gif and bg.gif many times, and the folder
-// does not change while a run reads it.
+// The names of the regular files (not links) in a catalog's data folder, listed once per run:
+// pages and conditions ask for "c<ID>.jpg", "i<ID>.jpg", logo.gif and bg.gif many times, and
+// the folder does not change while a run reads it.
 class DataFolderIndex {
 public:
     explicit DataFolderIndex(const std::string& folder);

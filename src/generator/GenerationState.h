@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -13,6 +14,9 @@ struct GenerationState {
     std::time_t startTime = 0;
     int logoHeight = 0;
     int logoWidth = 0;
+    // A page (template text and script output together) may not grow beyond this; a script
+    // printing without end would otherwise exhaust memory.
+    size_t pageSizeLimit = 256u << 20;
 
     // Records one script's result; only the first failure of a run is kept.
     void recordScriptResult(int code, const std::string& templatePath);

@@ -1,9 +1,13 @@
 #include "JpegFile.h"
 
 #include <jpeglib.h>
+// jerror.h needs jpeglib.h first.
+#include <jerror.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include "FileHandle.h"
 #include "Picture.h"
@@ -16,10 +20,12 @@ struct ErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int systemError;  // errno when the library gave up
 };
 
 void onError(j_common_ptr info) {
     ErrorManager* manager = reinterpret_cast<ErrorManager*>(info->err);
+    manager->systemError = errno;
     (*info->err->format_message)(info, manager->message);
     longjmp(manager->jump, 1);
 }
@@ -31,7 +37,12 @@ void installErrorManager(ErrorManager& manager) {
     manager.base.error_exit = onError;
     manager.base.output_message = onMessage;
     manager.message[0] = '\0';
+    manager.systemError = 0;
 }
+
+// What the decoder may allocate: the coefficients of a progressive picture of the largest
+// accepted size with full-resolution colour take 240 MB. Beyond it decoding fails instead.
+constexpr long kJpegMemoryLimit = 320L << 20;
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -53,6 +64,14 @@ bool readJpeg(const std::string& bytes, Picture& picture, const DecodeLimit& lim
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&info, TRUE);
+    // The declared size decides what decoding costs (a progressive file holds every coefficient
+    // of the full size, whatever the scale), so it is checked before any decoding starts.
+    if (!pictureSizeAcceptable(info.image_width, info.image_height)) {
+        setError(error, "picture too large");
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.mem->max_memory_to_use = kJpegMemoryLimit;
     info.out_color_space = JCS_RGB;
     info.scale_denom = 8;
     info.scale_num = 8;
@@ -94,7 +113,7 @@ bool writeJpeg(const Picture& picture, const std::string& path, std::string* err
     }
     FileHandle file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        setError(error, "cannot create " + path);
+        setError(error, std::strerror(errno));
         return false;
     }
     jpeg_compress_struct info;
@@ -102,7 +121,9 @@ bool writeJpeg(const Picture& picture, const std::string& path, std::string* err
     installErrorManager(manager);
     info.err = &manager.base;
     if (setjmp(manager.jump)) {
-        setError(error, manager.message);
+        // A failed write says why in the system's words (disk full, file too large).
+        const bool writeFailed = manager.base.msg_code == JERR_FILE_WRITE && manager.systemError;
+        setError(error, writeFailed ? std::strerror(manager.systemError) : manager.message);
         jpeg_destroy_compress(&info);
         file.reset();
         std::remove(path.c_str());
@@ -134,10 +155,12 @@ bool writeJpeg(const Picture& picture, const std::string& path, std::string* err
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-        file.reset();
+    // Closing flushes the last bytes, so its failure is a failed write too.
+    const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    const int cause = errno;
+    if (std::fclose(file.release()) != 0 || !flushed) {
         std::remove(path.c_str());
-        setError(error, "cannot write " + path);
+        setError(error, std::strerror(flushed ? errno : cause));
         return false;
     }
     return true;

@@ -1,9 +1,11 @@
 #include "PageExpander.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "DataFolderIndex.h"
 #include "FileHandle.h"
@@ -140,12 +142,18 @@ void PageExpander::replaceTags(std::string& line) const {
     }
 }
 
-void PageExpander::expandPage(const std::string& templatePath, const std::string& outputPath,
-                              const std::string& itemId, const std::string& categoryId) {
+bool PageExpander::expandPage(const std::string& templatePath, const std::string& outputPath,
+                              const std::string& itemId, const std::string& categoryId,
+                              std::string& error) {
+    const std::string name = std::filesystem::path(outputPath).filename().string();
+    auto cannotWrite = [&] {
+        error = "cannot write " + name + ": " + std::strerror(errno);
+        return false;
+    };
     FileHandle in(std::fopen(templatePath.c_str(), "rb"));
-    if (!in) return;
+    if (!in) return true;
     FileHandle out(std::fopen(outputPath.c_str(), "wb"));
-    if (!out) return;
+    if (!out) return cannotWrite();
     setPageTags(itemId, categoryId);
 
     std::string page, script, line;
@@ -187,6 +195,18 @@ void PageExpander::expandPage(const std::string& templatePath, const std::string
             line.erase(0, marker + kMarkerLength);
         }
         page += line;
+        if (page.size() > state_.pageSizeLimit) {
+            error = "the page " + name + " is larger than " +
+                    std::to_string(state_.pageSizeLimit >> 20) + " MB";
+            return false;
+        }
     }
-    std::fwrite(page.data(), 1, page.size(), out.get());
+    errno = 0;
+    const bool written = std::fwrite(page.data(), 1, page.size(), out.get()) == page.size();
+    // Closing flushes the last bytes, so its failure is a failed write too.
+    if (std::fclose(out.release()) != 0 || !written) {
+        if (errno == 0) errno = EIO;
+        return cannotWrite();
+    }
+    return true;
 }

@@ -20,9 +20,10 @@ public:
                  PageScripts& scripts);
 
     // Writes outputPath from templatePath with the given current item and category (each may
-    // be empty). Writes nothing when the template cannot be read or the page not created.
-    void expandPage(const std::string& templatePath, const std::string& outputPath,
-                    const std::string& itemId, const std::string& categoryId);
+    // be empty). Writes nothing when the template cannot be read. False, with the reason in
+    // `error`, when the page cannot be written or grows beyond the run's page size limit.
+    bool expandPage(const std::string& templatePath, const std::string& outputPath,
+                    const std::string& itemId, const std::string& categoryId, std::string& error);
 
 private:
     // Fills in the values of the tags that depend on the page.

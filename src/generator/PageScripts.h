@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "kalo/KaloInput.h"
 #include "kalo/KaloInterpreter.h"
 
 class DataFolderIndex;
@@ -13,7 +12,8 @@ struct GenerationState;
 
 // Runs the KALO blocks of a run's pages. The catalog's variables are prepared once per run, at
 // the first block, and shared read-only by every block; each block adds only the page's current
-// category and item. Clearing the running flag stops a script that is running.
+// category and item. Clearing the running flag stops a script that is running, and so does a
+// page growing past the run's page size limit. KYBD reads nothing: no one types during a run.
 class PageScripts {
 public:
     // The catalog's picture addresses must be prepared before.
@@ -22,7 +22,8 @@ public:
 
     // Runs one block for the page of the given category and item; what it prints, and its
     // failure report, are appended to `page`. Returns 1 for a normal end (also when the run
-    // was cancelled), or the negative error code.
+    // was cancelled), or the negative error code. The page grows at most one byte past the
+    // limit, which tells the caller it is too large.
     int run(const std::string& script, const std::string& categoryId, const std::string& itemId,
             std::string& page);
 
@@ -31,6 +32,6 @@ private:
     const GenerationState& state_;
     const DataFolderIndex& data_;
     KaloInterpreter interpreter_;
-    KaloFileInput input_;
+    const std::string* page_ = nullptr;  // the page of the script that runs
     bool prepared_ = false;
 };

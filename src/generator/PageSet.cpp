@@ -1,6 +1,8 @@
 #include "PageSet.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,15 +14,27 @@
 #include "StoreTexts.h"
 #include "TemplateDescription.h"
 #include "WorkerServices.h"
+#include "catalog/CatalogFolder.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 
 PageSet::EmptyResult PageSet::emptyOutputFolder(const std::string& outputFolder) {
-    DIR* dir = ::opendir(outputFolder.c_str());
-    if (dir == nullptr) return EmptyResult::CannotList;
+    // A linked output folder would have the files it leads to deleted and the store written
+    // there; names are removed relative to the opened folder, so nothing else is reached.
+    const int fd = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0)
+        return ::lstat(outputFolder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)
+                   ? EmptyResult::IsLink
+                   : EmptyResult::CannotList;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return EmptyResult::CannotList;
+    }
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") ::unlink((outputFolder + "/" + name).c_str());
+        if (name != "." && name != "..") ::unlinkat(fd, name.c_str(), 0);
     }
     return ::closedir(dir) == 0 ? EmptyResult::Emptied : EmptyResult::CannotClose;
 }
@@ -54,7 +68,14 @@ void PageSet::writeMainPage(const std::string& base, const std::string& ext) {
     const std::string name = base + "." + ext;
     if (!safeName(name)) return;
     worker_.reportStatus("Working on File: " + name);
-    expander_.expandPage(packageFolder_ + "/" + name, outputFolder_ + "/" + name, "", "");
+    writePage(packageFolder_ + "/" + name, name, "", "");
+}
+
+void PageSet::writePage(const std::string& templatePath, const std::string& name,
+                        const std::string& itemId, const std::string& categoryId) {
+    std::string error;
+    if (!expander_.expandPage(templatePath, outputFolder_ + "/" + name, itemId, categoryId, error))
+        worker_.fail(error);
 }
 
 void PageSet::writeCategoryPages(const std::string& base, const std::string& ext,
@@ -68,7 +89,7 @@ void PageSet::writeCategoryPages(const std::string& base, const std::string& ext
         const std::string name = base + id + "." + ext;
         if (!safeName(name)) continue;
         worker_.reportStatus("Working on Category: " + category.Name);
-        expander_.expandPage(templatePath, outputFolder_ + "/" + name, "", id);
+        writePage(templatePath, name, "", id);
     }
 }
 
@@ -84,7 +105,7 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
         if (!safeName(name)) continue;
         worker_.reportStatus("Working on Item: " + item.Name);
         const std::string firstCategory = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0];
-        expander_.expandPage(templatePath, outputFolder_ + "/" + name, id, firstCategory);
+        writePage(templatePath, name, id, firstCategory);
     }
 }
 
@@ -100,8 +121,20 @@ void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& 
     for (const std::string& name : names) {
         if (!worker_.isRunning()) return;
         if ((name[0] == 'c' && skipCategories) || (name[0] == 'i' && skipItems)) continue;
-        std::filesystem::copy_file(dataFolder_ + "/" + name, outputFolder_ + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        worker_.reportStatus("Copied File: " + name);  // shown also when the copy failed
+        std::string error;
+        const CopyResult result =
+            CopyPlainFile(dataFolder_ + "/" + name, outputFolder_ + "/" + name, &error);
+        switch (result) {
+            case CopyResult::Copied:
+                worker_.reportStatus("Copied File: " + name);
+                break;
+            case CopyResult::Failed:
+                return worker_.fail("cannot copy " + name + ": " + error);
+            case CopyResult::Link:
+            case CopyResult::NotAFile:
+                // A link could publish any file of the machine; a FIFO would block the run.
+                worker_.reportStatus(SkippedFileLine(name, result));
+                break;
+        }
     }
 }

@@ -11,9 +11,10 @@ class WorkerServices;
 // selected category and item, and the copies of the data folder's files.
 class PageSet {
 public:
-    enum class EmptyResult { Emptied, CannotList, CannotClose };
+    enum class EmptyResult { Emptied, CannotList, CannotClose, IsLink };
 
-    // Deletes every file of the output folder; sub-folders survive.
+    // Deletes every file of the output folder; sub-folders survive. A folder that is a symbolic
+    // link is left alone (IsLink).
     static EmptyResult emptyOutputFolder(const std::string& outputFolder);
     // Sets the catalog's BgURL and LogoURL: the published addresses of bg.gif and logo.gif when
     // the data folder holds them and the store has a web address; otherwise empty.
@@ -28,12 +29,17 @@ public:
     void writeItemPages(const std::string& base, const std::string& ext,
                         const std::string& conditions);
     // Copies the data folder's files next to the pages; names beginning with "c" (or "i") are
-    // left out when the category (or item) skip letters hold "o".
+    // left out when the category (or item) skip letters hold "o", and links and other entries
+    // that are not regular files are passed over with a status line. A failed copy fails the
+    // run.
     void copyDataFiles(const std::string& categorySkip, const std::string& itemSkip);
 
 private:
     // False, with a status line, for a name that could lead out of its folder.
     bool safeName(const std::string& name);
+    // Expands one page into the output folder; a page that cannot be written fails the run.
+    void writePage(const std::string& templatePath, const std::string& name,
+                   const std::string& itemId, const std::string& categoryId);
 
     const MXCatalog& catalog_;
     std::string packageFolder_, dataFolder_, outputFolder_;

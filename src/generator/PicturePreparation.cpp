@@ -63,9 +63,10 @@ void PicturePreparation::prepareOne(char letter, const std::string& id, PictureB
     auto write = [&](PictureBox b, const char* prefix) {
         const std::string name = prefix + (letter + id) + ".jpg";
         Picture scaled = stretchPicture(picture, fitInBox(full.width, full.height, b.first, b.second));
+        // The scaled picture always has a writable size, so a failure is the disk's.
         if (!worker_.handOverPicture(scaled, outputFolder_ + "/" + name, &error))
-            worker_.reportStatus("Skipped Picture: " + name + " (" + error + ")");
+            worker_.fail("cannot write " + name + ": " + error);
     };
     if (regular) write(box, "r");
-    if (icon) write(iconBox, "_");
+    if (icon && worker_.isRunning()) write(iconBox, "_");
 }

@@ -1,6 +1,8 @@
 #include "TGenThread.h"
 
 #include <ctime>
+#include <exception>
+#include <new>
 
 #include "DataFolderIndex.h"
 #include "GenerationHost.h"
@@ -22,13 +24,16 @@
 namespace {
 
 const char kNoOutput[] = "Vivivud Generation Failed: No Output Directory.";
+const char kOutputLink[] = "Vivivud Generation Failed: Output Directory Is a Link.";
 
 }  // namespace
 
 void measureLogo(const std::string& catalogFolder, GenerationState& state) {
     state.logoWidth = state.logoHeight = 0;
     int width = 0, height = 0;
-    if (!catalogFolder.empty() && readGifSize(catalogFolder + "/data/logo.gif", width, height)) {
+    const std::string logo = catalogFolder + "/data/logo.gif";
+    // Only a regular file is opened: a FIFO would block, a link is no picture of the catalog.
+    if (!catalogFolder.empty() && IsPlainFile(logo) && readGifSize(logo, width, height)) {
         state.logoWidth = width;
         state.logoHeight = height;
     }
@@ -67,7 +72,14 @@ void TGenThread::wait() {
 }
 
 void TGenThread::Execute() {
-    run();
+    // Nothing may leave the worker thread: the run still ends with its status line.
+    try {
+        run();
+    } catch (const std::bad_alloc&) {
+        end("Vivivud Generation Failed: out of memory");
+    } catch (const std::exception& e) {
+        end(std::string("Vivivud Generation Failed: ") + e.what());
+    }
     flags_.Running.store(false);
 }
 
@@ -75,6 +87,11 @@ void TGenThread::end(const std::string& message) {
     WorkerServices worker(host_, flags_.Running);
     worker.setCancelVisible(false);
     worker.reportStatus(message);
+}
+
+void TGenThread::endFailed(const std::string& reason) {
+    end("Vivivud Generation Failed: " + reason +
+        elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime)));
 }
 
 void TGenThread::run() {
@@ -102,6 +119,8 @@ void TGenThread::run() {
             return end(kNoOutput);
         case PageSet::EmptyResult::CannotClose:
             return end("Vivivud Generation Failed: Output Directory Corrupt.");
+        case PageSet::EmptyResult::IsLink:
+            return end(kOutputLink);
         case PageSet::EmptyResult::Emptied:
             break;
     }
@@ -127,6 +146,7 @@ void TGenThread::run() {
             }
         });
     description.reset();
+    if (!worker.failure().empty()) return endFailed(worker.failure());
 
     const std::optional<bool> versionOk = versionSatisfied(settings);
     if (!versionOk)
@@ -145,6 +165,7 @@ void TGenThread::run() {
         pictures.preparePictures(PicturePreparation::Kind::Items, settings.itemBox,
                                  settings.itemIconBox, settings.itemSkip);
 
+    if (!worker.failure().empty()) return endFailed(worker.failure());
     std::string message;
     if (state_.scriptErrorCode < 0)
         message = "Vivivud Generation Failed: Template script error (" +

@@ -33,6 +33,8 @@ public:
 private:
     void run();
     void end(const std::string& message);
+    // Ends a run that failed on the way (a write, a page too large) with the elapsed time.
+    void endFailed(const std::string& reason);
 
     MXCatalog& catalog_;
     std::string startupFolder_;

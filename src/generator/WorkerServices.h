@@ -16,8 +16,13 @@ public:
 
     // Shows the line and returns once it is shown.
     void reportStatus(const std::string& text);
-    // The running flag; Cancel Generation clears it.
-    bool isRunning() const { return running_.load(); }
+    // The running flag, which Cancel Generation clears; false also once the run has failed.
+    bool isRunning() const { return running_.load() && failure_.empty(); }
+    // Ends the run with "Vivivud Generation Failed: " and the reason; the first reason stays.
+    void fail(const std::string& reason) {
+        if (failure_.empty()) failure_ = reason;
+    }
+    const std::string& failure() const { return failure_; }
     // Has the host write the picture as JPEG into path; returns once it is written (false when
     // it could not be, with the reason in `error`).
     bool handOverPicture(const Picture& picture, const std::string& path, std::string* error);
@@ -30,4 +35,5 @@ private:
     GenerationHost& host_;
     const std::atomic<bool>& running_;
     WorkerChannel channel_;
+    std::string failure_;
 };

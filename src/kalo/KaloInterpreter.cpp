@@ -21,8 +21,10 @@ bool ReadFile(const std::string& name, std::string& text) {
     char chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+    // A file that cannot be read (a folder, say) is as absent as a missing one.
+    const bool read = !std::ferror(file);
     std::fclose(file);
-    return true;
+    return read;
 }
 
 // Reads a template's script up to and including "ENDKALO", then consumes the white space after

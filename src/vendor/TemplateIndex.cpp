@@ -4,31 +4,32 @@
 
 namespace {
 
-// Drops the text up to and including the next line feed; a text without one stays whole.
-void SkipLine(std::string& text) {
-    size_t lf = text.find('\n');
-    if (lf != std::string::npos) text.erase(0, lf + 1);
+// The position after the next line feed from `at`; a text without one ends where it is.
+size_t AfterLine(const std::string& text, size_t at) {
+    size_t lf = text.find('\n', at);
+    return lf == std::string::npos ? at : lf + 1;
 }
 
 }  // namespace
 
+// Positions move forward only, so a page is read in time linear in its length.
 bool ReadTemplateIndex(const std::string& page, std::vector<std::string>& fileNames) {
     fileNames.clear();
     std::string text = page;
     std::erase(text, '\r');
     size_t separator = text.find("<HR>");
     if (separator == std::string::npos) return false;
-    text.erase(0, separator + 1);
-    SkipLine(text);  // the rest of the separator line
-    SkipLine(text);  // the link to the parent folder
+    size_t at = AfterLine(text, separator + 1);  // the rest of the separator line
+    at = AfterLine(text, at);                    // the link to the parent folder
 
     const std::string href = "HREF=\"";
-    for (size_t at = text.find("HREF"); at != std::string::npos; at = text.find("HREF")) {
-        text.erase(0, std::min(at + href.size(), text.size()));
-        size_t quote = text.find('"');
-        if (quote == std::string::npos) continue;
-        fileNames.push_back(text.substr(0, quote));
-        text.erase(0, quote + 1);
+    for (size_t link = text.find("HREF", at); link != std::string::npos;
+         link = text.find("HREF", at)) {
+        at = std::min(link + href.size(), text.size());
+        size_t quote = text.find('"', at);
+        if (quote == std::string::npos) break;  // no later link can be closed either
+        fileNames.push_back(text.substr(at, quote - at));
+        at = quote + 1;
     }
     return true;
 }

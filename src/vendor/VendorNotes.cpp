@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr long kNotesTimeoutMs = 10000;
-
 // The text between a begin and an end marker, each found at its first occurrence. The text starts
 // one character after the begin marker, skipping the line feed that should stand there.
 std::optional<std::string> Block(const std::string& text, const std::string& begin,
@@ -42,11 +40,6 @@ std::optional<double> ReadNumber(const std::string& text) {
         !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-// Inserts after any equal entries, so the list stays in byte-wise order.
-void InsertSorted(std::vector<std::string>& list, const std::string& name) {
-    list.insert(std::upper_bound(list.begin(), list.end(), name), name);
 }
 
 }  // namespace
@@ -79,17 +72,20 @@ VendorNotes ReadNotesReply(const std::string& body, const std::string& defaultTe
         // A last name without its line feed still counts as a name.
         while (at < names->size()) {
             size_t lf = std::min(names->find('\n', at), names->size());
-            InsertSorted(notes.templates, names->substr(at, lf - at));
+            notes.templates.push_back(names->substr(at, lf - at));
             at = lf + 1;
         }
+        // Sorted once: inserting each name in its place costs quadratic time on a long list.
+        std::sort(notes.templates.begin(), notes.templates.end());
     }
     return notes;
 }
 
-bool FetchVendorNotes(const std::string& vendorServerUrl, VendorNotes& notes, std::string* error) {
+bool FetchVendorNotes(const std::string& vendorServerUrl, VendorNotes& notes, std::string* error,
+                      const VendorLimits& limits) {
     std::string body;
-    if (!HttpClient(kNotesTimeoutMs).GetText(vendorServerUrl + kNotesFilePath, body, error))
-        return false;
+    const HttpLimits http{limits.notesSilenceMs, limits.pageDeadlineMs, limits.pageBytes};
+    if (!HttpClient(http).GetText(vendorServerUrl + kNotesFilePath, body, error)) return false;
     notes = ReadNotesReply(body, DefaultNotesText(vendorServerUrl));
     return true;
 }

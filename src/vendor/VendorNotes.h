@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "VendorServer.h"
+
 // What the vendor's notes file tells the user: the text of the notes window and the templates
 // offered for download.
 struct VendorNotes {
@@ -18,7 +20,7 @@ std::string DefaultNotesText(const std::string& vendorServerUrl);
 // notes text before the note block replaces it.
 VendorNotes ReadNotesReply(const std::string& body, const std::string& defaultText);
 
-// Fetches the notes file from the vendor's server (time-out 10 s) and reads it. False with the
-// reason in `error` when the request fails.
+// Fetches the notes file from the vendor's server within the limits and reads it. False with
+// the reason in `error` when the request fails.
 bool FetchVendorNotes(const std::string& vendorServerUrl, VendorNotes& notes,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, const VendorLimits& limits = {});

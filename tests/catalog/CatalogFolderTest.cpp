@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "TempFolder.h"
 #include "catalog/CatalogFolder.h"
 #include "catalog/InfoFile.h"
@@ -141,14 +140,11 @@ TEST(CatalogFolder, FailedWriteLeavesThePreviousInfoByteForByte) {
 
     // Make every write past 64 bytes fail, as a full disk would.
     c.StoreName = std::string(5000, 'x');
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool ok = c.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    bool ok;
+    {
+        FileSizeLimit fullDisk(64);
+        ok = c.Save();
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(ReadFileBytes(tmp / "info"), before);

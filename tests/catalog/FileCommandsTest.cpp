@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
@@ -181,6 +182,57 @@ TEST_F(FileCommands, SaveAsFailsWhenTheOtherCatalogCannotBeCleared) {
     commands.SaveAs();
     EXPECT_EQ(host.LastStatus(), "ERROR: Catalog NOT Saved.");
     EXPECT_EQ(commands.Catalog().CatalogFolder, shop);
+}
+
+// Links in either catalog lead outside it: nothing they lead to is read, written or removed.
+TEST_F(FileCommands, SaveAsNeverReachesThroughLinks) {
+    const std::string outside = tmp / "Outside";
+    WriteFileBytes(outside + "/keep.txt", "keep");
+    WriteFileBytes(outside + "/secret.txt", "secret");
+    std::string shop = MakeCatalog("Shop", "Shop");
+    fs::create_symlink(outside + "/secret.txt", shop + "/data/leak.txt");
+    ASSERT_EQ(mkfifo((shop + "/data/pipe").c_str(), 0600), 0);
+    host.folders = {shop};
+    commands.Open();
+
+    // Into a new folder whose data/logo.gif is a link: the link is replaced by the picture.
+    std::string copy = tmp / "Copy";
+    fs::create_directories(copy + "/data");
+    fs::create_symlink(outside + "/keep.txt", copy + "/data/logo.gif");
+    host.folders = {copy};
+    host.status.clear();
+    commands.SaveAs();
+    std::sort(host.status.begin(), host.status.end());
+    EXPECT_EQ(host.status, (std::vector<std::string>{"Catalog Saved.", "Copied File: logo.gif",
+                                                     "Skipped File: leak.txt (link)",
+                                                     "Skipped File: pipe (not a file)"}));
+    EXPECT_FALSE(fs::is_symlink(copy + "/data/logo.gif"));
+    EXPECT_EQ(ReadFileBytes(copy + "/data/logo.gif"), "logo of Shop");
+    EXPECT_FALSE(fs::exists(copy + "/data/leak.txt"));
+
+    // Over a catalog whose data/ is a link: the link goes, the folder it leads to stays whole.
+    std::string other = MakeCatalog("Other", "Other");
+    fs::remove_all(other + "/data");
+    fs::create_symlink(outside, other + "/data");
+    host.folders = {other};
+    host.overwrite = {true};
+    commands.SaveAs();
+    EXPECT_EQ(host.LastStatus(), "Catalog Saved.");
+    EXPECT_FALSE(fs::is_symlink(other + "/data"));
+    EXPECT_EQ(ReadFileBytes(other + "/data/logo.gif"), "logo of Shop");
+    EXPECT_EQ(ReadFileBytes(outside + "/keep.txt"), "keep");
+    EXPECT_EQ(ReadFileBytes(outside + "/secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(outside + "/logo.gif"));
+
+    // Into a new folder whose data/ is a link: the pictures would land outside it, so no save.
+    std::string linked = tmp / "Linked";
+    fs::create_directories(linked);
+    fs::create_symlink(outside, linked + "/data");
+    host.folders = {linked};
+    commands.SaveAs();
+    EXPECT_EQ(host.LastStatus(), "Catalog Save Failed.");
+    EXPECT_FALSE(fs::exists(outside + "/logo.gif"));
+    EXPECT_FALSE(fs::exists(linked + "/info"));
 }
 
 TEST_F(FileCommands, UnsavedChangesRule) {

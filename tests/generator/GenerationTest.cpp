@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <optional>
 #include <regex>
+#include <stdexcept>
+#include <utility>
 
+#include "FileSizeLimit.h"
 #include "ShopFixture.h"
 #include "catalog/FileCommands.h"
 #include "generator/GenerationHost.h"
@@ -96,7 +102,7 @@ pic Plate
 )";
 
 // The window of a test run: records every new status line, writes pictures, and can press
-// Cancel Generation when a given line is shown.
+// Cancel Generation when a given line is shown, or fail there once with an exception.
 class RecordingHost : public GenerationHost {
 public:
     explicit RecordingHost(ActivityFlags& flags) : flags_(flags) {}
@@ -106,9 +112,11 @@ public:
         if (!channel.newStatus) return;
         lines.push_back(channel.statusText);
         if (channel.statusText == cancelAt) flags_.Running.store(false);
+        if (channel.statusText == throwAt && throwing) std::exchange(throwing, nullptr)();
     }
     std::vector<std::string> lines;
-    std::string cancelAt;
+    std::string cancelAt, throwAt;
+    std::function<void()> throwing;
     bool cancelVisible = false;
 
 private:
@@ -121,11 +129,12 @@ struct RunRecord {
     GenerationState state;
 };
 
-RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "") {
+RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "", size_t pageLimit = 0) {
     ActivityFlags flags;
     RecordingHost host(flags);
     host.cancelAt = cancelAt;
     RunRecord run;
+    if (pageLimit) run.state.pageSizeLimit = pageLimit;
     TGenThread generation(shop.catalog, shop.home.path(), run.state, flags, host);
     EXPECT_TRUE(generation.start());
     generation.wait();
@@ -225,7 +234,41 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         std::string lastLine;
         std::vector<std::string> outputFiles;  // empty: not checked
         std::string page = "", pageBytes = "";  // one page to compare, when named
+        rlim_t fileSizeLimit = 0;  // as a full disk, every write past this many bytes fails
+        size_t pageLimit = 0;
     } cases[] = {
+        {"output folder that is a link",
+         [](ShopFixture& s) {
+             const std::string output = s.catalog.CatalogFolder + "/output";
+             WriteFileBytes(s.home / "Elsewhere/mine.txt", "mine");
+             fs::remove_all(output);
+             fs::create_directory_symlink(s.home / "Elsewhere", output);
+         },
+         "", "Vivivud Generation Failed: Output Directory Is a Link.", {"mine.txt"}},
+        {"disk full at the first page", nullptr, "",
+         "Vivivud Generation Failed: cannot write index.html: File too large\nTime: N sec.", {},
+         "", "", 500},
+        {"disk full at a copy",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.catalog.CatalogFolder + "/data/big.bin", std::string(9000, 'b'));
+         },
+         "", "Vivivud Generation Failed: cannot copy big.bin: File too large\nTime: N sec.", {},
+         "", "", 8000},
+        {"disk full at a picture",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
+                            "main:index:html\nignoreimage:category:o\nignoreimage:item:oi\n"
+                            "cimage:2000:2000\n");
+         },
+         "", "Vivivud Generation Failed: cannot write rc10.jpg: File too large\nTime: N sec.", {},
+         "", "", 8000},
+        {"a page past the page size limit",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "Templates/shop/index.html",
+                            "<!-- BEGINKALO WHILE 1 < 2 DO [ PRINT [ \"endless\" ] ] ENDKALO -->\n");
+         },
+         "", "Vivivud Generation Failed: the page index.html is larger than 1 MB\nTime: N sec.", {},
+         "", "", 0, 1u << 20},
         {"no output folder",
          [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); }, "",
          "Vivivud Generation Failed: No Output Directory.", {}},
@@ -289,7 +332,10 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
     for (const Case& c : cases) {
         ShopFixture shop(kShop);
         if (c.arrange) c.arrange(shop);
-        RunRecord run = Generate(shop, c.cancelAt);
+        std::optional<FileSizeLimit> fullDisk;
+        if (c.fileSizeLimit) fullDisk.emplace(c.fileSizeLimit);
+        RunRecord run = Generate(shop, c.cancelAt, c.pageLimit);
+        fullDisk.reset();
         ASSERT_FALSE(run.lines.empty()) << c.name;
         EXPECT_EQ(WithoutTime(run.lines.back()), c.lastLine) << c.name;
         EXPECT_FALSE(run.cancelVisibleAtEnd) << c.name;
@@ -299,6 +345,49 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         if (!c.page.empty()) {
             EXPECT_EQ(shop.output(c.page), c.pageBytes) << c.name;
         }
+    }
+}
+
+// A link in the data folder could publish any file of the machine, a FIFO would block the run.
+TEST(Generation, LinksAndOtherNonFilesInTheDataFolderAreNeverPublished) {
+    ShopFixture shop(kShop);
+    const std::string data = shop.catalog.CatalogFolder + "/data";
+    WriteFileBytes(shop.home / "id_rsa", "secret");
+    fs::create_symlink(shop.home / "id_rsa", data + "/leak.txt");
+    fs::rename(data + "/i300.jpg", shop.home / "photo.jpg");
+    fs::create_symlink(shop.home / "photo.jpg", data + "/i300.jpg");
+    fs::remove(data + "/logo.gif");
+    ASSERT_EQ(mkfifo((data + "/logo.gif").c_str(), 0600), 0);
+
+    RunRecord run = Generate(shop);
+    for (const char* line : {"Skipped File: i300.jpg (link)", "Skipped File: leak.txt (link)",
+                             "Skipped File: logo.gif (not a file)"})
+        EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), line), run.lines.end()) << line;
+    EXPECT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    const std::vector<std::string> files = FilesIn(shop.catalog.CatalogFolder + "/output");
+    for (const char* name : {"leak.txt", "i300.jpg", "ri300.jpg", "_i300.jpg", "logo.gif"})
+        EXPECT_EQ(std::find(files.begin(), files.end(), name), files.end()) << name;
+    EXPECT_EQ(run.state.logoWidth, 0);
+}
+
+TEST(Generation, AnExceptionInsideTheRunEndsItWithAStatusLine) {
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] { throw std::bad_alloc(); }, "Vivivud Generation Failed: out of memory"},
+        {[] { throw std::runtime_error("broken"); }, "Vivivud Generation Failed: broken"},
+    };
+    for (const auto& [thrower, lastLine] : cases) {
+        ShopFixture shop(kShop);
+        ActivityFlags flags;
+        RecordingHost host(flags);
+        host.throwAt = "Working on Category: Cups";
+        host.throwing = thrower;
+        GenerationState state;
+        TGenThread generation(shop.catalog, shop.home.path(), state, flags, host);
+        ASSERT_TRUE(generation.start());
+        generation.wait();
+        EXPECT_EQ(host.lines.back(), lastLine);
+        EXPECT_FALSE(host.cancelVisible);
+        EXPECT_FALSE(flags.Running.load());
     }
 }
 

@@ -25,7 +25,8 @@ std::string Expand(const std::string& text, const std::function<void(MXCatalog&)
     std::atomic<bool> running{true};
     PageScripts scripts(catalog, state, data, running);
     PageExpander expander(catalog, state, data, scripts);
-    expander.expandPage(tmp / "page.html", tmp / "out.html", "", "");
+    std::string error;
+    EXPECT_TRUE(expander.expandPage(tmp / "page.html", tmp / "out.html", "", "", error)) << error;
     return ReadFileBytes(tmp / "out.html");
 }
 

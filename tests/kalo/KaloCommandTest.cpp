@@ -30,7 +30,12 @@ TEST(KaloCommand, AFailureGoesToStandardErrorAndSetsTheExitStatus) {
     EXPECT_EQ(r.err, "\n_KALO_ version: 1.3.3 ***ERROR***\nLine 2: THEN required after IF.\n"
                      "Failure: Halting... \n");
 
-    EXPECT_EQ(RunProgram({MARLIX_BIN, "kalo", folder / "missing.kalo"}).exitCode, 11);
+    // A program that cannot be read, a folder among them, is a file not found.
+    for (const std::string& unreadable : {folder / "missing.kalo", folder.path()}) {
+        ProgramResult missing = RunProgram({MARLIX_BIN, "kalo", unreadable});
+        EXPECT_EQ(missing.exitCode, 11) << unreadable;
+        EXPECT_NE(missing.err.find("***ERROR***"), std::string::npos) << unreadable;
+    }
     for (std::vector<std::string> args : {std::vector<std::string>{"kalo"},
                                           {"kalo", "-D", "$X=1"},
                                           {"kalo", "-D", "%X=abc", "f"},

@@ -42,11 +42,13 @@ protected:
     static void TearDownTestSuite() { delete server_; }
     void SetUp() override {
         ASSERT_TRUE(server_->running());
+        server_->ClearModes();
         server_->TakeRequests();
     }
 
-    DownloadOutcome Download(const std::string& name, const std::string& url = server_->url()) {
-        return TemplateDownload(host, home.path(), url).Download(name);
+    DownloadOutcome Download(const std::string& name, const std::string& url = server_->url(),
+                             const VendorLimits& limits = {}) {
+        return TemplateDownload(host, home.path(), url, limits).Download(name);
     }
     std::string Package(const std::string& name) const {
         return TemplateLibraryPath(home.path()) + "/" + name;
@@ -125,14 +127,87 @@ TEST_F(TemplateDownloadTest, AnExistingPackageIsReplacedOnlyAfterOK) {
 }
 
 TEST_F(TemplateDownloadTest, AnIndexPageWithoutSeparatorOrAnAbsentTemplateFails) {
-    for (const char* name : {"NoSeparator", "Absent"}) {
+    for (auto [name, reason] : {std::pair{"NoSeparator", "index page without a file list"},
+                                {"Absent", "index page: the server answered 404"}}) {
         host.statuses.clear();
         EXPECT_EQ(Download(name), DownloadOutcome::Failed) << name;
         EXPECT_EQ(host.statuses,
-                  std::vector<std::string>{std::string("Template Download Failed: ") + name});
+                  std::vector<std::string>{std::string("Template Download Failed: ") + name + " (" +
+                                           reason + ")"});
         EXPECT_EQ(server_->TakeRequests().size(), 1u) << "only the index page is requested";
-        EXPECT_TRUE(Listing(Package(name)).empty());
+        EXPECT_FALSE(fs::exists(Package(name)));
     }
+}
+
+// Only a reply that succeeds, arrives whole in time and stays within its limit is a file. Any
+// other fails the download, and the installed package stays as it was.
+TEST_F(TemplateDownloadTest, AFileThatDoesNotArriveWholeLeavesTheInstalledPackageAsItWas) {
+    VendorLimits limits;
+    limits.pageDeadlineMs = limits.fileDeadlineMs = 1000;
+    limits.pageBytes = limits.fileBytes = 100000;
+    const struct {
+        const char* path;
+        const char* mode;
+        std::string reason;
+    } cases[] = {
+        {"Classic/notes.txt", "404", "notes.txt: the server answered 404"},
+        {"Classic/notes.txt", "302", "notes.txt: the server answered 302"},
+        {"Classic/index.html", "slow", "index.html: no complete reply within 1 s"},
+        {"Classic/index.html", "endless", "index.html: the reply is larger than 100000 bytes"},
+        {"Classic/index.html", "huge", "index.html: the reply is larger than 100000 bytes"},
+        {"Classic/", "slow", "index page: no complete reply within 1 s"},
+        {"Classic/", "endless", "index page: the reply is larger than 100000 bytes"},
+    };
+    ASSERT_EQ(Download("Classic"), DownloadOutcome::Retrieved);
+    WriteFileBytes(Package("Classic") + "/mxinfo.dat", "mine");
+    WriteFileBytes(Package("Classic") + "/old.html", "old");
+    for (const auto& c : cases) {
+        server_->ClearModes();
+        server_->SetMode(std::string("/marlix/Templates/") + c.path, c.mode);
+        host.statuses.clear();
+        EXPECT_EQ(Download("Classic", server_->url(), limits), DownloadOutcome::Failed) << c.path;
+        EXPECT_EQ(host.statuses,
+                  std::vector<std::string>{"Template Download Failed: Classic (" + c.reason + ")"})
+            << c.path << " " << c.mode;
+        EXPECT_EQ(Listing(Package("Classic")),
+                  (std::vector<std::string>{"index.html", "mxinfo.dat", "notes.txt", "old.html"}));
+        EXPECT_EQ(ReadFileBytes(Package("Classic") + "/mxinfo.dat"), "mine");
+        EXPECT_EQ(Listing(TemplateLibraryPath(home.path())), std::vector<std::string>{"Classic/"});
+    }
+
+    // A template that was not installed leaves nothing behind.
+    server_->SetMode("/marlix/Templates/Blue%20Sky/mxinfo.dat", "404");
+    EXPECT_EQ(Download("Blue Sky"), DownloadOutcome::Failed);
+    EXPECT_EQ(Listing(TemplateLibraryPath(home.path())), std::vector<std::string>{"Classic/"});
+
+    // A sub-folder where a new file belongs is found before the package changes.
+    server_->ClearModes();
+    fs::remove(Package("Classic") + "/notes.txt");
+    fs::create_directory(Package("Classic") + "/notes.txt");
+    host.statuses.clear();
+    EXPECT_EQ(Download("Classic"), DownloadOutcome::Failed);
+    EXPECT_EQ(host.statuses, std::vector<std::string>{"Template Download Failed: Classic (cannot "
+                                                      "install notes.txt: a folder has its name)"});
+    EXPECT_EQ(Listing(Package("Classic")),
+              (std::vector<std::string>{"index.html", "mxinfo.dat", "notes.txt/", "old.html"}));
+    EXPECT_EQ(ReadFileBytes(Package("Classic") + "/mxinfo.dat"), "mine");
+}
+
+TEST_F(TemplateDownloadTest, ATemplateLargerThanThePackageLimitFails) {
+    int64_t size = 0;
+    for (const char* file : {"index.html", "mxinfo.dat", "notes.txt"})
+        size += static_cast<int64_t>(Served(std::string("Classic/") + file).size());
+    VendorLimits limits;
+    limits.packageBytes = size - 1;
+    EXPECT_EQ(Download("Classic", server_->url(), limits), DownloadOutcome::Failed);
+    EXPECT_EQ(host.statuses,
+              std::vector<std::string>{"Template Download Failed: Classic (the template is larger "
+                                       "than " +
+                                       std::to_string(size - 1) + " bytes)"});
+    EXPECT_FALSE(fs::exists(Package("Classic")));
+
+    limits.packageBytes = size;
+    EXPECT_EQ(Download("Classic", server_->url(), limits), DownloadOutcome::Retrieved);
 }
 
 TEST_F(TemplateDownloadTest, ALinkWithoutClosingQuoteEndsTheFileList) {
@@ -181,7 +256,8 @@ TEST_F(TemplateDownloadTest, ATemplateNameLeadingOutOfTheLibraryIsRefused) {
 TEST_F(TemplateDownloadTest, AServerThatDoesNotAnswerFailsTheDownload) {
     SilentServer silent;
     EXPECT_EQ(Download("Classic", silent.url()), DownloadOutcome::Failed);
-    EXPECT_EQ(host.statuses, std::vector<std::string>{"Template Download Failed: Classic"});
+    EXPECT_EQ(host.statuses, std::vector<std::string>{"Template Download Failed: Classic (index "
+                                                      "page: the server did not answer for 5 s)"});
 }
 
 }  // namespace

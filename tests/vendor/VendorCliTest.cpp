@@ -81,7 +81,17 @@ TEST_F(VendorCliTest, GetTemplateAsksBeforeReplacingUnlessTold) {
 TEST_F(VendorCliTest, GetTemplateFailuresAndUsage) {
     ProgramResult absent = Marlix({"get-template", "Absent"});
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_EQ(absent.out, "Template Download Failed: Absent\n");
+    EXPECT_EQ(absent.out,
+              "Template Download Failed: Absent (index page: the server answered 404)\n");
+
+    // A file answered by a redirect is no file: the download fails, the package is not made.
+    server_->SetMode("/marlix/Templates/Blue%20Sky/mxinfo.dat", "302");
+    ProgramResult moved = Marlix({"get-template", "Blue Sky", "--yes"});
+    server_->ClearModes();
+    EXPECT_EQ(moved.exitCode, 1);
+    EXPECT_EQ(moved.out,
+              "Template Download Failed: Blue Sky (mxinfo.dat: the server answered 302)\n");
+    EXPECT_FALSE(std::filesystem::exists(home / "Templates/Blue Sky"));
 
     for (std::vector<std::string> args :
          {std::vector<std::string>{"get-template"}, {"get-template", "A", "B"}, {"notes", "extra"}})

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TempFolder.h"
 #include "VendorTestServer.h"
+#include "vendor/TemplateIndex.h"
 #include "vendor/VendorNotes.h"
 
 namespace {
@@ -94,6 +97,38 @@ TEST(VendorNotes, AFailedRequestGivesItsReason) {
     ASSERT_TRUE(server.running());
     EXPECT_FALSE(FetchVendorNotes(server.url(), notes, &error));
     EXPECT_EQ(error, "the server answered 404");
+
+    // A server that never finishes, or sends too much, is given up on; nothing is kept.
+    VendorLimits limits;
+    limits.pageDeadlineMs = 1000;
+    for (auto [mode, reason] : {std::pair{"302", "the server answered 302"},
+                                {"slow", "no complete reply within 1 s"},
+                                {"endless", "the reply is larger than 1 MB"},
+                                {"huge", "the reply is larger than 1 MB"}}) {
+        server.ClearModes();
+        server.SetMode("/marlix/info.txt", mode);
+        notes = {};
+        EXPECT_FALSE(FetchVendorNotes(server.url(), notes, &error, limits)) << mode;
+        EXPECT_EQ(error, reason) << mode;
+        EXPECT_TRUE(notes.templates.empty()) << mode;
+    }
+}
+
+// Long lists are read in time linear in their length (inserting each name in its place, or
+// cutting the page's front off link by link, took minutes here).
+TEST(VendorNotes, LongListsAreReadWhole) {
+    std::string names;
+    for (int i = 200000; i > 0; --i) names += "T" + std::to_string(i * 7919 % 200003) + "\n";
+    VendorNotes notes = ReadNotesReply("BEGINTEMPLATES\n" + names + "ENDTEMPLATES\n", "");
+    ASSERT_EQ(notes.templates.size(), 200000u);
+    EXPECT_TRUE(std::is_sorted(notes.templates.begin(), notes.templates.end()));
+
+    std::string page = "<HR>\n<A HREF=\"../\">up</A>\n";
+    for (int i = 0; i < 80000; ++i) page += "<A HREF=\"f" + std::to_string(i) + "\">x</A><BR>\n";
+    std::vector<std::string> files;
+    ASSERT_TRUE(ReadTemplateIndex(page, files));
+    ASSERT_EQ(files.size(), 80000u);
+    EXPECT_EQ(files.back(), "f79999");
 }
 
 }  // namespace

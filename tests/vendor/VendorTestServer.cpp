@@ -87,6 +87,16 @@ std::vector<std::string> VendorTestServer::TakeRequests() {
     return requests;
 }
 
+void VendorTestServer::SetMode(const std::string& path, const std::string& mode) {
+    const std::string modes = root() + "/.modes";
+    std::string lines = std::filesystem::exists(modes) ? ReadFileBytes(modes) : "";
+    WriteFileBytes(modes, lines + path + " " + mode + "\n");
+}
+
+void VendorTestServer::ClearModes() {
+    std::filesystem::remove(root() + "/.modes");
+}
+
 SilentServer::SilentServer() {
     socket_ = BindLoopback(port_);
     if (socket_ < 0 || listen(socket_, 8) != 0) ADD_FAILURE() << "cannot listen on 127.0.0.1";

@@ -24,6 +24,10 @@ public:
 
     // The paths requested since the last call, as they arrived.
     std::vector<std::string> TakeRequests();
+    // Makes requests for `path` misbehave: "slow", "endless", "huge", "404" or "302" (see
+    // vendor_server.py). ClearModes makes every path behave again.
+    void SetMode(const std::string& path, const std::string& mode);
+    void ClearModes();
 
 private:
     TempFolder folder_;

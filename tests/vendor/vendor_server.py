@@ -5,7 +5,13 @@ usage: /usr/bin/python3 vendor_server.py ROOT LOG
 Serves the files below ROOT on 127.0.0.1 at a free port and prints that port as one line once it
 listens. A folder is answered with an index page in the vendor's layout: its ".listing" file
 when it has one (for pages made by hand), otherwise a page listing its files. Every request's path
-is appended to LOG exactly as it arrived. The server ends when its standard input closes, so it
+is appended to LOG exactly as it arrived.
+
+ROOT/.modes makes chosen paths misbehave, one "PATH MODE" line each (PATH as requested):
+  slow      success, then one byte every 0.2 s for as long as the client listens
+  endless   success, then data as fast as the client takes it
+  huge      success announcing 10 GB, then data as fast as the client takes it
+  404, 302  that status with a small body (302 with a Location) The server ends when its standard input closes, so it
 never outlives the test that started it.
 """
 
@@ -14,13 +20,55 @@ import http.server
 import os
 import sys
 import threading
+import time
 
 
 class VendorHandler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         with open(self.server.log_path, "a", encoding="latin-1") as log:
             log.write(self.path + "\n")
-        super().do_GET()
+        mode = self.mode()
+        if mode is None:
+            super().do_GET()
+            return
+        try:
+            self.misbehave(mode)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up, as it should
+
+    def mode(self):
+        modes = os.path.join(self.directory, ".modes")
+        if not os.path.isfile(modes):
+            return None
+        with open(modes, encoding="latin-1") as lines:
+            for line in lines:
+                path, _, mode = line.rstrip("\n").rpartition(" ")
+                if path == self.path:
+                    return mode
+        return None
+
+    def misbehave(self, mode):
+        if mode in ("404", "302"):
+            body = b"<html>not the file</html>"
+            self.send_response(int(mode))
+            if mode == "302":
+                self.send_header("Location", "/elsewhere")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        self.send_response(200)
+        if mode == "huge":
+            self.send_header("Content-Length", str(10 ** 10))
+        self.end_headers()
+        chunk = b"x" * 65536
+        while True:
+            if mode == "slow":
+                self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(0.2)
+            else:
+                self.wfile.write(chunk)
 
     def send_head(self):
         path = self.translate_path(self.path)
