@@ -25,6 +25,8 @@ public:
     // was cancelled), or the negative error code.
     int run(const std::string& script, const std::string& categoryId, const std::string& itemId,
             std::string& page);
+    // The failure report of the last block (empty after a normal end).
+    const std::string& lastReport() const { return report_; }
 
 private:
     const MXCatalog& catalog_;
@@ -32,5 +34,11 @@ private:
     const DataFolderIndex& data_;
     KaloInterpreter interpreter_;
     KaloFileInput input_;
+    std::string report_;
     bool prepared_ = false;
 };
+
+// Reads a failure report ("Line N: message" between its banner and "Failure: Halting...") of a
+// block that begins on `blockLine` of its template: the line in the template (the block's first
+// line when the report names none) and the message without its line end.
+void readScriptReport(const std::string& report, int blockLine, int& line, std::string& message);

@@ -14,13 +14,15 @@
 #include "WorkerServices.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/UnfinishedBuild.h"
 
 PageSet::EmptyResult PageSet::emptyOutputFolder(const std::string& outputFolder) {
     DIR* dir = ::opendir(outputFolder.c_str());
     if (dir == nullptr) return EmptyResult::CannotList;
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") ::unlink((outputFolder + "/" + name).c_str());
+        // The marker of the unfinished run stays until the run has succeeded.
+        if (name != "." && name != ".." && name != kUnfinishedMarker) ::unlink((outputFolder + "/" + name).c_str());
     }
     return ::closedir(dir) == 0 ? EmptyResult::Emptied : EmptyResult::CannotClose;
 }

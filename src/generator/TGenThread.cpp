@@ -17,10 +17,13 @@
 #include "catalog/FileCommands.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/UnfinishedBuild.h"
 
 namespace {
 
 const char kNoOutput[] = "Vivivud Generation Failed: No Output Directory.";
+const char kOutputNotWritable[] =
+    "Vivivud Generation Failed: The output directory cannot be written.";
 
 }  // namespace
 
@@ -79,6 +82,7 @@ void TGenThread::end(const std::string& message) {
 void TGenThread::run() {
     state_.scriptErrorCode = 0;
     state_.scriptErrorLocation.clear();
+    state_.scriptErrorPlace = {};
     state_.startTime = std::time(nullptr);
     WorkerServices worker(host_, flags_.Running);
 
@@ -90,6 +94,8 @@ void TGenThread::run() {
     if (IsPlainFolderName(catalog_.Template)) description = openTemplateDescription(packageFolder);
     if (!description) return end("Vivivud Generation Failed: Bad Template.");
 
+    // From the first change to the output folder until success, the folder is marked unfinished.
+    if (!MarkOutputUnfinished(outputFolder)) return end(kOutputNotWritable);
     worker.reportStatus("Vivivud Generation: Preparing Output Directory.");
     switch (PageSet::emptyOutputFolder(outputFolder)) {
         case PageSet::EmptyResult::CannotList:
@@ -144,6 +150,8 @@ void TGenThread::run() {
         message = "Vivivud Generation Failed: Template script error (" +
                   std::to_string(state_.scriptErrorCode) + ") in\n   " +
                   state_.scriptErrorLocation;
+    else if (worker.isRunning() && !MarkOutputFinished(outputFolder))
+        message = kOutputNotWritable;
     else if (worker.isRunning())
         message = "Vivivud Generation Succeeded.";
     else

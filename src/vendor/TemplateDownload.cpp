@@ -61,6 +61,7 @@ DownloadOutcome TemplateDownload::Download(const std::string& templateName) {
     std::vector<std::string> fileNames;
     if (!HttpClient(kTemplateTimeoutMs).GetText(base, page) ||
         !ReadTemplateIndex(page, fileNames)) {
+        if (!exists) fs::remove(folder, ec);  // still empty: the library lists no empty package
         host_.ShowStatus(failed);
         return DownloadOutcome::Failed;
     }

@@ -81,10 +81,13 @@ TEST_F(VendorCliTest, GetTemplateAsksBeforeReplacingUnlessTold) {
 TEST_F(VendorCliTest, GetTemplateFailuresAndUsage) {
     ProgramResult absent = Marlix({"get-template", "Absent"});
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_EQ(absent.out, "Template Download Failed: Absent\n");
+    EXPECT_EQ(absent.out, "");
+    EXPECT_EQ(absent.err, "Template Download Failed: Absent\n");
+    EXPECT_EQ(Marlix({"templates"}).out.find("Absent"), std::string::npos);
 
     for (std::vector<std::string> args :
-         {std::vector<std::string>{"get-template"}, {"get-template", "A", "B"}, {"notes", "extra"}})
+         {std::vector<std::string>{"get-template"}, {"get-template", "A", "B"}, {"notes", "extra"},
+          {"get-template", "-y", "A"}})
         EXPECT_EQ(Marlix(args).exitCode, 64) << args.size();
 }
 
