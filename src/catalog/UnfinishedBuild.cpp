@@ -14,8 +14,8 @@ std::string MarkerPath(const std::string& outputFolder) {
 
 bool MarkOutputUnfinished(const std::string& outputFolder) {
     // O_NOFOLLOW: a link planted under the marker's name is not followed.
-    const int fd = ::open(MarkerPath(outputFolder).c_str(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(MarkerPath(outputFolder).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     return ::close(fd) == 0;
 }

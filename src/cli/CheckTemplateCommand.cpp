@@ -14,9 +14,11 @@ namespace {
 int RunCheckTemplate(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kCheckTemplate{
-    "check-template", "check-template NAME|PATH",
+    "check-template",
+    "check-template NAME|PATH",
     "check a template package: mxinfo.dat lines, page files, tags and script layout",
-    RunCheckTemplate, "",
+    RunCheckTemplate,
+    "",
     "NAME is a package of the template library; a word holding \"/\" is a package folder.\n"
     "Prints one FILE:LINE: message per finding; exit 0 when there is none, 1 otherwise.\n"};
 const CliCommandRegistration registration(kCheckTemplate);

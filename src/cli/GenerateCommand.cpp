@@ -13,8 +13,11 @@ namespace {
 int RunGenerate(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kGenerate{
-    "generate", "generate CATALOG", "generate the web store of a catalog folder into its output/",
-    RunGenerate, "",
+    "generate",
+    "generate CATALOG",
+    "generate the web store of a catalog folder into its output/",
+    RunGenerate,
+    "",
     "Status lines go to standard output; failures, template warnings and the place of a\n"
     "script error to standard error. Exit 0 after success, 1 after a failure or Ctrl+C,\n"
     "2 when the catalog cannot be loaded.\n"};

@@ -15,9 +15,11 @@ namespace {
 
 int RunGetTemplate(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kGetTemplate{"get-template", "get-template NAME [--yes]",
+const CliCommand kGetTemplate{"get-template",
+                              "get-template NAME [--yes]",
                               "download a template from the vendor into the template library",
-                              RunGetTemplate, "--yes",
+                              RunGetTemplate,
+                              "--yes",
                               "--yes replaces an existing package without asking.\n"};
 const CliCommandRegistration registration(kGetTemplate);
 

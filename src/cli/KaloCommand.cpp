@@ -20,8 +20,10 @@ namespace {
 int RunKalo(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kKalo{
-    "kalo", "kalo [--catalog CATALOG [--category ID] [--item ID]] [-D SIGILNAME=VALUE]... FILE",
-    "run a KALO program: PRINT to standard output, errors to standard error", RunKalo,
+    "kalo",
+    "kalo [--catalog CATALOG [--category ID] [--item ID]] [-D SIGILNAME=VALUE]... FILE",
+    "run a KALO program: PRINT to standard output, errors to standard error",
+    RunKalo,
     "-D= --catalog= --category= --item=",
     "-D defines a global first: -D '$TITLE=Shoes' -D '%COUNT=3' -D '@SALE=true'.\n"
     "--catalog defines the catalog's variables as a generation run does; --category and\n"
@@ -76,7 +78,8 @@ int DefineCatalog(const CliContext& context, const CliArguments& arguments,
     const std::string itemId = arguments.value("--item");
     if (!itemId.empty()) {
         auto item = catalog.Items.find(itemId);
-        if (item == catalog.Items.end()) return UsageError(kKalo, "the catalog has no item " + itemId);
+        if (item == catalog.Items.end())
+            return UsageError(kKalo, "the catalog has no item " + itemId);
         if (categoryId.empty() && !item->second.CategoryIDs.empty())
             categoryId = item->second.CategoryIDs[0];
     }

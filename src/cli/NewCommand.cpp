@@ -13,8 +13,10 @@ namespace {
 
 int RunNew(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kNew{"new", "new FOLDER [--template NAME]",
-                      "create a new catalog folder with data/, output/ and a default info", RunNew,
+const CliCommand kNew{"new",
+                      "new FOLDER [--template NAME]",
+                      "create a new catalog folder with data/, output/ and a default info",
+                      RunNew,
                       "--template=",
                       "--template NAME sets the catalog's template, a package of the template\n"
                       "library; without it the catalog has none chosen.\n"};

@@ -29,12 +29,18 @@ std::string Lowered(std::string text) {
 
 std::string ContentType(const std::string& path) {
     static const std::pair<const char*, const char*> kTypes[] = {
-        {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
-        {".css", "text/css"},                  {".js", "text/javascript"},
-        {".jpg", "image/jpeg"},                {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},                 {".png", "image/png"},
-        {".svg", "image/svg+xml"},             {".txt", "text/plain; charset=utf-8"},
-        {".xml", "application/xml"},           {".json", "application/json"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".css", "text/css"},
+        {".js", "text/javascript"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".xml", "application/xml"},
+        {".json", "application/json"},
     };
     const std::string extension = Lowered(fs::path(path).extension().string());
     for (const auto& [ending, type] : kTypes)
@@ -51,8 +57,8 @@ MHD_Result HandleRequest(void* server, MHD_Connection* connection, const char* u
         reply.status = MHD_HTTP_METHOD_NOT_ALLOWED;
         reply.body = "Method Not Allowed";
     }
-    MHD_Response* response = MHD_create_response_from_buffer(
-        reply.body.size(), reply.body.data(), MHD_RESPMEM_MUST_COPY);
+    MHD_Response* response = MHD_create_response_from_buffer(reply.body.size(), reply.body.data(),
+                                                             MHD_RESPMEM_MUST_COPY);
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     const MHD_Result result = MHD_queue_response(connection, reply.status, response);
@@ -73,17 +79,17 @@ bool PreviewServer::Start(uint16_t port, std::string* error) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from other machines
-    daemon_ = MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD, port, nullptr, nullptr,
-                               &HandleRequest, this, MHD_OPTION_SOCK_ADDR, &address,
-                               MHD_OPTION_END);
+    daemon_ =
+        MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD, port, nullptr, nullptr, &HandleRequest,
+                         this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
     if (!daemon_ && error)
         *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
     return daemon_ != nullptr;
 }
 
 uint16_t PreviewServer::Port() const {
-    const MHD_DaemonInfo* info = daemon_ ? MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)
-                                         : nullptr;
+    const MHD_DaemonInfo* info =
+        daemon_ ? MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
     return info ? info->port : 0;
 }
 
@@ -102,7 +108,8 @@ std::string PreviewServer::ResolvePath(const std::string& outputFolder,
     if (fs::is_directory(file, ec)) file /= "index.html";
     const fs::path real = fs::canonical(file, ec);
     if (ec || !fs::is_regular_file(real, ec)) return {};
-    const auto [rootEnd, inside] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    const auto [rootEnd, inside] =
+        std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (rootEnd != root.end()) return {};
     return real.string();
 }

@@ -26,8 +26,10 @@ namespace {
 int RunServe(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kServe{
-    "serve", "serve CATALOG [--port N]",
-    "generate the store and serve it on 127.0.0.1, generating again after each change", RunServe,
+    "serve",
+    "serve CATALOG [--port N]",
+    "generate the store and serve it on 127.0.0.1, generating again after each change",
+    RunServe,
     "--port=",
     "--port N listens on port N (default 8080; 0 takes a free one). The catalog's info,\n"
     "its data/ folder and the template package are watched; after a change the store is\n"

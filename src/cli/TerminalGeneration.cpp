@@ -121,7 +121,8 @@ bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityF
     if (!generation.start()) return false;
     generation.wait();
     const std::string& last = host.lastStatus();
-    if (StartsWith(last, "Vivivud Generation Failed: Bad Template.")) ExplainBadTemplate(context, catalog);
+    if (StartsWith(last, "Vivivud Generation Failed: Bad Template."))
+        ExplainBadTemplate(context, catalog);
     if (state.scriptErrorCode < 0) ExplainScriptError(state);
     return StartsWith(last, kSucceeded);
 }

@@ -15,7 +15,11 @@ namespace {
 int RunUpload(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kUpload{
-    "upload", "upload CATALOG", "send the catalog's output folder to its FTP server", RunUpload, "",
+    "upload",
+    "upload CATALOG",
+    "send the catalog's output folder to its FTP server",
+    RunUpload,
+    "",
     "Refuses an output folder whose last generation did not finish. Exit 0 after\n"
     "\"FTP Upload Succeeded.\", 1 when the upload failed, was refused or cancelled, 2 when\n"
     "the catalog cannot be loaded.\n"};

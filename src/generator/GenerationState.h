@@ -9,7 +9,7 @@ struct ScriptErrorPlace {
     std::string templatePath;  // the template file as it was opened
     int line = 0;              // the line in that file; 0 when the report names none
     std::string message;       // the report's message, without its line end
-    std::string record;        // what was being made: `item 3 "Tea"`, `category 10 "Mugs"`, or empty
+    std::string record;  // what was being made: `item 3 "Tea"`, `category 10 "Mugs"`, or empty
 };
 
 // What a generation run shares across its stages. The script error record keeps the first

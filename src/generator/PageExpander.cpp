@@ -161,7 +161,7 @@ void PageExpander::expandPage(const std::string& templatePath, const std::string
     setPageTags(itemId, categoryId);
 
     std::string page, script, line;
-    int lineNumber = 1;   // the template's line at the start of the next piece read
+    int lineNumber = 1;  // the template's line at the start of the next piece read
     int scriptLine = 0;  // the line on which the waiting script began
     char buffer[2048];   // a longer line arrives in pieces, each handled as a line
     while (std::fgets(buffer, sizeof buffer, in.get()) != nullptr) {

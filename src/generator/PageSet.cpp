@@ -22,7 +22,8 @@ PageSet::EmptyResult PageSet::emptyOutputFolder(const std::string& outputFolder)
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         // The marker of the unfinished run stays until the run has succeeded.
-        if (name != "." && name != ".." && name != kUnfinishedMarker) ::unlink((outputFolder + "/" + name).c_str());
+        if (name != "." && name != ".." && name != kUnfinishedMarker)
+            ::unlink((outputFolder + "/" + name).c_str());
     }
     return ::closedir(dir) == 0 ? EmptyResult::Emptied : EmptyResult::CannotClose;
 }

@@ -1,12 +1,12 @@
 #include "TemplateDescription.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-#include <algorithm>
 #include <iterator>
+#include <sstream>
 
 #include "catalog/MXCatalog.h"
 #include "catalog/Version.h"
@@ -99,8 +99,7 @@ void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
 
 const char* const kCategoryConditions[4] = {"catdesc", "cathasparent", "cathassubcats",
                                             "cathaspic"};
-const char* const kItemConditions[4] = {"itemsdesc", "itemldesc", "itemhasvariants",
-                                        "itemhaspic"};
+const char* const kItemConditions[4] = {"itemsdesc", "itemldesc", "itemhasvariants", "itemhaspic"};
 
 // One condition keyword: present or not, and whether "!" stands right before it.
 struct Condition {
@@ -183,7 +182,9 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
     std::vector<TemplateFinding> findings;
     std::string line;
     DescriptionLine parts;
-    auto finding = [&](int at, const std::string& message) { findings.push_back({{}, at, message}); };
+    auto finding = [&](int at, const std::string& message) {
+        findings.push_back({{}, at, message});
+    };
     for (int at = 1; readDescriptionLine(file, line); ++at) {
         if (line.empty() || line[0] == '#') continue;
         if (!splitLine(line, parts)) {
@@ -203,20 +204,20 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
                                  [&](const char* k) { return name == k; }))
                     finding(at, "unknown condition \"" + word + "\" for " + key + " pages");
             }
-        } else if (key == "cimage" || key == "iimage" || key == "ciconsize" ||
-                   key == "iiconsize") {
+        } else if (key == "cimage" || key == "iimage" || key == "ciconsize" || key == "iiconsize") {
             if (!wholeNumber(parts.first) || !wholeNumber(parts.second))
                 finding(at, "malformed " + key + " line: both sizes must be whole numbers");
         } else if (key == "ignoreimage") {
             if (parts.first != "category" && parts.first != "item")
-                finding(at, "malformed ignoreimage line: \"category\" or \"item\" expected, not \"" +
-                                parts.first + "\"");
+                finding(at,
+                        "malformed ignoreimage line: \"category\" or \"item\" expected, not \"" +
+                            parts.first + "\"");
         } else if (key == "version") {
             TemplateSettings settings;
             settings.requiredVersion = parts.second;
             if (upperCased(parts.first) != "MARLIX")
-                finding(at, "malformed version line: \"MARLIX\" expected, not \"" + parts.first +
-                                "\"");
+                finding(at,
+                        "malformed version line: \"MARLIX\" expected, not \"" + parts.first + "\"");
             else if (!versionSatisfied(settings))
                 finding(at, "version not understood: \"" + parts.second + "\"");
         } else {

@@ -93,7 +93,9 @@ TEST(Cli, CommandLineConventions) {
         {{"-x"}, 64, "", "marlix: unknown option -x"},
         {{"templates", "--home", home.path()}, 0, "shop\n", ""},
         {{"--home=" + home.path(), "templates"}, 0, "shop\n", ""},
-        {{"new", shop, "--template", "nothing", "--home", home.path()}, 1, "",
+        {{"new", shop, "--template", "nothing", "--home", home.path()},
+         1,
+         "",
          "marlix: no template \"nothing\" in " + home.path() + "/Templates\n"},
         {{"new", shop, "--template", "shop", "--home", home.path()}, 0, "Catalog Saved.\n", ""},
     };
@@ -109,11 +111,12 @@ TEST(Cli, CommandLineConventions) {
     std::string info = ReadFileBytes(shop + "/info");
     EXPECT_NE(info.find("Template=shop\r\n"), std::string::npos) << info;
     // Every command answers --help.
-    for (const char* command : {"check-template", "generate", "get-template", "kalo", "new", "notes",
-                                "serve", "templates", "upload"}) {
+    for (const char* command : {"check-template", "generate", "get-template", "kalo", "new",
+                                "notes", "serve", "templates", "upload"}) {
         ProgramResult r = Marlix({command, "--help"});
         EXPECT_EQ(r.exitCode, 0) << command;
-        EXPECT_EQ(r.out.rfind(std::string("usage: marlix [--home DIR] ") + command, 0), 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("usage: marlix [--home DIR] ") + command, 0), 0)
+            << command;
     }
 }
 
@@ -137,7 +140,8 @@ TEST(Cli, KaloRunsAScriptWithTheCatalogsVariables) {
                    "SET %P := &ITEMPRICE($CURITEMID) + 1\n"
                    "PRINT [ $STORENAME \"|\" $CURCATID \"|\" &ITEMNAME($CURITEMID) \"|\" %P ]\n");
 
-    ProgramResult r = Marlix({"kalo", "--catalog", catalog.CatalogFolder, "--item", "3", tmp / "try.kalo"});
+    ProgramResult r =
+        Marlix({"kalo", "--catalog", catalog.CatalogFolder, "--item", "3", tmp / "try.kalo"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Tea House|10|Green Tea|5.5");
 

@@ -122,8 +122,8 @@ TEST(Serve, ServesTheStoreRegeneratesAfterAChangeAndKeepsToTheOutputFolder) {
     EXPECT_EQ(ReadFileBytes(catalog.CatalogFolder + "/output/index.html"),
               "<html><body>First</body></html>\n");
 
-    for (const char* outside : {"/../info", "/%2e%2e/info", "/%2E%2E/%2e%2e/Shop/info",
-                                "/..%2finfo", "/nothing.html"})
+    for (const char* outside :
+         {"/../info", "/%2e%2e/info", "/%2E%2E/%2e%2e/Shop/info", "/..%2finfo", "/nothing.html"})
         EXPECT_EQ(Get(port, outside).status, 404) << outside;
 
     const std::string version = Get(port, "/.marlix-preview-version").body;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,7 +44,6 @@ TEST(GenerateCommand, PrintsEachStatusLineAndExitsByTheEnding) {
                           "Vivivud Generation Succeeded\\.\nTime: [0-9]+ sec\\.\n")))
         << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/cat10.html"), "Mugs\n");
-
 }
 
 TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
@@ -53,7 +51,7 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
         const char* name;
         std::function<std::string(ShopFixture&)> arrange;  // returns the catalog folder
         int exitCode;
-        std::string err;  // "{home}" stands for the start-up folder, "N" for the seconds
+        std::string err;        // "{home}" stands for the start-up folder, "N" for the seconds
         std::string home = "";  // another start-up folder, below {home}
     } cases[] = {
         {"script error on a category page",
@@ -107,7 +105,8 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
         expected.replace(expected.find("{home}"), 6, shop.home.path());
         if (size_t at = expected.find("{home}"); at != std::string::npos)
             expected.replace(at, 6, shop.home.path());
-        EXPECT_EQ(std::regex_replace(r.err, std::regex("Time: [0-9]+ sec"), "Time: N sec"), expected)
+        EXPECT_EQ(std::regex_replace(r.err, std::regex("Time: [0-9]+ sec"), "Time: N sec"),
+                  expected)
             << c.name;
         EXPECT_EQ(r.out.find("Failed"), std::string::npos) << c.name;
     }
@@ -132,13 +131,13 @@ ENDKALO -->
 )");
     const std::string package = shop.home / "Templates/shop";
     const std::string expected =
-        package + "/mxinfo.dat:2: missing page file missing.html\n" +
-        package + "/mxinfo.dat:3: unknown line \"pages\"\n" +
-        package + "/mxinfo.dat:4: unknown condition \"!cathaspicture\" for category pages\n" +
-        package + "/mxinfo.dat:5: malformed line \"version:MARLIX\": expected KEY:VALUE:VALUE\n" +
-        package + "/mxinfo.dat:6: malformed iimage line: both sizes must be whole numbers\n" +
-        package + "/index.html:1: unknown tag !!storname!!\n" +
-        package + "/index.html:3: script error: Unterminated string literal.\n";
+        package + "/mxinfo.dat:2: missing page file missing.html\n" + package +
+        "/mxinfo.dat:3: unknown line \"pages\"\n" + package +
+        "/mxinfo.dat:4: unknown condition \"!cathaspicture\" for category pages\n" + package +
+        "/mxinfo.dat:5: malformed line \"version:MARLIX\": expected KEY:VALUE:VALUE\n" + package +
+        "/mxinfo.dat:6: malformed iimage line: both sizes must be whole numbers\n" + package +
+        "/index.html:1: unknown tag !!storname!!\n" + package +
+        "/index.html:3: script error: Unterminated string literal.\n";
 
     for (const std::string& name : {std::string("shop"), package}) {
         ProgramResult r =
@@ -147,10 +146,14 @@ ENDKALO -->
         EXPECT_EQ(r.out, expected) << name;
     }
     ProgramResult r = Marlix(shop, shop.catalog.CatalogFolder);
-    EXPECT_EQ(r.err.rfind(std::regex_replace(expected, std::regex("(^|\n)(?=.)"), "$1Template warning: "), 0), 0)
+    EXPECT_EQ(
+        r.err.rfind(std::regex_replace(expected, std::regex("(^|\n)(?=.)"), "$1Template warning: "),
+                    0),
+        0)
         << r.err;
 
-    WriteFileBytes(package + "/mxinfo.dat", "main:index:html\ncategory:cat:html:catdesc !cathaspic\n");
+    WriteFileBytes(package + "/mxinfo.dat",
+                   "main:index:html\ncategory:cat:html:catdesc !cathaspic\n");
     WriteFileBytes(package + "/index.html", "<p>!!storename!!</p>\n");
     r = RunProgram({MARLIX_BIN, "--home", shop.home.path(), "check-template", "shop"});
     EXPECT_EQ(r.exitCode, 0) << r.out;

@@ -228,30 +228,42 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         std::string page = "", pageBytes = "";  // one page to compare, when named
     } cases[] = {
         {"no output folder",
-         [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); }, "",
-         "Vivivud Generation Failed: No Output Directory.", {}},
-        {"never saved", [](ShopFixture& s) { s.catalog.CatalogFolder.clear(); }, "",
-         "Vivivud Generation Failed: No Output Directory.", {}},
+         [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); },
+         "",
+         "Vivivud Generation Failed: No Output Directory.",
+         {}},
+        {"never saved",
+         [](ShopFixture& s) { s.catalog.CatalogFolder.clear(); },
+         "",
+         "Vivivud Generation Failed: No Output Directory.",
+         {}},
         {"no template",
          [](ShopFixture& s) {
              s.catalog.Template.clear();
              WriteFileBytes(s.catalog.CatalogFolder + "/output/old.html", "stays");
          },
-         "", "Vivivud Generation Failed: Bad Template.", {"old.html"}},
-        {"template leading outside the library", [](ShopFixture& s) { s.catalog.Template = ".."; },
-         "", "Vivivud Generation Failed: Bad Template.", {}},
+         "",
+         "Vivivud Generation Failed: Bad Template.",
+         {"old.html"}},
+        {"template leading outside the library",
+         [](ShopFixture& s) { s.catalog.Template = ".."; },
+         "",
+         "Vivivud Generation Failed: Bad Template.",
+         {}},
         {"newer version needed",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
                             "version:MARLIX:1.5\nmain:index:html\nignoreimage:category:ri\n");
          },
-         "", "Vivivud Generation Failed: Template requires Marlix version upgrade to 1.5",
+         "",
+         "Vivivud Generation Failed: Template requires Marlix version upgrade to 1.5",
          {".marlix-unfinished", "index.html"}},
         {"version that is not a number",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/mxinfo.dat", "version:marlix:one\nmain:index:html\n");
          },
-         "", "Vivivud Generation Failed: Template version not understood: one",
+         "",
+         "Vivivud Generation Failed: Template version not understood: one",
          {".marlix-unfinished", "index.html"}},
         {"script errors in two pages",
          [](ShopFixture& s) {
@@ -260,11 +272,13 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              WriteFileBytes(s.home / "Templates/shop/pic.html",
                             "<!-- BEGINKALO IF 1 [ ] ENDKALO -->\n");
          },
-         "", "Vivivud Generation Failed: Template script error (-22) in\n   sub.html\nTime: N sec.",
-         {".marlix-unfinished", "_c10.jpg", "_i200.jpg", "_i300.jpg", "bg.gif", "cat10.html",
-          "cat20.html", "cat30.html", "i100.jpg", "i200.jpg", "i300.jpg", "index.html",
-          "item100.html", "item200.html", "item300.html", "logo.gif", "notes.txt", "pic100.html",
-          "pic300.html", "rc10.jpg", "ri200.jpg", "ri300.jpg", "sub20.html"},
+         "",
+         "Vivivud Generation Failed: Template script error (-22) in\n   sub.html\nTime: N sec.",
+         {".marlix-unfinished", "_c10.jpg",   "_i200.jpg",    "_i300.jpg",    "bg.gif",
+          "cat10.html",         "cat20.html", "cat30.html",   "i100.jpg",     "i200.jpg",
+          "i300.jpg",           "index.html", "item100.html", "item200.html", "item300.html",
+          "logo.gif",           "notes.txt",  "pic100.html",  "pic300.html",  "rc10.jpg",
+          "ri200.jpg",          "ri300.jpg",  "sub20.html"},
          "sub20.html",
          "ax\n_KALO_ version: 1.3.3 ***ERROR***\nLine 1: Division by zero error.\n"
          "Failure: Halting... \nb\n"},
@@ -273,9 +287,12 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              WriteFileBytes(s.home / "Templates/shop/index.html",
                             "<!-- BEGINKALO WHILE 1 < 2 DO [ SET %I := 1 ] ENDKALO -->\n");
          },
-         "Working on File: index.html", "Vivivud Generation Cancelled.\nTime: N sec.",
+         "Working on File: index.html",
+         "Vivivud Generation Cancelled.\nTime: N sec.",
          {".marlix-unfinished", "index.html"}},
-        {"cancelled during the category pages", nullptr, "Working on Category: Cups",
+        {"cancelled during the category pages",
+         nullptr,
+         "Working on Category: Cups",
          "Vivivud Generation Cancelled.\nTime: N sec.",
          {".marlix-unfinished", "cat10.html", "cat20.html", "index.html"}},
     };

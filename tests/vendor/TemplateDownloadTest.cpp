@@ -131,7 +131,8 @@ TEST_F(TemplateDownloadTest, AnIndexPageWithoutSeparatorOrAnAbsentTemplateFails)
         EXPECT_EQ(host.statuses,
                   std::vector<std::string>{std::string("Template Download Failed: ") + name});
         EXPECT_EQ(server_->TakeRequests().size(), 1u) << "only the index page is requested";
-        EXPECT_FALSE(std::filesystem::exists(Package(name))) << "the package folder made goes again";
+        EXPECT_FALSE(std::filesystem::exists(Package(name)))
+            << "the package folder made goes again";
     }
 }
 

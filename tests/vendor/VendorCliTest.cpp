@@ -85,9 +85,10 @@ TEST_F(VendorCliTest, GetTemplateFailuresAndUsage) {
     EXPECT_EQ(absent.err, "Template Download Failed: Absent\n");
     EXPECT_EQ(Marlix({"templates"}).out.find("Absent"), std::string::npos);
 
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"get-template"}, {"get-template", "A", "B"}, {"notes", "extra"},
-          {"get-template", "-y", "A"}})
+    for (std::vector<std::string> args : {std::vector<std::string>{"get-template"},
+                                          {"get-template", "A", "B"},
+                                          {"notes", "extra"},
+                                          {"get-template", "-y", "A"}})
         EXPECT_EQ(Marlix(args).exitCode, 64) << args.size();
 }
 
