@@ -22,12 +22,18 @@ void PrintHelp() {
         "       marlix --help | --version\n\n"
         "Options:\n"
         "  --home DIR   start-up folder holding Templates/ and Help/ (default: the current "
-        "folder); it may also follow the command\n"
+        "folder);\n"
+        "               it may also follow the command\n"
         "  --help       show this help\n"
         "  --version    print the program's version\n\n"
         "Commands:\n",
         kProgramVersion);
-    for (const CliCommand& c : CliCommands()) std::printf("  %-28s %s\n", c.usage, c.summary);
+    for (const CliCommand& c : CliCommands()) {
+        if (std::strlen(c.usage) > 28)  // a long usage line gets its summary below it
+            std::printf("  %s\n  %-28s %s\n", c.usage, "", c.summary);
+        else
+            std::printf("  %-28s %s\n", c.usage, c.summary);
+    }
 }
 
 const CliCommand* FindCommand(const std::string& name) {
