@@ -203,22 +203,30 @@ bool MXCatalog::Save(const StatusSink& status) {
     return true;
 }
 
-bool MXCatalog::Load(const std::string& startupFolder) {
+bool MXCatalog::Load(const std::string& startupFolder, std::string* error) {
     const std::string folder = CatalogFolder;
     ResetDefaults();
     CatalogFolder = folder;
 
-    if (!IsDirectory(folder + "/data") || !IsDirectory(folder + "/output") ||
-        !IsRegularFile(folder + "/info"))
+    auto fail = [&](const std::string& path, const std::string& why) {
+        if (error) *error = path + ": " + why;
         return false;
+    };
+    if (!IsDirectory(folder)) return fail(folder, "no such catalog folder");
+    for (const char* sub : {"/data", "/output"})
+        if (!IsDirectory(folder + sub)) return fail(folder + sub, "the folder is missing");
+    if (!IsRegularFile(folder + "/info")) return fail(folder + "/info", "the file is missing");
     std::string text;
-    if (!ReadWholeFile(folder + "/info", text)) return false;
+    if (!ReadWholeFile(folder + "/info", text))
+        return fail(folder + "/info", "the file cannot be read");
 
     const std::string library = TemplateLibraryPath(startupFolder);
     auto templateExists = [&](const std::string& name) {
         return IsPlainFolderName(name) && IsDirectory(library + "/" + name);
     };
-    if (!ReadInfo(text, *this, templateExists)) {
+    std::string why;
+    if (!ReadInfo(text, *this, templateExists, &why)) {
+        fail(folder + "/info", why);
         Categories.clear();
         Items.clear();
         ResetDefaults();

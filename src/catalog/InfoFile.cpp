@@ -290,6 +290,12 @@ public:
         pos_ = end + 1;
         return true;
     }
+    // Counts the lines handed out; a reading failure is always at the last of them.
+    size_t LineNumber() const {
+        size_t lines = 0;
+        for (size_t i = 0; i < pos_ && i < text_.size(); ++i) lines += text_[i] == '\n';
+        return pos_ > 0 && text_[pos_ - 1] != '\n' ? lines + 1 : lines;
+    }
 
 private:
     std::string_view text_;
@@ -398,6 +404,10 @@ private:
         return next;
     }
 
+public:
+    size_t LineNumber() const { return lines_.LineNumber(); }
+
+private:
     LineReader lines_;
     MXCatalog& catalog_;
     const std::function<bool(const std::string&)>& templateExists_;
@@ -464,6 +474,11 @@ std::string WriteInfo(const MXCatalog& c) {
 }
 
 bool ReadInfo(std::string_view text, MXCatalog& catalog,
-              const std::function<bool(const std::string&)>& templateExists) {
-    return InfoReader(text, catalog, templateExists).Read();
+              const std::function<bool(const std::string&)>& templateExists, std::string* error) {
+    InfoReader reader(text, catalog, templateExists);
+    if (reader.Read()) return true;
+    if (error)
+        *error = "line " + std::to_string(reader.LineNumber()) +
+                 " is neither a Key=value line nor the end of its section";
+    return false;
 }

@@ -55,8 +55,9 @@ public:
     // `info` is replaced only by a complete, flushed file.
     bool Save(const StatusSink& status = {});
     // Reads the catalog folder named by CatalogFolder. A package named by `Template` is kept only
-    // when the template library below `startupFolder` holds it.
-    bool Load(const std::string& startupFolder);
+    // when the template library below `startupFolder` holds it. On failure `error` (when given)
+    // names the file and what is wrong.
+    bool Load(const std::string& startupFolder, std::string* error = nullptr);
     // Empties and removes data/ and output/ of CatalogFolder; `info` stays.
     bool ClearFolderContents();
 };

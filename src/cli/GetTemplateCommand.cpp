@@ -15,9 +15,12 @@ namespace {
 
 int RunGetTemplate(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kGetTemplate{"get-template", "get-template NAME [--yes]",
+const CliCommand kGetTemplate{"get-template",
+                              "get-template NAME [--yes]",
                               "download a template from the vendor into the template library",
-                              RunGetTemplate};
+                              RunGetTemplate,
+                              "--yes",
+                              "--yes replaces an existing package without asking.\n"};
 const CliCommandRegistration registration(kGetTemplate);
 
 // Status lines on standard output, the question on the terminal; no progress bar.
@@ -37,24 +40,23 @@ public:
     }
     void ShowProgress(int) override {}
     void HideProgress() override {}
-    void ShowStatus(const std::string& text) override { std::printf("%s\n", text.c_str()); }
+    void ShowStatus(const std::string& text) override {
+        const bool failed = text.rfind("Template Download Failed", 0) == 0;
+        std::fflush(stdout);
+        std::fprintf(failed ? stderr : stdout, "%s\n", text.c_str());
+    }
 
 private:
     bool assumeYes_;
 };
 
 int RunGetTemplate(const CliContext& context, const std::vector<std::string>& args) {
-    std::vector<std::string> names;
-    bool assumeYes = false;
-    for (const std::string& arg : args) {
-        if (arg == "--yes")
-            assumeYes = true;
-        else
-            names.push_back(arg);
-    }
+    CliArguments arguments;
+    SplitArguments(kGetTemplate, args, arguments, nullptr);  // checked before the command runs
+    const std::vector<std::string>& names = arguments.words;
     if (names.size() != 1) return UsageError(kGetTemplate, "get-template takes one template name");
 
-    TerminalDownloadHost host(assumeYes);
+    TerminalDownloadHost host(arguments.has("--yes"));
     switch (TemplateDownload(host, context.home, VendorServerUrl()).Download(names[0])) {
         case DownloadOutcome::Retrieved:
             return 0;

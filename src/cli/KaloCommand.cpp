@@ -7,15 +7,29 @@
 #include <string>
 
 #include "CliCommand.h"
+#include "catalog/MXCatalog.h"
+#include "generator/DataFolderIndex.h"
+#include "generator/GenerationState.h"
+#include "generator/PageSet.h"
+#include "generator/ScriptVariables.h"
+#include "generator/TGenThread.h"
 #include "kalo/KaloInterpreter.h"
 
 namespace {
 
 int RunKalo(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kKalo{"kalo", "kalo [-D SIGILNAME=VALUE]... FILE",
-                       "run a KALO program: PRINT to standard output, errors to standard error",
-                       RunKalo};
+const CliCommand kKalo{
+    "kalo",
+    "kalo [--catalog CATALOG [--category ID] [--item ID]] [-D SIGILNAME=VALUE]... FILE",
+    "run a KALO program: PRINT to standard output, errors to standard error",
+    RunKalo,
+    "-D= --catalog= --category= --item=",
+    "-D defines a global first: -D '$TITLE=Shoes' -D '%COUNT=3' -D '@SALE=true'.\n"
+    "--catalog defines the catalog's variables as a generation run does; --category and\n"
+    "--item set $CURCATID and $CURITEMID as on that category's or item's page (an item's\n"
+    "page has its first category). Exit 0 after a normal end, otherwise the error code\n"
+    "without its sign; 2 when the catalog cannot be loaded, 64 for a bad command line.\n"};
 const CliCommandRegistration registration(kKalo);
 
 bool WholeNumber(const std::string& text, float& number) {
@@ -52,30 +66,56 @@ bool Define(KaloInterpreter& interpreter, const std::string& definition) {
     }
 }
 
-int RunKalo(const CliContext&, const std::vector<std::string>& args) {
-    KaloInterpreter interpreter;
-    std::string file;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string definition;
-        if (args[i] == "-D" && i + 1 < args.size()) {
-            definition = args[++i];
-        } else if (args[i].rfind("-D", 0) == 0 && args[i].size() > 2) {
-            definition = args[i].substr(2);
-        } else if (file.empty() && !(args[i].size() > 1 && args[i][0] == '-')) {
-            file = args[i];
-            continue;
-        } else {
-            return UsageError(kKalo, "kalo takes -D definitions and one program file");
-        }
-        if (!Define(interpreter, definition))
-            return UsageError(kKalo, "cannot define " + definition);
+// The catalog's variables as a generation run defines them, with the page's category and item.
+// Returns 0, or the exit status after a message when the catalog cannot be loaded or lacks the
+// record.
+int DefineCatalog(const CliContext& context, const CliArguments& arguments,
+                  KaloInterpreter& interpreter) {
+    MXCatalog catalog;
+    if (!LoadCatalogFolder(context, arguments.value("--catalog"), catalog))
+        return kCatalogLoadFailed;
+    std::string categoryId = arguments.value("--category");
+    const std::string itemId = arguments.value("--item");
+    if (!itemId.empty()) {
+        auto item = catalog.Items.find(itemId);
+        if (item == catalog.Items.end())
+            return UsageError(kKalo, "the catalog has no item " + itemId);
+        if (categoryId.empty() && !item->second.CategoryIDs.empty())
+            categoryId = item->second.CategoryIDs[0];
     }
-    if (file.empty()) return UsageError(kKalo, "kalo needs a program file");
+    if (!categoryId.empty() && catalog.Categories.count(categoryId) == 0)
+        return UsageError(kKalo, "the catalog has no category " + categoryId);
+
+    const DataFolderIndex data(catalog.CatalogFolder + "/data");
+    PageSet::preparePictureAddresses(catalog, data);
+    GenerationState state;
+    measureLogo(catalog.CatalogFolder, state);
+    interpreter.setGlobals(makeRunGlobals(catalog, state, data));
+    definePageVariables(interpreter, categoryId, itemId);
+    return 0;
+}
+
+int RunKalo(const CliContext& context, const std::vector<std::string>& args) {
+    CliArguments arguments;
+    SplitArguments(kKalo, args, arguments, nullptr);  // checked before the command runs
+    if (arguments.words.size() != 1) return UsageError(kKalo, "kalo takes one program file");
+    if (!arguments.has("--catalog") && (arguments.has("--category") || arguments.has("--item")))
+        return UsageError(kKalo, "--category and --item need --catalog");
+
+    KaloInterpreter interpreter;
+    if (arguments.has("--catalog")) {
+        if (int status = DefineCatalog(context, arguments, interpreter)) return status;
+    }
+    for (const auto& [option, value] : arguments.options) {
+        if (option == "-D" && !Define(interpreter, value))
+            return UsageError(kKalo, "cannot define " + value);
+    }
 
     KaloFileInput input(stdin);
     KaloFileOutput output(stdout);
     KaloFileOutput error(stderr);
-    int status = interpreter.runProgram(KaloProgramSource::file(file), {&input, &output, &error});
+    int status = interpreter.runProgram(KaloProgramSource::file(arguments.words[0]),
+                                        {&input, &output, &error});
     return status == KaloStatus::kEnded ? 0 : std::abs(status);
 }
 

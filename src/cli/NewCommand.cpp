@@ -1,4 +1,5 @@
-// marlix new FOLDER: a new catalog folder, made exactly as saving a new document there would.
+// marlix new FOLDER [--template NAME]: a new catalog folder, made exactly as saving a new
+// document there would.
 
 #include <cstdio>
 #include <filesystem>
@@ -6,18 +7,34 @@
 #include "CliCommand.h"
 #include "catalog/CatalogFolder.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/StartupFolder.h"
 
 namespace {
 
 int RunNew(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kNew{"new", "new FOLDER",
-                      "create a new catalog folder with data/, output/ and a default info", RunNew};
+const CliCommand kNew{"new",
+                      "new FOLDER [--template NAME]",
+                      "create a new catalog folder with data/, output/ and a default info",
+                      RunNew,
+                      "--template=",
+                      "--template NAME sets the catalog's template, a package of the template\n"
+                      "library; without it the catalog has none chosen.\n"};
 const CliCommandRegistration registration(kNew);
 
-int RunNew(const CliContext&, const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError(kNew, "new takes one catalog folder");
-    const std::string& folder = args[0];
+int RunNew(const CliContext& context, const std::vector<std::string>& args) {
+    CliArguments arguments;
+    SplitArguments(kNew, args, arguments, nullptr);  // checked before the command runs
+    if (arguments.words.size() != 1) return UsageError(kNew, "new takes one catalog folder");
+    const std::string& folder = arguments.words[0];
+    const std::string templateName = arguments.value("--template");
+    const std::string library = TemplateLibraryPath(context.home);
+    if (arguments.has("--template") &&
+        !(IsPlainFolderName(templateName) && IsDirectory(library + "/" + templateName))) {
+        std::fprintf(stderr, "marlix: no template \"%s\" in %s\n", templateName.c_str(),
+                     std::filesystem::path(library).lexically_normal().c_str());
+        return 1;
+    }
     if (IsRegularFile(folder + "/info")) {
         std::fprintf(stderr, "marlix: %s already holds a catalog\n", folder.c_str());
         return 1;
@@ -26,8 +43,9 @@ int RunNew(const CliContext&, const std::vector<std::string>& args) {
     std::filesystem::create_directories(folder, ec);
     MXCatalog catalog;
     catalog.CatalogFolder = folder;
+    catalog.Template = templateName;
     if (!catalog.Save()) {
-        std::printf("Catalog Save Failed.\n");
+        std::fprintf(stderr, "Catalog Save Failed.\n");
         return 1;
     }
     std::printf("Catalog Saved.\n");

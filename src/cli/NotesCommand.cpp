@@ -10,8 +10,9 @@ namespace {
 
 int RunNotes(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kNotes{
-    "notes", "notes", "fetch the vendor's notes: message, version notice and templates", RunNotes};
+const CliCommand kNotes{"notes", "notes",
+                        "fetch the vendor's notes: message, version notice and templates", RunNotes,
+                        ""};
 const CliCommandRegistration registration(kNotes);
 
 int RunNotes(const CliContext&, const std::vector<std::string>& args) {

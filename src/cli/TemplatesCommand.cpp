@@ -10,7 +10,7 @@ namespace {
 int RunTemplates(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kTemplates{"templates", "templates",
-                            "list the template packages of the template library", RunTemplates};
+                            "list the template packages of the template library", RunTemplates, ""};
 const CliCommandRegistration registration(kTemplates);
 
 int RunTemplates(const CliContext& context, const std::vector<std::string>& args) {

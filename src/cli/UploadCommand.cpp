@@ -14,8 +14,15 @@ namespace {
 
 int RunUpload(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kUpload{"upload", "upload CATALOG",
-                         "send the catalog's output folder to its FTP server", RunUpload};
+const CliCommand kUpload{
+    "upload",
+    "upload CATALOG",
+    "send the catalog's output folder to its FTP server",
+    RunUpload,
+    "",
+    "Refuses an output folder whose last generation did not finish. Exit 0 after\n"
+    "\"FTP Upload Succeeded.\", 1 when the upload failed, was refused or cancelled, 2 when\n"
+    "the catalog cannot be loaded.\n"};
 const CliCommandRegistration registration(kUpload);
 
 // Ctrl+C acts as Cancel Upload: the handler only clears the upload flag.
@@ -35,6 +42,10 @@ public:
     void ShowStatus(const std::string& text) override {
         EndLine();
         line_ = text;
+        if (IsFailure(text)) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            return;
+        }
         std::printf(terminal_ ? "%s" : "%s\n", text.c_str());
         open_ = terminal_;
         std::fflush(stdout);
@@ -46,6 +57,12 @@ public:
     }
 
 private:
+    // The lines that end an upload without sending everything go to standard error.
+    static bool IsFailure(const std::string& text) {
+        for (const char* prefix : {"FTP ERROR", "Upload Failed", "Upload Refused"})
+            if (text.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
     void EndLine() {
         if (open_) std::printf("\n");
         open_ = false;

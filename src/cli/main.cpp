@@ -18,41 +18,90 @@ void PrintHelp() {
         "marlix %s - keeps a store's catalog and generates a static web store from it\n\n"
         "usage: marlix [--home DIR]                  start the desktop program\n"
         "       marlix [--home DIR] COMMAND [ARGS]\n"
+        "       marlix COMMAND --help\n"
         "       marlix --help | --version\n\n"
         "Options:\n"
         "  --home DIR   start-up folder holding Templates/ and Help/ (default: the current "
-        "folder)\n"
+        "folder);\n"
+        "               it may also follow the command\n"
         "  --help       show this help\n"
         "  --version    print the program's version\n\n"
         "Commands:\n",
         kProgramVersion);
-    for (const CliCommand& c : CliCommands()) std::printf("  %-28s %s\n", c.usage, c.summary);
+    for (const CliCommand& c : CliCommands()) {
+        if (std::strlen(c.usage) > 28)  // a long usage line gets its summary below it
+            std::printf("  %s\n  %-28s %s\n", c.usage, "", c.summary);
+        else
+            std::printf("  %-28s %s\n", c.usage, c.summary);
+    }
+}
+
+const CliCommand* FindCommand(const std::string& name) {
+    for (const CliCommand& c : CliCommands())
+        if (name == c.name) return &c;
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    CliContext context;
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    // `--home DIR` may stand anywhere; the other words keep their order.
+    std::vector<std::string> args;
     std::string home = ".";
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == "--home") {
+            if (i + 1 == all.size() || all[i + 1].empty()) {
+                std::fprintf(stderr, "marlix: --home needs a folder: --home DIR\n");
+                return kUsageError;
+            }
+            home = all[++i];
+        } else if (all[i].rfind("--home=", 0) == 0) {
+            home = all[i].substr(7);
+            if (home.empty()) {
+                std::fprintf(stderr, "marlix: --home needs a folder: --home DIR\n");
+                return kUsageError;
+            }
+        } else {
+            args.push_back(all[i]);
+        }
+    }
+
     size_t i = 0;
-    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+    for (; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i) {
         if (args[i] == "--help") {
             PrintHelp();
             return 0;
         } else if (args[i] == "--version") {
             std::printf("%s\n", kProgramVersion);
             return 0;
-        } else if (args[i] == "--home" && i + 1 < args.size()) {
-            home = args[++i];
-        } else if (args[i].rfind("--home=", 0) == 0) {
-            home = args[i].substr(7);
         } else {
             std::fprintf(stderr, "marlix: unknown option %s (try marlix --help)\n",
                          args[i].c_str());
             return kUsageError;
         }
     }
+
+    const CliCommand* command = i < args.size() ? FindCommand(args[i]) : nullptr;
+    if (i < args.size() && !command) {
+        std::fprintf(stderr, "marlix: unknown command %s (try marlix --help)\n", args[i].c_str());
+        return kUsageError;
+    }
+    const std::vector<std::string> words(args.begin() + std::min(i + 1, args.size()), args.end());
+    if (command) {
+        for (const std::string& word : words) {
+            if (word == "--help") {
+                PrintCommandHelp(*command);
+                return 0;
+            }
+        }
+        CliArguments checked;
+        std::string error;
+        if (command->options && !SplitArguments(*command, words, checked, &error))
+            return UsageError(*command, error);
+    }
+
+    CliContext context;
     std::error_code ec;
     context.home = std::filesystem::absolute(home, ec).lexically_normal().string();
     if (context.home.size() > 1 && context.home.back() == '/') context.home.pop_back();
@@ -61,11 +110,6 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    if (i == args.size()) return LaunchDesktop(context, argc, argv);
-    for (const CliCommand& c : CliCommands()) {
-        if (args[i] == c.name)
-            return c.run(context, std::vector<std::string>(args.begin() + i + 1, args.end()));
-    }
-    std::fprintf(stderr, "marlix: unknown command %s (try marlix --help)\n", args[i].c_str());
-    return kUsageError;
+    if (!command) return LaunchDesktop(context, argc, argv);
+    return command->run(context, words);
 }

@@ -1,9 +1,11 @@
 #include "GenerationState.h"
 
-void GenerationState::recordScriptResult(int code, const std::string& templatePath) {
+void GenerationState::recordScriptResult(int code, const std::string& templatePath,
+                                         const ScriptErrorPlace& place) {
     if (scriptErrorCode < 0) return;
     scriptErrorCode = code;
     if (code >= 0) return;
+    scriptErrorPlace = place;
     // The page's file name as the desktop shows it: after the last "\" or ":" once every "/"
     // has become "\".
     std::string name = templatePath;

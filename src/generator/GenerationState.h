@@ -5,12 +5,21 @@
 #include <ctime>
 #include <string>
 
+// Where the first failing script of a run stood, so that the author can be pointed at it.
+struct ScriptErrorPlace {
+    std::string templatePath;  // the template file as it was opened
+    int line = 0;              // the line in that file; 0 when the report names none
+    std::string message;       // the report's message, without its line end
+    std::string record;  // what was being made: `item 3 "Tea"`, `category 10 "Mugs"`, or empty
+};
+
 // What a generation run shares across its stages. The script error record keeps the first
 // failing script's code and template file name; the logo size is measured before the worker
 // starts.
 struct GenerationState {
     int scriptErrorCode = 0;  // a negative code stays for the rest of the run
     std::string scriptErrorLocation;
+    ScriptErrorPlace scriptErrorPlace;
     std::time_t startTime = 0;
     int logoHeight = 0;
     int logoWidth = 0;
@@ -19,5 +28,6 @@ struct GenerationState {
     size_t pageSizeLimit = 256u << 20;
 
     // Records one script's result; only the first failure of a run is kept.
-    void recordScriptResult(int code, const std::string& templatePath);
+    void recordScriptResult(int code, const std::string& templatePath,
+                            const ScriptErrorPlace& place = {});
 };

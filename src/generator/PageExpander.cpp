@@ -37,9 +37,11 @@ int currentYear() {
 
 // Reads the rest of a block that spans lines, one character at a time, up to and including
 // "ENDKALO" (which is not kept), then the blanks after it and the three characters that close
-// the HTML comment. Line reading goes on after them.
-void readBlockRest(FILE* in, std::string& script) {
+// the HTML comment. Line reading goes on after them. Returns the count of line ends read.
+int readBlockRest(FILE* in, std::string& script) {
     const size_t endLength = sizeof kEnd - 1;
+    const size_t start = script.size();
+    int lineEnds = 0;
     int c;
     while ((c = std::fgetc(in)) != EOF) {
         script += static_cast<char>(c);
@@ -49,9 +51,13 @@ void readBlockRest(FILE* in, std::string& script) {
             break;
         }
     }
-    while ((c = std::fgetc(in)) != EOF && std::isspace(c)) {
+    for (size_t i = start; i < script.size(); ++i) lineEnds += script[i] == '\n';
+    while ((c = std::fgetc(in)) != EOF && std::isspace(c)) lineEnds += c == '\n';
+    for (int skipped = 1; c != EOF && skipped < 3; ++skipped) {
+        c = std::fgetc(in);
+        lineEnds += c == '\n';
     }
-    for (int skipped = 1; c != EOF && skipped < 3; ++skipped) c = std::fgetc(in);
+    return lineEnds;
 }
 
 }  // namespace
@@ -130,6 +136,12 @@ void PageExpander::setPageTags(const std::string& itemId, const std::string& cat
     for (size_t i = 0; i < std::size(values); ++i) tags_[firstPageTag_ + i].second = values[i];
 }
 
+std::vector<std::string> PageExpander::tagNames() const {
+    std::vector<std::string> names;
+    for (const auto& tag : tags_) names.push_back(tag.first);
+    return names;
+}
+
 void PageExpander::replaceTags(std::string& line) const {
     if (line.find("!!") == std::string::npos) return;  // no tag can be in it
     for (const auto& [tag, value] : tags_) {
@@ -157,12 +169,17 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
     setPageTags(itemId, categoryId);
 
     std::string page, script, line;
-    char buffer[2048];  // a longer line arrives in pieces, each handled as a line
+    int lineNumber = 1;  // the template's line at the start of the next piece read
+    int scriptLine = 0;  // the line on which the waiting script began
+    char buffer[2048];   // a longer line arrives in pieces, each handled as a line
     while (std::fgets(buffer, sizeof buffer, in.get()) != nullptr) {
         line.assign(buffer, std::strlen(buffer));
+        const int pieceLine = lineNumber;
+        if (!line.empty() && line.back() == '\n') ++lineNumber;
 
         const size_t begin = line.find(kBegin);
         if (begin != std::string::npos) {
+            scriptLine = pieceLine;
             const size_t afterBegin = begin + sizeof kBegin - 1;
             const size_t end = line.find(kEnd, afterBegin);
             // The block's HTML comment is cut away together with the block.
@@ -177,7 +194,7 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
                 if (rest < line.size()) kept += line.substr(std::min(rest + 3, line.size()));
             } else {
                 script = line.substr(afterBegin);
-                readBlockRest(in.get(), script);
+                lineNumber += readBlockRest(in.get(), script);
             }
             line = std::move(kept);
         }
@@ -189,7 +206,13 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
             page.append(line, 0, marker);
             if (!script.empty()) {
                 const int result = scripts_.run(script, categoryId, itemId, page);
-                state_.recordScriptResult(result, templatePath);
+                ScriptErrorPlace place;
+                if (result < 0) {
+                    place.templatePath = templatePath;
+                    place.record = recordBeingMade(itemId, categoryId);
+                    readScriptReport(scripts_.lastReport(), scriptLine, place.line, place.message);
+                }
+                state_.recordScriptResult(result, templatePath, place);
                 script.clear();
             }
             line.erase(0, marker + kMarkerLength);
@@ -209,4 +232,14 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
         return cannotWrite();
     }
     return true;
+}
+
+std::string PageExpander::recordBeingMade(const std::string& itemId,
+                                          const std::string& categoryId) const {
+    if (auto item = catalog_.Items.find(itemId); !itemId.empty() && item != catalog_.Items.end())
+        return "item " + itemId + " \"" + item->second.Name + "\"";
+    if (auto category = catalog_.Categories.find(categoryId);
+        !categoryId.empty() && category != catalog_.Categories.end())
+        return "category " + categoryId + " \"" + category->second.Name + "\"";
+    return {};
 }

@@ -25,10 +25,15 @@ public:
     bool expandPage(const std::string& templatePath, const std::string& outputPath,
                     const std::string& itemId, const std::string& categoryId, std::string& error);
 
+    // Every tag a page may hold ("!!storename!!", ...).
+    std::vector<std::string> tagNames() const;
+
 private:
     // Fills in the values of the tags that depend on the page.
     void setPageTags(const std::string& itemId, const std::string& categoryId);
     void replaceTags(std::string& line) const;
+    // `item 3 "Tea"` or `category 10 "Mugs"` for an error report; empty for a main page.
+    std::string recordBeingMade(const std::string& itemId, const std::string& categoryId) const;
 
     const MXCatalog& catalog_;
     GenerationState& state_;

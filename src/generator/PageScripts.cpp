@@ -1,10 +1,10 @@
 #include "PageScripts.h"
 
-#include <ctime>
+#include <cctype>
+#include <cstdlib>
 
 #include "GenerationState.h"
 #include "ScriptVariables.h"
-#include "kalo/KaloGlobals.h"
 #include "kalo/KaloOutput.h"
 
 namespace {
@@ -35,20 +35,39 @@ PageScripts::PageScripts(const MXCatalog& catalog, const GenerationState& state,
 int PageScripts::run(const std::string& script, const std::string& categoryId,
                      const std::string& itemId, std::string& page) {
     if (!prepared_) {
-        std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        auto globals = std::make_shared<KaloGlobals>();
-        defineRunVariables(*globals, catalog_, state_, data_, local.tm_year + 1900);
-        interpreter_.setGlobals(std::move(globals));
+        interpreter_.setGlobals(makeRunGlobals(catalog_, state_, data_));
         prepared_ = true;
     }
     definePageVariables(interpreter_, categoryId, itemId);
     PageOutput out(page, state_.pageSizeLimit);
     page_ = &page;
-    // Without input KYBD gives the empty value, as at the end of input, and never waits.
-    const int result = interpreter_.runProgram(KaloProgramSource::fromText(script),
-                                               KaloStreams{nullptr, &out, &out});
+    // The report is kept apart so that the run can point at it; the page shows it after what
+    // the script printed, as one sink would. Without input KYBD gives the empty value, as at
+    // the end of input, and never waits.
+    report_.clear();
+    KaloStringOutput error(report_);
+    const int status = interpreter_.runProgram(KaloProgramSource::fromText(script),
+                                               KaloStreams{nullptr, &out, &error});
     page_ = nullptr;
-    return result;
+    page += report_;
+    return status;
+}
+
+void readScriptReport(const std::string& report, int blockLine, int& line, std::string& message) {
+    const std::string banner = "***ERROR***\n";
+    size_t at = report.find(banner);
+    at = at == std::string::npos ? 0 : at + banner.size();
+    size_t end = report.rfind("Failure: Halting...");
+    if (end == std::string::npos || end < at) end = report.size();
+    message = report.substr(at, end - at);
+    line = blockLine;
+    if (message.rfind("Line ", 0) == 0) {
+        const size_t colon = message.find(": ");
+        if (colon != std::string::npos) {
+            line = blockLine + std::atoi(message.c_str() + 5) - 1;
+            message.erase(0, colon + 2);
+        }
+    }
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+        message.pop_back();
 }

@@ -26,6 +26,8 @@ public:
     // limit, which tells the caller it is too large.
     int run(const std::string& script, const std::string& categoryId, const std::string& itemId,
             std::string& page);
+    // The failure report of the last block (empty after a normal end).
+    const std::string& lastReport() const { return report_; }
 
 private:
     const MXCatalog& catalog_;
@@ -33,5 +35,11 @@ private:
     const DataFolderIndex& data_;
     KaloInterpreter interpreter_;
     const std::string* page_ = nullptr;  // the page of the script that runs
+    std::string report_;
     bool prepared_ = false;
 };
+
+// Reads a failure report ("Line N: message" between its banner and "Failure: Halting...") of a
+// block that begins on `blockLine` of its template: the line in the template (the block's first
+// line when the report names none) and the message without its line end.
+void readScriptReport(const std::string& report, int blockLine, int& line, std::string& message);

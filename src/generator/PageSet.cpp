@@ -17,6 +17,7 @@
 #include "catalog/CatalogFolder.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/UnfinishedBuild.h"
 
 PageSet::EmptyResult PageSet::emptyOutputFolder(const std::string& outputFolder) {
     // A linked output folder would have the files it leads to deleted and the store written
@@ -34,7 +35,9 @@ PageSet::EmptyResult PageSet::emptyOutputFolder(const std::string& outputFolder)
     }
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name != "." && name != "..") ::unlinkat(fd, name.c_str(), 0);
+        // The marker of the unfinished run stays until the run has succeeded.
+        if (name != "." && name != ".." && name != kUnfinishedMarker)
+            ::unlinkat(fd, name.c_str(), 0);
     }
     return ::closedir(dir) == 0 ? EmptyResult::Emptied : EmptyResult::CannotClose;
 }

@@ -13,8 +13,8 @@ class PageSet {
 public:
     enum class EmptyResult { Emptied, CannotList, CannotClose, IsLink };
 
-    // Deletes every file of the output folder; sub-folders survive. A folder that is a symbolic
-    // link is left alone (IsLink).
+    // Deletes every file of the output folder but the unfinished-run marker; sub-folders
+    // survive. A folder that is a symbolic link is left alone (IsLink).
     static EmptyResult emptyOutputFolder(const std::string& outputFolder);
     // Sets the catalog's BgURL and LogoURL: the published addresses of bg.gif and logo.gif when
     // the data folder holds them and the store has a web address; otherwise empty.

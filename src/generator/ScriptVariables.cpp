@@ -1,5 +1,6 @@
 #include "ScriptVariables.h"
 
+#include <ctime>
 #include <string>
 
 #include "DataFolderIndex.h"
@@ -7,6 +8,7 @@
 #include "OrderForm.h"
 #include "StoreTexts.h"
 #include "catalog/MXCatalog.h"
+#include "kalo/KaloGlobals.h"
 #include "kalo/KaloVariableDefiner.h"
 
 namespace {
@@ -130,4 +132,14 @@ void definePageVariables(KaloVariableDefiner& variables, const std::string& cate
                          const std::string& itemId) {
     variables.defineText("$curcatid", categoryId);
     variables.defineText("$curitemid", itemId);
+}
+
+std::shared_ptr<KaloGlobals> makeRunGlobals(const MXCatalog& catalog, const GenerationState& state,
+                                            const DataFolderIndex& data) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto globals = std::make_shared<KaloGlobals>();
+    defineRunVariables(*globals, catalog, state, data, local.tm_year + 1900);
+    return globals;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 class DataFolderIndex;
+class KaloGlobals;
 class KaloVariableDefiner;
 class MXCatalog;
 struct GenerationState;
@@ -13,6 +15,10 @@ struct GenerationState;
 // upper-cased. The per-page $curcatid and $curitemid are defined by definePageVariables.
 void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog,
                         const GenerationState& state, const DataFolderIndex& data, int year);
+
+// The run's variables as shared globals, with this year's number.
+std::shared_ptr<KaloGlobals> makeRunGlobals(const MXCatalog& catalog, const GenerationState& state,
+                                            const DataFolderIndex& data);
 
 // $curcatid and $curitemid for one page.
 void definePageVariables(KaloVariableDefiner& variables, const std::string& categoryId,

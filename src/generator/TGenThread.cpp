@@ -20,11 +20,14 @@
 #include "catalog/FileCommands.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/UnfinishedBuild.h"
 
 namespace {
 
 const char kNoOutput[] = "Vivivud Generation Failed: No Output Directory.";
 const char kOutputLink[] = "Vivivud Generation Failed: Output Directory Is a Link.";
+const char kOutputNotWritable[] =
+    "Vivivud Generation Failed: The output directory cannot be written.";
 
 }  // namespace
 
@@ -97,6 +100,7 @@ void TGenThread::endFailed(const std::string& reason) {
 void TGenThread::run() {
     state_.scriptErrorCode = 0;
     state_.scriptErrorLocation.clear();
+    state_.scriptErrorPlace = {};
     state_.startTime = std::time(nullptr);
     WorkerServices worker(host_, flags_.Running);
 
@@ -113,6 +117,8 @@ void TGenThread::run() {
     if (!checkoutProblem.empty())
         return end("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
 
+    // From the first change to the output folder until success, the folder is marked unfinished.
+    if (!MarkOutputUnfinished(outputFolder)) return end(kOutputNotWritable);
     worker.reportStatus("Vivivud Generation: Preparing Output Directory.");
     switch (PageSet::emptyOutputFolder(outputFolder)) {
         case PageSet::EmptyResult::CannotList:
@@ -171,6 +177,8 @@ void TGenThread::run() {
         message = "Vivivud Generation Failed: Template script error (" +
                   std::to_string(state_.scriptErrorCode) + ") in\n   " +
                   state_.scriptErrorLocation;
+    else if (worker.isRunning() && !MarkOutputFinished(outputFolder))
+        message = kOutputNotWritable;
     else if (worker.isRunning())
         message = "Vivivud Generation Succeeded.";
     else

@@ -1,9 +1,12 @@
 #include "TemplateDescription.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <sstream>
 
 #include "catalog/MXCatalog.h"
 #include "catalog/Version.h"
@@ -20,12 +23,18 @@ std::string upperCased(std::string text) {
     return text;
 }
 
-// A whole-text decimal integer; anything else leaves `value` as it was.
-void readBoxValue(const std::string& text, int32_t& value) {
+// A whole-text decimal integer.
+std::optional<int32_t> wholeNumber(const std::string& text) {
     int32_t parsed = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
-    if (ec == std::errc() && ptr == end && !text.empty()) value = parsed;
+    if (ec == std::errc() && ptr == end && !text.empty()) return parsed;
+    return std::nullopt;
+}
+
+// Anything but a whole-text decimal integer leaves `value` as it was.
+void readBoxValue(const std::string& text, int32_t& value) {
+    if (const auto parsed = wholeNumber(text)) value = *parsed;
 }
 
 void readBox(const std::string& first, const std::string& second, PictureBox& box) {
@@ -56,6 +65,18 @@ bool splitLine(const std::string& line, DescriptionLine& out) {
     return true;
 }
 
+// One line of the description without its line end and one control character before it; a
+// longer line arrives in pieces, each read as a line of its own.
+bool readDescriptionLine(FILE* file, std::string& line) {
+    char buffer[2048];
+    if (std::fgets(buffer, sizeof buffer, file) == nullptr) return false;
+    size_t length = std::strlen(buffer);
+    if (length > 0 && buffer[length - 1] == '\n') --length;
+    if (length > 0 && static_cast<unsigned char>(buffer[length - 1]) < 32) --length;
+    line.assign(buffer, length);
+    return true;
+}
+
 void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
     if (line.key == "cimage") {
         readBox(line.first, line.second, settings.categoryBox);
@@ -75,6 +96,10 @@ void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
         if (upperCased(line.first) == "MARLIX") settings.requiredVersion = lowerCased(line.second);
     }
 }
+
+const char* const kCategoryConditions[4] = {"catdesc", "cathasparent", "cathassubcats",
+                                            "cathaspic"};
+const char* const kItemConditions[4] = {"itemsdesc", "itemldesc", "itemhasvariants", "itemhaspic"};
 
 // One condition keyword: present or not, and whether "!" stands right before it.
 struct Condition {
@@ -114,13 +139,9 @@ TemplateSettings readTemplateDescription(FILE* file, const MXCatalog& catalog,
     settings.categoryIconBox = {catalog.IconSize, catalog.IconSize};
     settings.itemIconBox = {catalog.IconSize, catalog.IconSize};
 
-    char buffer[2048];  // a longer line arrives in pieces, each read as a line of its own
+    std::string line;
     DescriptionLine parts;
-    while (isRunning() && std::fgets(buffer, sizeof buffer, file) != nullptr) {
-        size_t length = std::strlen(buffer);
-        if (length > 0 && buffer[length - 1] == '\n') --length;
-        if (length > 0 && static_cast<unsigned char>(buffer[length - 1]) < 32) --length;
-        const std::string line(buffer, length);
+    while (isRunning() && readDescriptionLine(file, line)) {
         if (line.empty() || line[0] == '#' || !splitLine(line, parts)) continue;
         if (parts.key == "main" || parts.key == "category" || parts.key == "item")
             onPageLine(parts.key, parts.first, parts.second, parts.third);
@@ -144,17 +165,64 @@ std::optional<bool> versionSatisfied(const TemplateSettings& settings) {
 }
 
 bool conditionsHold(const std::string& conditions, const MXCategory& category, bool hasPicture) {
-    static const char* const keywords[4] = {"catdesc", "cathasparent", "cathassubcats",
-                                            "cathaspic"};
+    const auto& keywords = kCategoryConditions;
     const bool facts[4] = {!category.Desc.empty(), !category.Parent.empty(),
                            !category.Children.empty(), hasPicture};
     return allHold(conditions, keywords, facts);
 }
 
 bool conditionsHold(const std::string& conditions, const MXItem& item, bool hasPicture) {
-    static const char* const keywords[4] = {"itemsdesc", "itemldesc", "itemhasvariants",
-                                            "itemhaspic"};
+    const auto& keywords = kItemConditions;
     const bool facts[4] = {!item.ShortDesc.empty(), !item.LongDesc.empty(),
                            !item.Variants.empty(), hasPicture};
     return allHold(conditions, keywords, facts);
+}
+
+std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<PageLine>& pages) {
+    std::vector<TemplateFinding> findings;
+    std::string line;
+    DescriptionLine parts;
+    auto finding = [&](int at, const std::string& message) {
+        findings.push_back({{}, at, message});
+    };
+    for (int at = 1; readDescriptionLine(file, line); ++at) {
+        if (line.empty() || line[0] == '#') continue;
+        if (!splitLine(line, parts)) {
+            finding(at, "malformed line \"" + line + "\": expected KEY:VALUE:VALUE");
+            continue;
+        }
+        const std::string& key = parts.key;
+        if (key == "main" || key == "category" || key == "item") {
+            pages.push_back({at, key, parts.first + "." + parts.second});
+            if (key == "main") continue;
+            const auto& known = key == "category" ? kCategoryConditions : kItemConditions;
+            std::string word;
+            std::istringstream words(lowerCased(parts.third));
+            while (words >> word) {
+                const std::string name = word[0] == '!' ? word.substr(1) : word;
+                if (std::none_of(std::begin(known), std::end(known),
+                                 [&](const char* k) { return name == k; }))
+                    finding(at, "unknown condition \"" + word + "\" for " + key + " pages");
+            }
+        } else if (key == "cimage" || key == "iimage" || key == "ciconsize" || key == "iiconsize") {
+            if (!wholeNumber(parts.first) || !wholeNumber(parts.second))
+                finding(at, "malformed " + key + " line: both sizes must be whole numbers");
+        } else if (key == "ignoreimage") {
+            if (parts.first != "category" && parts.first != "item")
+                finding(at,
+                        "malformed ignoreimage line: \"category\" or \"item\" expected, not \"" +
+                            parts.first + "\"");
+        } else if (key == "version") {
+            TemplateSettings settings;
+            settings.requiredVersion = parts.second;
+            if (upperCased(parts.first) != "MARLIX")
+                finding(at,
+                        "malformed version line: \"MARLIX\" expected, not \"" + parts.first + "\"");
+            else if (!versionSatisfied(settings))
+                finding(at, "version not understood: \"" + parts.second + "\"");
+        } else {
+            finding(at, "unknown line \"" + key + "\"");
+        }
+    }
+    return findings;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FileHandle.h"
 #include "TemplateSettings.h"
@@ -37,3 +38,22 @@ std::optional<bool> versionSatisfied(const TemplateSettings& settings);
 // flag says whether the record's picture exists in the catalog's data folder.
 bool conditionsHold(const std::string& conditions, const MXCategory& category, bool hasPicture);
 bool conditionsHold(const std::string& conditions, const MXItem& item, bool hasPicture);
+
+// One finding of a template check: the file, its line (0: the file as a whole) and what is wrong.
+struct TemplateFinding {
+    std::string file;
+    int line = 0;
+    std::string message;
+};
+
+// A page line of the description: where it stands, its key and the page file it names.
+struct PageLine {
+    int line = 0;
+    std::string key;
+    std::string fileName;  // BASE.EXT
+};
+
+// Checks every line of the description: malformed lines, unknown keys, unknown conditions, sizes
+// and versions that cannot be read. The findings carry no file name. The page lines are added
+// to `pages`.
+std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<PageLine>& pages);

@@ -121,7 +121,7 @@ int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStrea
         std::string().swap(text);  // the text is not needed past the lexer
         if (running()) KaloMarkComments(*this, lexed);
         KaloToken* head = running() ? KaloLayOut(*this, lexed, tokens) : nullptr;
-        if (running()) KaloEvaluator(*this, head).run();
+        if (running() && !layoutOnly_) KaloEvaluator(*this, head).run();
         current_ = nullptr;
     }
     globals_.reset();
@@ -131,6 +131,13 @@ int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStrea
     output_ = error_ = nullptr;
     if (status_ == KaloStatus::kRunning) status_ = KaloStatus::kEnded;
     return status_;
+}
+
+int KaloInterpreter::checkProgram(const KaloProgramSource& source, const KaloStreams& streams) {
+    layoutOnly_ = true;
+    const int status = runProgram(source, streams);
+    layoutOnly_ = false;
+    return status;
 }
 
 int KaloInterpreter::runText(std::string_view program, KaloOutput& out) {

@@ -74,6 +74,10 @@ public:
     // the error sink. Sinks are flushed
     // when the run ends.
     int runProgram(const KaloProgramSource& source, const KaloStreams& streams);
+    // Reads and lays out a program without running any of it: 1 when the lexer and the layout
+    // pass find nothing wrong, otherwise the negative code of their error, reported as a run
+    // would report it.
+    int checkProgram(const KaloProgramSource& source, const KaloStreams& streams);
     // Runs a program text with output and error both into `out` and no input.
     int runText(std::string_view program, KaloOutput& out);
 
@@ -102,6 +106,7 @@ private:
     bool loadText(const KaloProgramSource& source, std::string& text);
 
     int status_ = KaloStatus::kNotRun;
+    bool layoutOnly_ = false;  // checkProgram: the evaluator does not run
     const KaloToken* current_ = nullptr;
     std::function<bool()> cancelled_;
     int depthLimit_ = kDefaultDepthLimit;

@@ -7,6 +7,7 @@
 #include "UploadHost.h"
 #include "UploadPlan.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/UnfinishedBuild.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     const UploadPlan plan = PlanUpload(catalog, options.probe());
     if (!plan.failure.empty()) {
         host.ShowStatus(plan.failure);
+        return UploadOutcome::Failed;
+    }
+    if (const std::string refusal = UnfinishedOutputRefusal(plan.outputFolder); !refusal.empty()) {
+        host.ShowStatus(refusal);
         return UploadOutcome::Failed;
     }
 

@@ -68,3 +68,84 @@ TEST(Cli, NewMakesACatalogFolderAndRefusesAnExistingOne) {
     EXPECT_NE(again.err.find("already holds a catalog"), std::string::npos);
     EXPECT_EQ(ReadFileBytes(folder + "/info"), "StoreName=Mine\r\n");
 }
+
+TEST(Cli, CommandLineConventions) {
+    TempFolder home;
+    fs::create_directories(home / "Templates/shop");
+    const std::string shop = home / "Shop";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;  // expected to be found in standard output and error
+    } cases[] = {
+        {{"new", "--help"}, 0, "usage: marlix [--home DIR] new FOLDER [--template NAME]\n", ""},
+        {{"serve", "--help", "x"}, 0, "usage: marlix [--home DIR] serve CATALOG [--port N]", ""},
+        {{"new", "-x", shop}, 64, "", "marlix: unknown option -x\nusage: marlix [--home DIR] new"},
+        {{"new", shop, "--frob"}, 64, "", "unknown option --frob"},
+        {{"generate", "-"}, 64, "", "unknown option -"},
+        {{"check-template", "-v"}, 64, "", "unknown option -v"},
+        {{"get-template", "Classic", "--yes=no"}, 64, "", "unknown option --yes=no"},
+        {{"new", shop, "--template"}, 64, "", "--template needs a value"},
+        {{"serve", shop, "--port", "http"}, 64, "", "--port takes a number from 0 to 65535"},
+        {{"kalo", "--item", "3", "f.kalo"}, 64, "", "--category and --item need --catalog"},
+        {{"templates", "--home"}, 64, "", "marlix: --home needs a folder: --home DIR\n"},
+        {{"--home"}, 64, "", "marlix: --home needs a folder: --home DIR\n"},
+        {{"-x"}, 64, "", "marlix: unknown option -x"},
+        {{"templates", "--home", home.path()}, 0, "shop\n", ""},
+        {{"--home=" + home.path(), "templates"}, 0, "shop\n", ""},
+        {{"new", shop, "--template", "nothing", "--home", home.path()},
+         1,
+         "",
+         "marlix: no template \"nothing\" in " + home.path() + "/Templates\n"},
+        {{"new", shop, "--template", "shop", "--home", home.path()}, 0, "Catalog Saved.\n", ""},
+    };
+    for (const Case& c : cases) {
+        ProgramResult r = Marlix(c.args);
+        const std::string line = c.args.front() + " " + c.args.back();
+        EXPECT_EQ(r.exitCode, c.exitCode) << line << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << line << "\n" << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << line << "\n" << r.err;
+    }
+    // Options never became folders, and the last line made the catalog with its template.
+    for (const char* word : {"--help", "-x", "--frob", "-"}) EXPECT_FALSE(fs::exists(word)) << word;
+    std::string info = ReadFileBytes(shop + "/info");
+    EXPECT_NE(info.find("Template=shop\r\n"), std::string::npos) << info;
+    // Every command answers --help.
+    for (const char* command : {"check-template", "generate", "get-template", "kalo", "new",
+                                "notes", "serve", "templates", "upload"}) {
+        ProgramResult r = Marlix({command, "--help"});
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_EQ(r.out.rfind(std::string("usage: marlix [--home DIR] ") + command, 0), 0)
+            << command;
+    }
+}
+
+TEST(Cli, KaloRunsAScriptWithTheCatalogsVariables) {
+    TempFolder tmp;
+    MXCatalog catalog;
+    catalog.CatalogFolder = tmp / "Shop";
+    fs::create_directories(catalog.CatalogFolder);
+    catalog.StoreName = "Tea House";
+    catalog.Categories["10"].ID = "10";
+    catalog.Categories["10"].Name = "Teas";
+    catalog.Categories["10"].ItemIDs = {"3"};
+    MXItem& tea = catalog.Items["3"];
+    tea.ID = "3";
+    tea.SKU = "T-3";
+    tea.Name = "Green Tea";
+    tea.Price = 4.5f;
+    catalog.RebuildLinks();
+    ASSERT_TRUE(catalog.Save());
+    WriteFileBytes(tmp / "try.kalo",
+                   "SET %P := &ITEMPRICE($CURITEMID) + 1\n"
+                   "PRINT [ $STORENAME \"|\" $CURCATID \"|\" &ITEMNAME($CURITEMID) \"|\" %P ]\n");
+
+    ProgramResult r =
+        Marlix({"kalo", "--catalog", catalog.CatalogFolder, "--item", "3", tmp / "try.kalo"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Tea House|10|Green Tea|5.5");
+
+    r = Marlix({"kalo", "--catalog", catalog.CatalogFolder, "--item", "9", tmp / "try.kalo"});
+    EXPECT_EQ(r.exitCode, 64);
+    EXPECT_NE(r.err.find("the catalog has no item 9"), std::string::npos) << r.err;
+}

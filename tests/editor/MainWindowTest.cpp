@@ -301,10 +301,23 @@ TEST_F(MainWindow, UploadReportsWhyItCannotStart) {
         {"0.0.0.0", "Upload Failed: You must be connected to the Internet."},
         {"192.0.2.1",
          "Upload Failed: You must enter all FTP host information to upload your catalog."},
+        {"unfinished",
+         "Upload Refused: The last generation did not finish. Generate the store "
+         "again, then upload it."},
     };
     Click("LMDMMButtonExport");
     for (const auto& [address, status] : cases) {
-        ip = address;
+        ip = address == "unfinished" ? "192.0.2.1" : address;
+        if (address == "unfinished") {
+            // A complete upload setting, but the last generation failed: nothing is sent.
+            MXCatalog& catalog = window->Catalog();
+            catalog.CatalogFolder = tmp / "Unfinished";
+            fs::create_directories(catalog.CatalogFolder + "/output");
+            WriteFileBytes(catalog.CatalogFolder + "/output/.marlix-unfinished", "");
+            catalog.FTPHost = "192.0.2.1";
+            catalog.FTPUsername = "shop";
+            catalog.FTPPassword = "secret";
+        }
         window->SetStatus("");
         // The Properties page has a button of the same name: take the Export page's own.
         QTest::mouseClick(window->FormExport->LMDButtonUpload, Qt::LeftButton);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "FileSizeLimit.h"
@@ -45,15 +45,123 @@ TEST(GenerateCommand, PrintsEachStatusLineAndExitsByTheEnding) {
                           "Vivivud Generation Succeeded\\.\nTime: [0-9]+ sec\\.\n")))
         << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/cat10.html"), "Mugs\n");
+}
 
-    std::filesystem::remove(shop.home / "Templates/shop/mxinfo.dat");
-    r = Marlix(shop, shop.catalog.CatalogFolder);
+TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
+    struct Case {
+        const char* name;
+        std::function<std::string(ShopFixture&)> arrange;  // returns the catalog folder
+        int exitCode;
+        std::string err;        // "{home}" stands for the start-up folder, "N" for the seconds
+        std::string home = "";  // another start-up folder, below {home}
+    } cases[] = {
+        {"script error on a category page",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "Templates/shop/cat.html",
+                            "<h1>!!catname!!</h1>\n<!-- BEGINKALO\nPRINT [ &CATNAME($CURCATID) ]\n"
+                            "IF 1 [ ]\nENDKALO -->\n");
+             return s.catalog.CatalogFolder;
+         },
+         1,
+         "Vivivud Generation Failed: Template script error (-16) in\n   cat.html\nTime: N sec.\n"
+         "{home}/Templates/shop/cat.html:4: script error (-16): THEN required after IF.\n"
+         "   while making category 10 \"Mugs\"\n"},
+        {"template without mxinfo.dat",
+         [](ShopFixture& s) {
+             std::filesystem::remove(s.home / "Templates/shop/mxinfo.dat");
+             return s.catalog.CatalogFolder;
+         },
+         1,
+         "Vivivud Generation Failed: Bad Template.\n"
+         "marlix: template \"shop\": {home}/Templates/shop/mxinfo.dat cannot be opened\n"},
+        {"start-up folder without the template",
+         [](ShopFixture& s) {
+             std::filesystem::create_directories(s.home / "Elsewhere");
+             return s.catalog.CatalogFolder;
+         },
+         1,
+         "Vivivud Generation Failed: Bad Template.\n"
+         "marlix: template \"shop\" not found in {home}/Elsewhere/Templates (--home DIR names "
+         "the folder that holds Templates/)\n",
+         "Elsewhere"},
+        {"no catalog folder", [](ShopFixture& s) { return s.home / "NoSuchCatalog"; }, 2,
+         "Catalog Load Failed.\nmarlix: {home}/NoSuchCatalog: no such catalog folder\n"},
+        {"info with a broken line",
+         [](ShopFixture& s) {
+             const std::string info = s.catalog.CatalogFolder + "/info";
+             WriteFileBytes(info, "StoreName=Mugs\r\nNumCats=1\r\nCID=10\r\nbroken\r\n");
+             return s.catalog.CatalogFolder;
+         },
+         2,
+         "Catalog Load Failed.\nmarlix: {home}/Shop/info: line 4 is neither a Key=value line nor "
+         "the end of its section\n"},
+    };
+    for (const Case& c : cases) {
+        ShopFixture shop(kSmallShop);
+        const std::string catalog = c.arrange(shop);
+        const std::string home = c.home.empty() ? shop.home.path() : shop.home / c.home;
+        ProgramResult r = RunProgram({MARLIX_BIN, "--home", home, "generate", catalog});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+        std::string expected = c.err;
+        expected.replace(expected.find("{home}"), 6, shop.home.path());
+        if (size_t at = expected.find("{home}"); at != std::string::npos)
+            expected.replace(at, 6, shop.home.path());
+        EXPECT_EQ(std::regex_replace(r.err, std::regex("Time: [0-9]+ sec"), "Time: N sec"),
+                  expected)
+            << c.name;
+        EXPECT_EQ(r.out.find("Failed"), std::string::npos) << c.name;
+    }
+}
+
+TEST(GenerateCommand, CheckTemplateListsTheFindingsAndGenerateWarns) {
+    ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+main:index:html
+main:missing:html
+pages:all:yes
+category:cat:html:catdesc !cathaspicture
+version:MARLIX
+iimage:wide:100
+-- Templates/shop/index.html --
+<p>!!storename!! !!storname!! Hello!! World!!</p>
+<!-- BEGINKALO
+PRINT [ "unterminated ]
+ENDKALO -->
+-- Templates/shop/cat.html --
+!!catname!! <!-- BEGINKALO PRINT [ "!!inside!!" ] ENDKALO -->
+)");
+    const std::string package = shop.home / "Templates/shop";
+    const std::string expected =
+        package + "/mxinfo.dat:2: missing page file missing.html\n" + package +
+        "/mxinfo.dat:3: unknown line \"pages\"\n" + package +
+        "/mxinfo.dat:4: unknown condition \"!cathaspicture\" for category pages\n" + package +
+        "/mxinfo.dat:5: malformed line \"version:MARLIX\": expected KEY:VALUE:VALUE\n" + package +
+        "/mxinfo.dat:6: malformed iimage line: both sizes must be whole numbers\n" + package +
+        "/index.html:1: unknown tag !!storname!!\n" + package +
+        "/index.html:3: script error: Unterminated string literal.\n";
+
+    for (const std::string& name : {std::string("shop"), package}) {
+        ProgramResult r =
+            RunProgram({MARLIX_BIN, "--home", shop.home.path(), "check-template", name});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_EQ(r.out, expected) << name;
+    }
+    ProgramResult r = Marlix(shop, shop.catalog.CatalogFolder);
+    EXPECT_EQ(
+        r.err.rfind(std::regex_replace(expected, std::regex("(^|\n)(?=.)"), "$1Template warning: "),
+                    0),
+        0)
+        << r.err;
+
+    WriteFileBytes(package + "/mxinfo.dat",
+                   "main:index:html\ncategory:cat:html:catdesc !cathaspic\n");
+    WriteFileBytes(package + "/index.html", "<p>!!storename!!</p>\n");
+    r = RunProgram({MARLIX_BIN, "--home", shop.home.path(), "check-template", "shop"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    r = RunProgram({MARLIX_BIN, "--home", shop.home.path(), "check-template", "nothing"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, "Vivivud Generation Failed: Bad Template.\n");
-
-    r = Marlix(shop, shop.home / "NoSuchCatalog");
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "Catalog Load Failed.\n");
+    EXPECT_EQ(r.err, "marlix: no template package at " + shop.home.path() + "/Templates/nothing\n");
 }
 
 TEST(GenerateCommand, InterruptCancelsTheRunEvenInsideAScript) {

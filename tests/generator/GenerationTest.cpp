@@ -169,6 +169,7 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
     ShopFixture shop(kShop);
     const std::string output = shop.catalog.CatalogFolder + "/output";
     WriteFileBytes(output + "/old.html", "from the last run");
+    WriteFileBytes(output + "/.marlix-unfinished", "");  // an earlier run that failed
     WriteFileBytes(output + "/keep/inside.txt", "sub-folders survive");
 
     RunRecord run = Generate(shop);
@@ -270,10 +271,15 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          "", "Vivivud Generation Failed: the page index.html is larger than 1 MB\nTime: N sec.", {},
          "", "", 0, 1u << 20},
         {"no output folder",
-         [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); }, "",
-         "Vivivud Generation Failed: No Output Directory.", {}},
-        {"never saved", [](ShopFixture& s) { s.catalog.CatalogFolder.clear(); }, "",
-         "Vivivud Generation Failed: No Output Directory.", {}},
+         [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); },
+         "",
+         "Vivivud Generation Failed: No Output Directory.",
+         {}},
+        {"never saved",
+         [](ShopFixture& s) { s.catalog.CatalogFolder.clear(); },
+         "",
+         "Vivivud Generation Failed: No Output Directory.",
+         {}},
         {"no template",
          [](ShopFixture& s) {
              s.catalog.Template.clear();
@@ -300,13 +306,16 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
                             "version:MARLIX:1.5\nmain:index:html\nignoreimage:category:ri\n");
          },
-         "", "Vivivud Generation Failed: Template requires Marlix version upgrade to 1.5",
-         {"index.html"}},
+         "",
+         "Vivivud Generation Failed: Template requires Marlix version upgrade to 1.5",
+         {".marlix-unfinished", "index.html"}},
         {"version that is not a number",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/mxinfo.dat", "version:marlix:one\nmain:index:html\n");
          },
-         "", "Vivivud Generation Failed: Template version not understood: one", {"index.html"}},
+         "",
+         "Vivivud Generation Failed: Template version not understood: one",
+         {".marlix-unfinished", "index.html"}},
         {"script errors in two pages",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/sub.html",
@@ -314,8 +323,14 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              WriteFileBytes(s.home / "Templates/shop/pic.html",
                             "<!-- BEGINKALO IF 1 [ ] ENDKALO -->\n");
          },
-         "", "Vivivud Generation Failed: Template script error (-22) in\n   sub.html\nTime: N sec.",
-         {}, "sub20.html",
+         "",
+         "Vivivud Generation Failed: Template script error (-22) in\n   sub.html\nTime: N sec.",
+         {".marlix-unfinished", "_c10.jpg",   "_i200.jpg",    "_i300.jpg",    "bg.gif",
+          "cat10.html",         "cat20.html", "cat30.html",   "i100.jpg",     "i200.jpg",
+          "i300.jpg",           "index.html", "item100.html", "item200.html", "item300.html",
+          "logo.gif",           "notes.txt",  "pic100.html",  "pic300.html",  "rc10.jpg",
+          "ri200.jpg",          "ri300.jpg",  "sub20.html"},
+         "sub20.html",
          "ax\n_KALO_ version: 1.3.3 ***ERROR***\nLine 1: Division by zero error.\n"
          "Failure: Halting... \nb\n"},
         {"a script that never ends, cancelled",
@@ -323,11 +338,14 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              WriteFileBytes(s.home / "Templates/shop/index.html",
                             "<!-- BEGINKALO WHILE 1 < 2 DO [ SET %I := 1 ] ENDKALO -->\n");
          },
-         "Working on File: index.html", "Vivivud Generation Cancelled.\nTime: N sec.",
-         {"index.html"}},
-        {"cancelled during the category pages", nullptr, "Working on Category: Cups",
+         "Working on File: index.html",
          "Vivivud Generation Cancelled.\nTime: N sec.",
-         {"cat10.html", "cat20.html", "index.html"}},
+         {".marlix-unfinished", "index.html"}},
+        {"cancelled during the category pages",
+         nullptr,
+         "Working on Category: Cups",
+         "Vivivud Generation Cancelled.\nTime: N sec.",
+         {".marlix-unfinished", "cat10.html", "cat20.html", "index.html"}},
     };
     for (const Case& c : cases) {
         ShopFixture shop(kShop);

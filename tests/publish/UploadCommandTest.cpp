@@ -47,15 +47,56 @@ TEST_F(UploadCommand, ExitsOneWhenTheUploadFails) {
     catalog_.FTPPassword = "wrong";
     ProgramResult r = Upload();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out,
-              "Upload: Connecting...\nFTP ERROR: Upload Failed- 530 Authentication failed.\n");
+    EXPECT_EQ(r.out, "Upload: Connecting...\n");
+    EXPECT_EQ(r.err, "FTP ERROR: Upload Failed- 530 Authentication failed.\n");
+}
+
+TEST_F(UploadCommand, AStoreWhoseGenerationFailedIsNeverSent) {
+    // A template whose item page stops at a script error on its fourth line.
+    WriteFileBytes(shop_ / "home/Templates/broken/mxinfo.dat", "main:index:html\nitem:item:html\n");
+    WriteFileBytes(shop_ / "home/Templates/broken/index.html", "<p>Tea</p>\n");
+    WriteFileBytes(
+        shop_ / "home/Templates/broken/item.html",
+        "<html>\n<!-- BEGINKALO\nPRINT [ &ITEMNAME($CURITEMID) ]\nIF 1 [ ]\nENDKALO -->\n");
+    catalog_.Template = "broken";
+    MXItem& tea = catalog_.Items["3"];
+    tea.ID = "3";
+    tea.SKU = "T-3";
+    tea.Name = "Green Tea";
+    tea.Price = 4;
+    ASSERT_TRUE(catalog_.Save());
+
+    ProgramResult r = RunProgram({MARLIX_BIN, "generate", shop_.path(), "--home", shop_ / "home"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(shop_ / "home/Templates/broken/item.html:4: script error (-16): "
+                                 "THEN required after IF.\n   while making item 3 \"Green Tea\"\n"),
+              std::string::npos)
+        << r.err;
+
+    server_->ForgetCommands();
+    r = RunProgram({MARLIX_BIN, "upload", shop_.path(), "--home", shop_ / "home"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "Upload Refused: The last generation did not finish. Generate the store again, "
+              "then upload it.\n");
+    EXPECT_TRUE(server_->Commands().empty());
+    EXPECT_FALSE(std::filesystem::exists(server_->Root() + "/www"));
+
+    // Mended, generated and sent.
+    WriteFileBytes(shop_ / "home/Templates/broken/item.html", "<html>\n");
+    EXPECT_EQ(RunProgram({MARLIX_BIN, "--home", shop_ / "home", "generate", shop_.path()}).exitCode,
+              0);
+    r = RunProgram({MARLIX_BIN, "--home", shop_ / "home", "upload", shop_.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/item3.html"), "<html>\n");
 }
 
 TEST(UploadCommandLine, ExitsTwoWhenTheCatalogCannotBeLoaded) {
     TempFolder empty;
     ProgramResult r = RunProgram({MARLIX_BIN, "upload", empty.path()});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "Catalog Load Failed.\n");
+    EXPECT_EQ(r.err,
+              "Catalog Load Failed.\nmarlix: " + empty / "data" + ": the folder is missing\n");
     EXPECT_EQ(RunProgram({MARLIX_BIN, "upload"}).exitCode, 64);
 }
 

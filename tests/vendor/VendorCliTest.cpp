@@ -81,20 +81,24 @@ TEST_F(VendorCliTest, GetTemplateAsksBeforeReplacingUnlessTold) {
 TEST_F(VendorCliTest, GetTemplateFailuresAndUsage) {
     ProgramResult absent = Marlix({"get-template", "Absent"});
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_EQ(absent.out,
+    EXPECT_EQ(absent.out, "");
+    EXPECT_EQ(absent.err,
               "Template Download Failed: Absent (index page: the server answered 404)\n");
+    EXPECT_EQ(Marlix({"templates"}).out.find("Absent"), std::string::npos);
 
     // A file answered by a redirect is no file: the download fails, the package is not made.
     server_->SetMode("/marlix/Templates/Blue%20Sky/mxinfo.dat", "302");
     ProgramResult moved = Marlix({"get-template", "Blue Sky", "--yes"});
     server_->ClearModes();
     EXPECT_EQ(moved.exitCode, 1);
-    EXPECT_EQ(moved.out,
+    EXPECT_EQ(moved.err,
               "Template Download Failed: Blue Sky (mxinfo.dat: the server answered 302)\n");
     EXPECT_FALSE(std::filesystem::exists(home / "Templates/Blue Sky"));
 
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"get-template"}, {"get-template", "A", "B"}, {"notes", "extra"}})
+    for (std::vector<std::string> args : {std::vector<std::string>{"get-template"},
+                                          {"get-template", "A", "B"},
+                                          {"notes", "extra"},
+                                          {"get-template", "-y", "A"}})
         EXPECT_EQ(Marlix(args).exitCode, 64) << args.size();
 }
 

@@ -1,0 +1,128 @@
+#include "TerminalGeneration.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "catalog/CatalogFolder.h"
+#include "catalog/FileCommands.h"
+#include "catalog/MXCatalog.h"
+#include "catalog/StartupFolder.h"
+#include "generator/GenerationHost.h"
+#include "generator/GenerationState.h"
+#include "generator/TGenThread.h"
+#include "generator/TemplateCheck.h"
+#include "generator/TemplateLibrary.h"
+
+namespace {
+
+const char kSucceeded[] = "Vivivud Generation Succeeded.";
+const char kFailed[] = "Vivivud Generation Failed";
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The terminal as the run's window. Status lines are printed as they come; on a terminal one
+// line is rewritten instead, with the count of pages and pictures done.
+class TerminalHost : public GenerationHost {
+public:
+    TerminalHost() : live_(::isatty(STDOUT_FILENO) == 1) {}
+
+    void statusCall(WorkerChannel& channel) override {
+        if (channel.pictureToSave && !channel.picturePath.empty()) {
+            savePictureInChannel(channel);
+            ++pictures_;
+        }
+        if (!channel.newStatus) return;
+        last_ = channel.statusText;
+        const std::string& line = channel.statusText;
+        if (StartsWith(line, "Working on File: ") || StartsWith(line, "Working on Category: ") ||
+            StartsWith(line, "Working on Item: "))
+            ++pages_;
+        if (!live_ || StartsWith(line, "Vivivud Generation")) {
+            if (live_) std::printf("\r\033[K");
+            std::fflush(stdout);
+            std::fprintf(StartsWith(line, kFailed) ? stderr : stdout, "%s\n", line.c_str());
+        } else {
+            std::printf("\r\033[K[%d pages, %d pictures] %.60s", pages_, pictures_, line.c_str());
+        }
+        std::fflush(stdout);
+    }
+    const std::string& lastStatus() const { return last_; }
+
+private:
+    bool live_;
+    int pages_ = 0, pictures_ = 0;
+    std::string last_;
+};
+
+std::string Shown(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+// The template the catalog's info names, also one that loading dropped because the library
+// lacks it.
+std::string TemplateNamed(const MXCatalog& catalog) {
+    if (!catalog.Template.empty()) return catalog.Template;
+    std::string text;
+    if (!ReadWholeFile(catalog.CatalogFolder + "/info", text)) return {};
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (StartsWith(line, "Template=")) return line.substr(9);
+        at = end + 1;
+    }
+    return {};
+}
+
+void ExplainBadTemplate(const CliContext& context, const MXCatalog& catalog) {
+    const std::string name = TemplateNamed(catalog);
+    const std::string library = Shown(TemplateLibraryPath(context.home));
+    if (name.empty()) {
+        std::fprintf(stderr, "marlix: the catalog names no template (choose one of %s)\n",
+                     library.c_str());
+    } else if (!IsPlainFolderName(name) || !IsDirectory(library + "/" + name)) {
+        std::fprintf(stderr,
+                     "marlix: template \"%s\" not found in %s (--home DIR names the folder "
+                     "that holds Templates/)\n",
+                     name.c_str(), library.c_str());
+    } else {
+        std::fprintf(stderr, "marlix: template \"%s\": %s/%s/mxinfo.dat cannot be opened\n",
+                     name.c_str(), library.c_str(), name.c_str());
+    }
+}
+
+void ExplainScriptError(const GenerationState& state) {
+    const ScriptErrorPlace& place = state.scriptErrorPlace;
+    std::string where = Shown(place.templatePath);
+    if (place.line > 0) where += ":" + std::to_string(place.line);
+    std::fprintf(stderr, "%s: script error (%d): %s\n", where.c_str(), state.scriptErrorCode,
+                 place.message.c_str());
+    std::fprintf(stderr, "   while making %s\n",
+                 place.record.empty() ? "a main page" : place.record.c_str());
+}
+
+}  // namespace
+
+bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityFlags& flags) {
+    const std::string package = templateFolder(context.home, catalog.Template);
+    if (IsPlainFolderName(catalog.Template) && IsRegularFile(package + "/mxinfo.dat")) {
+        for (const TemplateFinding& finding : checkTemplatePackage(package))
+            std::fprintf(stderr, "Template warning: %s\n", formatFinding(finding).c_str());
+    }
+
+    TerminalHost host;
+    GenerationState state;
+    TGenThread generation(catalog, context.home, state, flags, host);
+    if (!generation.start()) return false;
+    generation.wait();
+    const std::string& last = host.lastStatus();
+    if (StartsWith(last, "Vivivud Generation Failed: Bad Template."))
+        ExplainBadTemplate(context, catalog);
+    if (state.scriptErrorCode < 0) ExplainScriptError(state);
+    return StartsWith(last, kSucceeded);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "TemplateDescription.h"
+
+// Checks a template package without a catalog, as an author would want before a run: the lines
+// of mxinfo.dat, the page files they name, the tags of those pages and the layout of their
+// scripts. The findings come in file order; none means the package looks sound.
+std::vector<TemplateFinding> checkTemplatePackage(const std::string& packageFolder);
+
+// "FILE:LINE: message", or "FILE: message" for a finding about a whole file.
+std::string formatFinding(const TemplateFinding& finding);

@@ -1,0 +1,141 @@
+// `marlix serve`, run as an author runs it: fetched over HTTP while the catalog changes.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "TempFolder.h"
+#include "catalog/MXCatalog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Reply {
+    int status = 0;
+    std::string body;
+};
+
+// One HTTP/1.0 GET with the path sent exactly as given (no client tidies "..").
+Reply Get(int port, const std::string& path) {
+    Reply reply;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return reply;
+    }
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    if (::write(fd, request.data(), request.size()) < 0) return reply;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(fd);
+    if (text.rfind("HTTP/1.", 0) == 0) reply.status = std::atoi(text.c_str() + 9);
+    const size_t body = text.find("\r\n\r\n");
+    if (body != std::string::npos) reply.body = text.substr(body + 4);
+    return reply;
+}
+
+// The preview server as a child process; its standard output is read through a pipe.
+class Preview {
+public:
+    Preview(const std::string& home, const std::string& catalog) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::execl(MARLIX_BIN, MARLIX_BIN, "--home", home.c_str(), "serve", catalog.c_str(),
+                    "--port", "0", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~Preview() {
+        if (pid_ > 0) Stop();
+        if (out_ >= 0) ::close(out_);
+    }
+    // Reads the output up to the address line; the port, or 0.
+    int WaitForPort() {
+        std::smatch match;
+        const std::regex address("at http://127\\.0\\.0\\.1:([0-9]+)/");
+        char buffer[512];
+        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) {
+            text_.append(buffer, n);
+            if (std::regex_search(text_, match, address)) return std::stoi(match[1]);
+        }
+        return 0;
+    }
+    // Ctrl+C; the exit status.
+    int Stop() {
+        ::kill(pid_, SIGINT);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Output() const { return text_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string text_;
+};
+
+}  // namespace
+
+TEST(Serve, ServesTheStoreRegeneratesAfterAChangeAndKeepsToTheOutputFolder) {
+    TempFolder home;
+    WriteFileBytes(home / "Templates/t/mxinfo.dat", "main:index:html\n");
+    WriteFileBytes(home / "Templates/t/index.html", "<html><body>!!storename!!</body></html>\n");
+    MXCatalog catalog;
+    catalog.CatalogFolder = home / "Shop";
+    fs::create_directories(catalog.CatalogFolder);
+    catalog.Template = "t";
+    catalog.StoreName = "First";
+    ASSERT_TRUE(catalog.Save());
+
+    Preview preview(home.path(), catalog.CatalogFolder);
+    const int port = preview.WaitForPort();
+    ASSERT_GT(port, 0) << preview.Output();
+
+    Reply page = Get(port, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.rfind("<html><body>First<script>", 0), 0) << page.body;
+    EXPECT_NE(page.body.find("</script>\n</body></html>\n"), std::string::npos) << page.body;
+    // The file itself stays as generated.
+    EXPECT_EQ(ReadFileBytes(catalog.CatalogFolder + "/output/index.html"),
+              "<html><body>First</body></html>\n");
+
+    for (const char* outside :
+         {"/../info", "/%2e%2e/info", "/%2E%2E/%2e%2e/Shop/info", "/..%2finfo", "/nothing.html"})
+        EXPECT_EQ(Get(port, outside).status, 404) << outside;
+
+    const std::string version = Get(port, "/.marlix-preview-version").body;
+    catalog.StoreName = "Second";
+    ASSERT_TRUE(catalog.Save());
+    for (int tries = 0; tries < 100; ++tries) {
+        page = Get(port, "/index.html");
+        if (page.body.find("Second") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(page.body.rfind("<html><body>Second<script>", 0), 0) << page.body;
+    EXPECT_NE(Get(port, "/.marlix-preview-version").body, version);
+
+    EXPECT_EQ(preview.Stop(), 0);
+}
