@@ -143,9 +143,8 @@ bool MXCatalog::Load(const std::string& startupFolder) {
     std::string text;
     if (!ReadWholeFile(folder + "/info", text)) return false;
 
-    const std::string library = TemplateLibraryPath(startupFolder);
     auto templateExists = [&](const std::string& name) {
-        return IsPlainFolderName(name) && IsDirectory(library + "/" + name);
+        return IsPlainFolderName(name) && IsDirectory(FindTemplateFolder(startupFolder, name));
     };
     if (!ReadInfo(text, *this, templateExists)) {
         Categories.clear();

@@ -9,6 +9,8 @@
 
 #include "CliCommand.h"
 #include "DesktopLauncher.h"
+#include "UserFolder.h"
+#include "catalog/StartupFolder.h"
 #include "catalog/Version.h"
 
 namespace {
@@ -21,7 +23,8 @@ void PrintHelp() {
         "       marlix --help | --version\n\n"
         "Options:\n"
         "  --home DIR   start-up folder holding Templates/ and Help/ (default: the current "
-        "folder)\n"
+        "folder;\n"
+        "               installed: ~/.local/share/marlix)\n"
         "  --help       show this help\n"
         "  --version    print the program's version\n\n"
         "Commands:\n",
@@ -34,7 +37,7 @@ void PrintHelp() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CliContext context;
-    std::string home = ".";
+    std::string home;
     size_t i = 0;
     for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
         if (args[i] == "--help") {
@@ -53,8 +56,18 @@ int main(int argc, char** argv) {
             return kUsageError;
         }
     }
+    if (home.empty() && !ShippedFolder().empty()) {
+        std::string error;
+        home = PrepareUserFolder(ShippedFolder(), &error);
+        if (home.empty()) {
+            std::fprintf(stderr, "marlix: cannot make the folder for your templates: %s\n",
+                         error.c_str());
+            return 1;
+        }
+    }
     std::error_code ec;
-    context.home = std::filesystem::absolute(home, ec).lexically_normal().string();
+    context.home =
+        std::filesystem::absolute(home.empty() ? "." : home, ec).lexically_normal().string();
     if (context.home.size() > 1 && context.home.back() == '/') context.home.pop_back();
     if (!std::filesystem::is_directory(context.home, ec)) {
         std::fprintf(stderr, "marlix: the start-up folder %s does not exist\n", home.c_str());
