@@ -23,6 +23,7 @@ public:
 QLineEdit* NewEdit(const char* objectName, NumberKind kind) {
     auto* edit = new QLineEdit;
     edit->setObjectName(objectName);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("-99999.99") + 16);
     AcceptOnlyNumbers(edit, kind);
     return edit;
 }
