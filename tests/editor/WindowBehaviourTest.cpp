@@ -16,6 +16,7 @@
 #include "catalog/MXCatalog.h"
 #include "editor/NumberEdit.h"
 #include "editor/TFormNotice.h"
+#include "editor/TFormVariants.h"
 #include "vendor/VendorNotes.h"
 
 namespace fs = std::filesystem;
@@ -197,6 +198,20 @@ TEST_F(WindowBehaviour, KeysReachTheirCommands) {
     prompter.Answer(PromptButton::No);
     QTest::keySequence(window.get(), QKeySequence("Ctrl+Q"));
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowBehaviour, EnterIsOkInTheVariantDialog) {
+    OpenItemEditor();
+    auto* dialog = window->findChild<TFormVariants*>();
+    ASSERT_NE(dialog, nullptr);
+    QTimer::singleShot(0, dialog, [dialog] {
+        QTest::keyClicks(dialog->LMDEditSKU, "T1-S");
+        QTest::keyClicks(dialog->LMDEditName, "Small");
+        QTest::keyClick(dialog->LMDMaskEditPrice, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->done(QDialog::Rejected);
+    });
+    Click(kPageItemInfo, "LMDButtonVadd");
+    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Small"}));
 }
 
 TEST_F(WindowBehaviour, ItemEditorFitsAt1280By800AndTheWheelScrollsThePage) {
