@@ -21,7 +21,7 @@ for file in /usr/bin/marlix \
     /usr/share/applications/example.zelmokrant.marlix.desktop \
     /usr/share/metainfo/example.zelmokrant.marlix.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/example.zelmokrant.marlix.svg \
-    /usr/share/man/man1/marlix.1.gz; do
+    /usr/share/man/man1/marlix.1.gz /usr/share/doc/marlix/copyright; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
 # A store generated in the developer's sample catalog stays out of the package.
