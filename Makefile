@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 SAMPLE ?= Catalogs/Sample
 VNU ?= build-tools/node_modules/vnu-jar/build/dist/vnu.jar
 
-.PHONY: setup configure build run sample test fuzz check-html clean
+.PHONY: setup configure build run sample test package fuzz check-html clean
 
 setup:
 	@./scripts/setup.sh
@@ -16,10 +16,8 @@ $(BUILD)/build.ninja:
 
 configure: setup $(BUILD)/build.ninja
 
-# The sample catalog's generated store is not kept in git, but the catalog needs its folder.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
-	@mkdir -p $(SAMPLE)/output
 
 # Generates the sample store from the sample catalog with the shipped templates.
 sample: build
@@ -32,6 +30,10 @@ run: sample
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of the program with its templates, help and sample catalog: build/marlix_*.deb.
+package: build
+	cd $(BUILD) && cpack
 
 # Fuzz targets need clang; they are not part of `make test`.
 fuzz:

@@ -220,9 +220,8 @@ bool MXCatalog::Load(const std::string& startupFolder, std::string* error) {
     if (!ReadWholeFile(folder + "/info", text))
         return fail(folder + "/info", "the file cannot be read");
 
-    const std::string library = TemplateLibraryPath(startupFolder);
     auto templateExists = [&](const std::string& name) {
-        return IsPlainFolderName(name) && IsDirectory(library + "/" + name);
+        return IsPlainFolderName(name) && IsDirectory(FindTemplateFolder(startupFolder, name));
     };
     std::string why;
     if (!ReadInfo(text, *this, templateExists, &why)) {

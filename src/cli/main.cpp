@@ -9,6 +9,8 @@
 
 #include "CliCommand.h"
 #include "DesktopLauncher.h"
+#include "UserFolder.h"
+#include "catalog/StartupFolder.h"
 #include "catalog/Version.h"
 
 namespace {
@@ -22,8 +24,8 @@ void PrintHelp() {
         "       marlix --help | --version\n\n"
         "Options:\n"
         "  --home DIR   start-up folder holding Templates/ and Help/ (default: the current "
-        "folder);\n"
-        "               it may also follow the command\n"
+        "folder;\n"
+        "               installed: ~/.local/share/marlix); it may also follow the command\n"
         "  --help       show this help\n"
         "  --version    print the program's version\n\n"
         "Commands:\n",
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> all(argv + 1, argv + argc);
     // `--home DIR` may stand anywhere; the other words keep their order.
     std::vector<std::string> args;
-    std::string home = ".";
+    std::string home;
     for (size_t i = 0; i < all.size(); ++i) {
         if (all[i] == "--home") {
             if (i + 1 == all.size() || all[i + 1].empty()) {
@@ -102,8 +104,18 @@ int main(int argc, char** argv) {
     }
 
     CliContext context;
+    if (home.empty() && !ShippedFolder().empty()) {
+        std::string error;
+        home = PrepareUserFolder(ShippedFolder(), &error);
+        if (home.empty()) {
+            std::fprintf(stderr, "marlix: cannot make the folder for your templates: %s\n",
+                         error.c_str());
+            return 1;
+        }
+    }
     std::error_code ec;
-    context.home = std::filesystem::absolute(home, ec).lexically_normal().string();
+    context.home =
+        std::filesystem::absolute(home.empty() ? "." : home, ec).lexically_normal().string();
     if (context.home.size() > 1 && context.home.back() == '/') context.home.pop_back();
     if (!std::filesystem::is_directory(context.home, ec)) {
         std::fprintf(stderr, "marlix: the start-up folder %s does not exist\n", home.c_str());

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "InputValues.h"
+
 EditorPage::EditorPage(const QString& objectName, const QString& title, QWidget* parent)
     : QWidget(parent), heading_(new QLabel(title)), body_(new QVBoxLayout) {
     setObjectName(objectName);
@@ -20,4 +22,19 @@ EditorPage::EditorPage(const QString& objectName, const QString& title, QWidget*
 
 QString EditorPage::title() const {
     return heading_->text();
+}
+
+void EditorPage::RememberInputs() {
+    remembered_ = InputValues(this);
+    noted_ = false;
+}
+
+bool EditorPage::InputsChanged() const {
+    return noted_ || InputValues(this) != remembered_;
+}
+
+void EditorPage::LetBodyGrow() {
+    auto* page = static_cast<QVBoxLayout*>(layout());
+    page->setStretchFactor(body_, 1);
+    page->setStretch(page->count() - 1, 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -17,10 +18,21 @@ public:
     // before they show the page.
     virtual void Reload() {}
 
+    // The page host remembers the inputs' values whenever it shows the page, after its load.
+    void RememberInputs();
+    // True when an input differs from its remembered value or the page noted a change of its own.
+    bool InputsChanged() const;
+
 protected:
     QVBoxLayout* body() const { return body_; }
+    // A change the inputs do not show (a variant's price, say); forgotten by RememberInputs.
+    void NoteChange() { noted_ = true; }
+    // The body takes the page's spare height, for pages whose fields grow with the window.
+    void LetBodyGrow();
 
 private:
     QLabel* heading_;
     QVBoxLayout* body_;
+    QStringList remembered_;
+    bool noted_ = false;
 };

@@ -4,26 +4,72 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-QLineEdit* NewEdit(const char* objectName, const QString& pattern) {
+// Takes a decimal comma as the point, so "26,50" is 26.50 wherever the user learnt to type it.
+class DecimalValidator : public QRegularExpressionValidator {
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    State validate(QString& input, int& pos) const override {
+        input.replace(',', '.');
+        return QRegularExpressionValidator::validate(input, pos);
+    }
+};
+
+QLineEdit* NewEdit(const char* objectName, NumberKind kind) {
     auto* edit = new QLineEdit;
     edit->setObjectName(objectName);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("-99999.99") + 16);
+    AcceptOnlyNumbers(edit, kind);
     return edit;
 }
 
 }  // namespace
 
+QString RefusedNumberText(NumberKind kind) {
+    switch (kind) {
+        case NumberKind::Decimal:
+            return "Please enter a number, such as 26.50 (at most 9 digits before the point and "
+                   "6 after it).";
+        case NumberKind::Whole:
+            return "Please enter a whole number, such as 12 (at most 9 digits).";
+        case NumberKind::Count:
+            break;
+    }
+    return "Please enter a number of digits only, such as 32 (at most 9 digits).";
+}
+
+void AcceptOnlyNumbers(QLineEdit* edit, NumberKind kind) {
+    QValidator* validator = nullptr;
+    switch (kind) {
+        case NumberKind::Decimal:
+            validator = new DecimalValidator(QRegularExpression(R"(-?\d{0,9}(\.\d{0,6})?)"), edit);
+            break;
+        case NumberKind::Whole:
+            validator = new QRegularExpressionValidator(QRegularExpression(R"(-?\d{0,9})"), edit);
+            break;
+        case NumberKind::Count:
+            validator = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), edit);
+            break;
+    }
+    edit->setValidator(validator);
+    // A refused key or paste says why at the field instead of vanishing without a word.
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, kind] {
+        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), RefusedNumberText(kind),
+                           edit);
+    });
+}
+
 QLineEdit* NewDecimalEdit(const char* objectName) {
-    return NewEdit(objectName, R"(-?\d{0,9}(\.\d{0,6})?)");
+    return NewEdit(objectName, NumberKind::Decimal);
 }
 
 QLineEdit* NewWholeEdit(const char* objectName) {
-    return NewEdit(objectName, R"(-?\d{0,9})");
+    return NewEdit(objectName, NumberKind::Whole);
 }
 
 QString ShowDecimal(float value) {

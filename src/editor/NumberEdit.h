@@ -6,9 +6,19 @@
 
 class QLineEdit;
 
-// One-line edits that accept only numbers: decimal numbers with a point, or whole numbers; an
-// optional leading minus. They may still be left empty or hold a lone sign or point, so their
-// text is read with ReadDecimal or ReadWhole.
+enum class NumberKind {
+    Decimal,  // an optional minus, up to 9 digits, a point and up to 6 decimals; a comma is a point
+    Whole,    // an optional minus and up to 9 digits
+    Count,    // up to 9 digits
+};
+
+// Makes `edit` accept only numbers of `kind`, which always fit the number they are stored in. A
+// refused key or paste shows RefusedNumberText beside the field.
+void AcceptOnlyNumbers(QLineEdit* edit, NumberKind kind);
+QString RefusedNumberText(NumberKind kind);
+
+// One-line edits that accept only decimal or whole numbers. They may still be left empty or hold
+// a lone sign or point, so their text is read with ReadDecimal or ReadWhole.
 QLineEdit* NewDecimalEdit(const char* objectName);
 QLineEdit* NewWholeEdit(const char* objectName);
 

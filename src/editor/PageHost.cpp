@@ -22,6 +22,7 @@ void PageHost::AddPage(EditorPage* page) {
 void PageHost::ShowPage(int page) {
     auto* area = qobject_cast<QScrollArea*>(widget(page));
     if (!area) return;
+    if (auto* shown = qobject_cast<EditorPage*>(area->widget())) shown->RememberInputs();
     setCurrentWidget(area);
     area->verticalScrollBar()->setValue(0);
     area->horizontalScrollBar()->setValue(0);

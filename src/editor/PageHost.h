@@ -29,7 +29,8 @@ public:
 
     // Appends a page; pages are numbered in the order they are added.
     void AddPage(EditorPage* page);
-    // Makes the page active, scrolled to its top.
+    // Makes the page active, scrolled to its top, and has it remember its inputs' values (so its
+    // Cancel can tell whether anything was changed).
     void ShowPage(int page);
     int CurrentPage() const { return currentIndex(); }
     EditorPage* Page(int page) const;

@@ -28,8 +28,10 @@ public:
                                                  const QString& startFolder) = 0;
 };
 
-// The question every editor's Cancel asks before it drops the changes; true on Yes.
-inline bool ConfirmCancelChanges(Prompter& prompter) {
-    return prompter.Ask("Cancel Changes", "Are you sure you want to cancel your changes?",
+// The question every editor's Cancel asks before it drops the changes; true on Yes, and true
+// without asking when nothing was changed.
+inline bool ConfirmCancelChanges(Prompter& prompter, bool changed) {
+    return !changed ||
+           prompter.Ask("Cancel Changes", "Are you sure you want to cancel your changes?",
                         {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
 }

@@ -62,7 +62,7 @@ void SettingsPage::Accepted(const QString& status) {
 }
 
 void SettingsPage::CancelChanges(const QString& status) {
-    if (!ConfirmCancelChanges(main_.Prompts())) return;
+    if (!ConfirmCancelChanges(main_.Prompts(), InputsChanged())) return;
     main_.SetStatus(status);
     main_.ShowPage(kPageProperties);
 }

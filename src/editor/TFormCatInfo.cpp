@@ -14,6 +14,8 @@
 
 #include "CatalogText.h"
 #include "EditorLists.h"
+#include "InputValues.h"
+#include "MemoEdit.h"
 #include "OkCancelRow.h"
 #include "PageHost.h"
 #include "Prompter.h"
@@ -37,7 +39,7 @@ QLabel* Note(const QString& text) {
 TFormCatInfo::TFormCatInfo(TFormMain& main, QWidget* parent)
     : EditorPage("FormCatInfo", "Category Information", parent),
       LMDCatName(new QLineEdit),
-      LMDMemoCatDesc(new QPlainTextEdit),
+      LMDMemoCatDesc(new MemoEdit("LMDMemoCatDesc")),
       Picture(new RecordPicture("Cat", kErrorCaption,
                                 "This is the picture associated with this category (optional)",
                                 main.Prompts(), this)),
@@ -49,13 +51,14 @@ TFormCatInfo::TFormCatInfo(TFormMain& main, QWidget* parent)
       main_(main) {
     LMDCatName->setObjectName("LMDCatName");
     LMDCatName->setToolTip("This is the uniqe name of this category");
-    LMDMemoCatDesc->setObjectName("LMDMemoCatDesc");
     LMDMemoCatDesc->setToolTip(
         "This is the text that customers will read to find out more about this category");
     ListBoxCategory->setObjectName("ListBoxCategory");
     LMDCheckBoxNoParent->setObjectName("LMDCheckBoxNoParent");
     ListBoxSubcats->setObjectName("ListBoxSubcats");
     ListBoxItems->setObjectName("ListBoxItems");
+    MarkAsPicker(ListBoxSubcats);  // shown for reference only
+    MarkAsPicker(ListBoxItems);
     ID->setObjectName("ID");
     ID->hide();
 
@@ -85,6 +88,7 @@ TFormCatInfo::TFormCatInfo(TFormMain& main, QWidget* parent)
     reference->addWidget(ListBoxSubcats, 1, 0);
     reference->addWidget(ListBoxItems, 1, 1);
     body()->addLayout(reference);
+    LetBodyGrow();
 
     AddOkCancelRow(body(), LMDButtonOK, LMDButtonCancel);
     body()->addWidget(ID);
@@ -178,7 +182,7 @@ void TFormCatInfo::LMDButtonOKClick() {
 }
 
 void TFormCatInfo::LMDButtonCancelClick() {
-    if (!ConfirmCancelChanges(main_.Prompts())) return;
+    if (!ConfirmCancelChanges(main_.Prompts(), InputsChanged())) return;
     Done("Category Changes Ignored");
 }
 

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "NumberEdit.h"
 #include "TFormMain.h"
 #include "catalog/CatalogFolder.h"
 #include "generator/TemplateLibrary.h"
@@ -48,9 +48,7 @@ TFormCustomize::TFormCustomize(TFormMain& main, std::function<void(const QUrl&)>
     LMDMaskEditIconSize =
         AddEdit(look, "LMDMaskEditIconSize",
                 "Icon Size:", "Some templates allow you to set the size of icons");
-    // Digits only, and few enough that the number fits the stored integer.
-    LMDMaskEditIconSize->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), LMDMaskEditIconSize));
+    AcceptOnlyNumbers(LMDMaskEditIconSize, NumberKind::Count);
     LMDEditMoney = AddEdit(look, "LMDEditMoney",
                            "Money Symbol:", "This is the monetary symbol for your contry");
 

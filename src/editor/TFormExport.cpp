@@ -8,7 +8,10 @@
 TFormExport::TFormExport(QWidget* parent)
     : EditorPage("FormExport", "Export", parent),
       LMDButtonGenerate(new QPushButton("Generate")),
-      LMDButtonUpload(new QPushButton("Upload")) {
+      LMDButtonUpload(new QPushButton("Upload")),
+      LabelOutput(new QLabel),
+      LMDButtonBrowser(new QPushButton("Open in Browser")),
+      output_(new QWidget) {
     LMDButtonGenerate->setObjectName("LMDButtonGenerate");
     LMDButtonGenerate->setToolTip("Create the HTML pages of your Catalog!");
     LMDButtonUpload->setObjectName("LMDButtonUpload");
@@ -29,4 +32,31 @@ TFormExport::TFormExport(QWidget* parent)
         "catalog's General Properties.");
     text->setWordWrap(true);
     body()->addWidget(text);
+
+    LabelOutput->setObjectName("LabelOutput");
+    LabelOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelOutput->setWordWrap(true);
+    LMDButtonBrowser->setObjectName("LMDButtonBrowser");
+    LMDButtonBrowser->setToolTip("Look at the generated store in your web browser");
+    auto* row = new QHBoxLayout(output_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel("Generated store:"));
+    row->addWidget(LabelOutput, 1);
+    row->addWidget(LMDButtonBrowser);
+    output_->hide();
+    body()->addWidget(output_);
+}
+
+void TFormExport::ShowOutput(const QString& folder) {
+    LabelOutput->setText(folder);
+    output_->show();
+}
+
+void TFormExport::HideOutput() {
+    output_->hide();
+    LabelOutput->clear();
+}
+
+QString TFormExport::OutputFolder() const {
+    return LabelOutput->text();
 }

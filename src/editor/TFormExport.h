@@ -2,6 +2,7 @@
 
 #include "EditorPage.h"
 
+class QLabel;
 class QPushButton;
 
 // Page 4: the Generate and Upload buttons. The main window carries out both commands.
@@ -10,6 +11,17 @@ class TFormExport : public EditorPage {
 public:
     explicit TFormExport(QWidget* parent = nullptr);
 
+    // After a generation: the output folder's path and the Open in Browser button.
+    void ShowOutput(const QString& folder);
+    // Another catalog is open: its store has not been generated in this run.
+    void HideOutput();
+    QString OutputFolder() const;
+
     QPushButton* LMDButtonGenerate;
     QPushButton* LMDButtonUpload;
+    QLabel* LabelOutput;
+    QPushButton* LMDButtonBrowser;
+
+private:
+    QWidget* output_;
 };

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "CatalogText.h"
+#include "MemoEdit.h"
 #include "PicturePreview.h"
 #include "Prompter.h"
 #include "TFormMain.h"
@@ -55,7 +56,7 @@ std::string TrimPath(std::string path) {
 
 TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormGeneral", "General Information", parent),
-      LMDMemoWelcomeMsg(new QPlainTextEdit),
+      LMDMemoWelcomeMsg(new MemoEdit("LMDMemoWelcomeMsg")),
       ImageLogo(new PicturePreview("ImageLogo")),
       ImageBG(new PicturePreview("ImageBG")),
       LMDButtonLogo(new QPushButton("Browse...")),
@@ -88,10 +89,9 @@ TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     LMDEditDesc = AddEdit(form, "LMDEditDesc",
                           "Catalog Description for Meta Tags:", "Used for search engines");
     const QString welcomeHint = "Shown on the greeting page of your catalog";
-    LMDMemoWelcomeMsg->setObjectName("LMDMemoWelcomeMsg");
     LMDMemoWelcomeMsg->setToolTip(welcomeHint);
     LMDMemoWelcomeMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LMDMemoWelcomeMsg->setFixedHeight(80);
+    LMDMemoWelcomeMsg->setMinimumHeight(80);
     auto* welcome = new QLabel("Catalog Welcome Message:");
     welcome->setToolTip(welcomeHint);
     form->addRow(welcome, LMDMemoWelcomeMsg);
@@ -103,7 +103,8 @@ TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     LMDCheckBoxRemBG->setObjectName("LMDCheckBoxRemBG");
     AddPictureRow(form, "Background Image:", "Your catalog background graphic (optional)", ImageBG,
                   LMDButtonBG, LMDCheckBoxRemBG);
-    body()->addWidget(data);
+    body()->addWidget(data, 1);
+    LetBodyGrow();
 
     AddButtons(
         "Use the 'OK' button to submit your additions or modifications, or press 'Cancel' to "

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,8 @@
 
 #include "CatalogText.h"
 #include "EditorLists.h"
+#include "InputValues.h"
+#include "MemoEdit.h"
 #include "NumberEdit.h"
 #include "OkCancelRow.h"
 #include "PageHost.h"
@@ -66,7 +69,7 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
       ComboBoxQtySel(new QComboBox),
       ListBoxCategory(new QListWidget),
       LMDEditSDesc(NewTextEdit("LMDEditSDesc")),
-      LMDMemoLDesc(new QPlainTextEdit),
+      LMDMemoLDesc(new MemoEdit("LMDMemoLDesc")),
       Picture(new RecordPicture("Item", kErrorCaption,
                                 "This is the picture associated with this item (optional)",
                                 main.Prompts(), this)),
@@ -84,8 +87,8 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     ComboBoxQtySel->addItems({"Hidden", "Text Box", "Drop Down Select Box"});
     ListBoxCategory->setObjectName("ListBoxCategory");
     ListBoxCategory->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LMDMemoLDesc->setObjectName("LMDMemoLDesc");
     ListBoxVariants->setObjectName("ListBoxVariants");
+    MarkAsPicker(ListBoxVariants);
     ID->setObjectName("ID");
     ID->hide();
 
@@ -101,7 +104,6 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     row(form, "SKU:", LMDEditSKU, "Unique ID for this item");
     row(form, "Name:", LMDEditName, "How customers should refer to this item");
     row(form, "Retail Price:", LMDMaskEditPrice, "The price you want to sell this item for");
-    body()->addWidget(background);
 
     auto* shipping = new QGroupBox("Special Shipping and Tax  Instructions");
     form = new QFormLayout(shipping);
@@ -122,7 +124,6 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     LMDCheckBoxTax->setToolTip("Check this box if this item should not be taxed");
     form->addRow(LMDCheckBoxFlat);
     form->addRow(LMDCheckBoxTax);
-    body()->addWidget(shipping);
 
     auto* other = new QGroupBox("Other Item Information");
     form = new QFormLayout(other);
@@ -141,7 +142,6 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     row(form, "Long Description:\n(HTML is OK)", LMDMemoLDesc,
         "Write a paragraph (or so) about this item");
     form->addRow(Picture->Controls());
-    body()->addWidget(other);
 
     auto* variants = new QGroupBox("Item Variants");
     auto* variantRow = new QHBoxLayout(variants);
@@ -151,7 +151,19 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
         variantButtons->addWidget(b);
     variantButtons->addStretch(1);
     variantRow->addLayout(variantButtons);
-    body()->addWidget(variants);
+
+    // Two columns of about equal height, so the whole item fits on a screen of 1280 by 800; the
+    // lists and the long description take the spare room of a larger window.
+    auto* columns = new QGridLayout;
+    columns->addWidget(background, 0, 0);
+    columns->addWidget(shipping, 1, 0);
+    columns->addWidget(variants, 2, 0);
+    columns->addWidget(other, 0, 1, 3, 1);
+    columns->setRowStretch(2, 1);
+    columns->setColumnStretch(0, 1);
+    columns->setColumnStretch(1, 1);
+    body()->addLayout(columns, 1);
+    LetBodyGrow();
 
     AddOkCancelRow(body(), LMDButtonOK, LMDButtonCancel);
     body()->addWidget(ID);
@@ -314,7 +326,7 @@ void TFormItemInfo::LMDButtonOKClick() {
 }
 
 void TFormItemInfo::LMDButtonCancelClick() {
-    if (!ConfirmCancelChanges(main_.Prompts())) return;
+    if (!ConfirmCancelChanges(main_.Prompts(), InputsChanged())) return;
     Done("Item Changes Ignored");
 }
 
@@ -325,6 +337,7 @@ void TFormItemInfo::Done(const QString& status) {
 }
 
 void TFormItemInfo::FillVariantList() {
+    NoteChange();  // the rows show names only, not prices or weights
     ListBoxVariants->clear();
     // After a change the rows follow the working set's order, not the names.
     for (const auto& [variantId, variant] : WorkingVariants)

@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -20,6 +20,7 @@
 
 #include "CatalogText.h"
 #include "EditorPage.h"
+#include "InputGuards.h"
 #include "PageHost.h"
 #include "ProgramIcon.h"
 #include "QtPrompter.h"
@@ -35,8 +36,8 @@
 #include "TFormProperties.h"
 #include "TFormUploadInfo.h"
 #include "TFormWelcome.h"
-#include "TitlePanel.h"
 #include "UiThreadCall.h"
+#include "catalog/StartupFolder.h"
 #include "catalog/Version.h"
 #include "generator/TGenThread.h"
 #include "publish/FtpUpload.h"
@@ -74,7 +75,7 @@ QLabel* RedBold(const QString& text, const char* name) {
 }  // namespace
 
 TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+    : QWidget(parent, Qt::Window),
       options_(std::move(options)),
       ownPrompter_(options_.prompter ? nullptr : std::make_unique<QtPrompter>(this)),
       prompter_(options_.prompter ? options_.prompter : ownPrompter_.get()),
@@ -87,14 +88,15 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                          [this](int percent) { ProgressBar1->setValue(percent); }}) {
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    if (!options_.openInBrowser) options_.openInBrowser = &QDesktopServices::openUrl;
     setObjectName("FormMain");
     setWindowTitle("Zelmo Marlix");
     setWindowIcon(QIcon(ProgramIcon(64)));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(4);
-    BuildTitleBar(layout);
     BuildMenus();
     BuildPageButtons(layout);
     auto* middle = new QHBoxLayout;
@@ -104,9 +106,11 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
     LMDFormDisplay1->setFrameShape(QFrame::StyledPanel);
     middle->addWidget(LMDFormDisplay1, 1);
     layout->addLayout(middle, 1);
-    setFixedSize(840, 560);
+    setMinimumSize(840, 560);
+    resize(1280, 800);
 
     RegisterPages();
+    GuardInputs(this);
     ShowPage(kPageWelcome);
     // Catalog folders live below ./Catalogs; without that folder the current one stays.
     QDir::setCurrent(FromCatalogText(options_.startupFolder + "/Catalogs"));
@@ -129,26 +133,6 @@ TFormMain::~TFormMain() {
     WaitServingCalls(notesWorker_.get());
 }
 
-void TFormMain::BuildTitleBar(QVBoxLayout* layout) {
-    LMDPanelFill1 = new TitlePanel("        Zelmo Marlix");
-    LMDPanelFill1->setObjectName("LMDPanelFill1");
-    LMDPanelFill1->installEventFilter(this);
-    LMDButtonMin = new QToolButton;
-    LMDButtonMin->setObjectName("LMDButtonMin");
-    LMDButtonMin->setText("_");
-    LMDButtonClose = new QToolButton;
-    LMDButtonClose->setObjectName("LMDButtonClose");
-    LMDButtonClose->setText("X");
-    auto* buttons = new QHBoxLayout(LMDPanelFill1);
-    buttons->setContentsMargins(0, 2, 4, 2);
-    buttons->addStretch(1);
-    buttons->addWidget(LMDButtonMin);
-    buttons->addWidget(LMDButtonClose);
-    layout->addWidget(LMDPanelFill1);
-    connect(LMDButtonMin, &QToolButton::clicked, this, &QWidget::showMinimized);
-    connect(LMDButtonClose, &QToolButton::clicked, this, &TFormMain::ExitClick);
-}
-
 void TFormMain::BuildMenus() {
     PopupMenuFile = new QMenu(this);
     PopupMenuFile->setObjectName("PopupMenuFile");
@@ -167,18 +151,21 @@ void TFormMain::BuildMenus() {
     MenuSave = item(PopupMenuFile, "MenuSave", "&Save");
     MenuSave->setShortcut(QKeySequence("Ctrl+S"));
     MenuSaveAs = item(PopupMenuFile, "MenuSaveAs", "Save &As...");
+    MenuSaveAs->setShortcut(QKeySequence("Ctrl+Shift+S"));
     PopupMenuFile->addSeparator();
     MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "&Create an Account");
     MenuAdminPages = item(PopupMenuFile, "MenuAdminPages", "&Go to Admin Pages");
     PopupMenuFile->addSeparator();
     MenuExit = item(PopupMenuFile, "MenuExit", "E&xit");
+    MenuExit->setShortcut(QKeySequence("Ctrl+Q"));
     for (QAction* a : {MenuClose, MenuSave, MenuSaveAs}) a->setEnabled(false);
 
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName("PopupMenuHelp");
-    MenuHowToUse = item(PopupMenuHelp, "MenuHowToUse", "How to use Marlix");
-    MenuOnlineHelp = item(PopupMenuHelp, "MenuOnlineHelp", "Online Help");
-    MenuWebSite = item(PopupMenuHelp, "MenuWebSite", "Zelmo Krant Web Site");
+    MenuHowToUse = item(PopupMenuHelp, "MenuHowToUse", "&How to use Marlix");
+    MenuHowToUse->setShortcut(QKeySequence("F1"));
+    MenuOnlineHelp = item(PopupMenuHelp, "MenuOnlineHelp", "&Online Help");
+    MenuWebSite = item(PopupMenuHelp, "MenuWebSite", "Zelmo Krant &Web Site");
     PopupMenuHelp->addSeparator();
     MenuAbout = item(PopupMenuHelp, "MenuAbout", "&About...");
 
@@ -213,13 +200,14 @@ void TFormMain::BuildPageButtons(QVBoxLayout* layout) {
         b->setMinimumWidth(90);
         return b;
     };
-    LMDMMButtonFile = button("LMDMMButtonFile", "File", "File Menu");
-    LMDMMButtonProperties = button("LMDMMButtonProperties", "Properties", "General Properties");
-    LMDMMButtonGeneral = button("LMDMMButtonGeneral", "General", "General Properties");
-    LMDMMButtonCat = button("LMDMMButtonCat", "Categories", "Category Maintenance");
-    LMDMMButtonItems = button("LMDMMButtonItems", "Items", "Item Maintenance");
-    LMDMMButtonExport = button("LMDMMButtonExport", "Export", "Catalog Generator");
-    LMDMMButtonHelp = button("LMDMMButtonHelp", "Help", "Help Me!");
+    // Alt and the underlined letter presses a button; Alt+F and Alt+H open their menus.
+    LMDMMButtonFile = button("LMDMMButtonFile", "&File", "File Menu");
+    LMDMMButtonProperties = button("LMDMMButtonProperties", "&Properties", "General Properties");
+    LMDMMButtonGeneral = button("LMDMMButtonGeneral", "&General", "General Properties");
+    LMDMMButtonCat = button("LMDMMButtonCat", "&Categories", "Category Maintenance");
+    LMDMMButtonItems = button("LMDMMButtonItems", "&Items", "Item Maintenance");
+    LMDMMButtonExport = button("LMDMMButtonExport", "&Export", "Catalog Generator");
+    LMDMMButtonHelp = button("LMDMMButtonHelp", "&Help", "Help Me!");
     LMDMMButtonFile->setMenu(PopupMenuFile);
     LMDMMButtonFile->setPopupMode(QToolButton::InstantPopup);
     LMDMMButtonHelp->setMenu(PopupMenuHelp);
@@ -304,7 +292,6 @@ QWidget* TFormMain::BuildSidePanel() {
     ImageAnim = new QLabel;
     ImageAnim->setObjectName("ImageAnim");
     ImageAnim->setPixmap(ProgramIcon(48));
-    ImageAnim->installEventFilter(this);
     column->addWidget(ImageAnim, 0, Qt::AlignLeft | Qt::AlignBottom);
 
     connect(LMDButtonCancelUpload, &QPushButton::clicked, this,
@@ -335,6 +322,8 @@ void TFormMain::RegisterPages() {
             &TFormMain::LMDButtonGenerateClick);
     connect(FormExport->LMDButtonUpload, &QPushButton::clicked, this,
             &TFormMain::LMDButtonUploadClick);
+    connect(FormExport->LMDButtonBrowser, &QPushButton::clicked, this,
+            &TFormMain::OpenInBrowserClick);
 }
 
 void TFormMain::ShowPage(int page) {
@@ -366,6 +355,10 @@ void TFormMain::SyncFileMenu() {
     MenuClose->setEnabled(commands_.CloseEnabled());
     MenuSave->setEnabled(commands_.SaveEnabled());
     MenuSaveAs->setEnabled(commands_.SaveAsEnabled());
+    const MXCatalog& c = commands_.Catalog();
+    QString title = c.StoreName.empty() ? QString("Zelmo Marlix")
+                                        : FromCatalogText(c.StoreName) + " \u2013 Zelmo Marlix";
+    setWindowTitle(c.Saved ? title : "*" + title);
 }
 
 bool TFormMain::WorkRunning() const {
@@ -399,23 +392,6 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TFormMain::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange) LMDPanelFill1->setActive(isActiveWindow());
-    QWidget::changeEvent(event);
-}
-
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == LMDPanelFill1 || watched == ImageAnim) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress) {
-            pressPoint_ = mouse->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton)) {
-            move(pos() + mouse->position().toPoint() - pressPoint_);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TFormMain::OpenWebLink(const std::string& server, const char* path) {
     if (options_.probe() == kNoNetwork) return;
     options_.openUrl(QUrl(FromCatalogText(server + path)));
@@ -430,7 +406,7 @@ void TFormMain::AdminPagesClick() {
 }
 
 void TFormMain::HowToUseClick() {
-    options_.openUrl(QUrl::fromLocalFile(FromCatalogText(StartupFolder() + "/Help/index.html")));
+    options_.openUrl(QUrl::fromLocalFile(FromCatalogText(HelpPage(StartupFolder()))));
 }
 
 void TFormMain::AboutClick() {
@@ -451,6 +427,7 @@ void TFormMain::LMDButtonGenerateClick() {
     if (!generation_->start()) return;
     // The watcher tells when the worker has really ended, also after a cancel.
     generationWatch_.reset(QThread::create([run = generation_.get()] { run->wait(); }));
+    connect(generationWatch_.get(), &QThread::finished, this, &TFormMain::GenerationEnded);
     generationWatch_->start();
 }
 
@@ -469,6 +446,29 @@ void TFormMain::LMDButtonCancelUploadClick() {
 
 void TFormMain::LMDButtonCancelGenerationClick() {
     flags_.Running = false;
+}
+
+// Whatever the run's outcome, the output folder can be looked at: a failed script's report
+// stands in its page.
+void TFormMain::GenerationEnded() {
+    if (destroying_) return;
+    const std::string& folder = commands_.Catalog().CatalogFolder;
+    if (!folder.empty()) FormExport->ShowOutput(FromCatalogText(folder + "/output"));
+}
+
+void TFormMain::OpenInBrowserClick() {
+    const QString page = FormExport->OutputFolder() + "/index.html";
+    if (!QFileInfo::exists(page)) {
+        prompter_->ShowMessage("Open in Browser",
+                               "There is no generated store to open: " + page +
+                                   " does not exist. Use Generate first.",
+                               PromptIcon::Error);
+        return;
+    }
+    if (!options_.openInBrowser(QUrl::fromLocalFile(page)))
+        prompter_->ShowMessage("Open in Browser",
+                               "No web browser could be started to open " + page + ".",
+                               PromptIcon::Error);
 }
 
 void TFormMain::statusCall(WorkerChannel& channel) {
@@ -527,6 +527,7 @@ void TFormMain::ShowStatus(const std::string& text) {
 }
 
 void TFormMain::DocumentReplaced() {
+    FormExport->HideOutput();
     RefreshStoreInfo();
     ShowPage(kPageWelcome);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -29,7 +28,6 @@ class QUrl;
 class QVBoxLayout;
 class TFormExport;
 class TGenThread;
-class TitlePanel;
 struct VendorNotes;
 
 // The vendor's account-administration server (create an account, the admin pages).
@@ -43,6 +41,9 @@ struct MainWindowOptions {
     std::string vendorServerUrl = VendorServerUrl();
     std::string accountServerUrl = kAccountServer;
     std::function<void(const QUrl&)> openUrl;  // empty: the desktop's default handler
+    // Opens the generated store; false when no browser could be started. Empty: the desktop's
+    // default browser.
+    std::function<bool(const QUrl&)> openInBrowser;
     Prompter* prompter = nullptr;              // empty: message boxes and file dialogs
 };
 
@@ -71,8 +72,6 @@ public:
     void AdminPagesClick();
 
     // Controls, named as the pages and tests know them.
-    TitlePanel* LMDPanelFill1;
-    QToolButton *LMDButtonMin, *LMDButtonClose;
     QToolButton *LMDMMButtonFile, *LMDMMButtonProperties, *LMDMMButtonGeneral, *LMDMMButtonCat,
         *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
     QMenu *PopupMenuFile, *PopupMenuHelp;
@@ -92,16 +91,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildTitleBar(QVBoxLayout* layout);
     void BuildPageButtons(QVBoxLayout* layout);
     void BuildMenus();
     QWidget* BuildSidePanel();
     void RegisterPages();
-    void SyncFileMenu();
+    void SyncFileMenu();  // also the window title, which marks unsaved changes
     bool WorkRunning() const;
     void RunFileCommand(void (CatalogFileCommands::*command)());
 
@@ -115,6 +111,8 @@ private:
     void LMDButtonUploadClick();
     void LMDButtonCancelUploadClick();
     void LMDButtonCancelGenerationClick();
+    void GenerationEnded();
+    void OpenInBrowserClick();
     void Timer1Timer();
     void ShowNotes(const VendorNotes& notes);
 
@@ -140,5 +138,4 @@ private:
     std::unique_ptr<QThread> notesWorker_;
     bool exiting_ = false;
     bool destroying_ = false;
-    QPoint pressPoint_;
 };

@@ -85,9 +85,10 @@ void TFormNotice::done(int result) {
 }
 
 void TFormNotice::LMDButtonDownloadClick() {
-    QListWidgetItem* selected = ListBoxTemplates->currentItem();
-    if (!selected || Downloading()) return;
-    const std::string name = ToCatalogText(selected->text());
+    // The current row may be merely focused, not chosen: only a selected row is downloaded.
+    const QList<QListWidgetItem*> selected = ListBoxTemplates->selectedItems();
+    if (selected.isEmpty() || Downloading()) return;
+    const std::string name = ToCatalogText(selected.first()->text());
     LMDButtonDownload->setEnabled(false);
     LMDButtonClose->setEnabled(false);
     worker_.reset(QThread::create([this, name] { download_.Download(name); }));

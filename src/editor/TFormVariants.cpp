@@ -8,6 +8,7 @@
 #include <set>
 
 #include "CatalogText.h"
+#include "InputValues.h"
 #include "NumberEdit.h"
 #include "OkCancelRow.h"
 #include "Prompter.h"
@@ -67,8 +68,8 @@ TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& 
     layout->addLayout(form);
     AddOkCancelRow(layout, LMDButtonOK, LMDButtonCancel);
     layout->addWidget(ID);
-    LMDButtonOK->setDefault(false);
-    LMDButtonOK->setAutoDefault(false);
+    // Enter is OK, from any field.
+    LMDButtonOK->setDefault(true);
     LMDButtonCancel->setAutoDefault(false);
     setMinimumWidth(420);
 
@@ -82,6 +83,7 @@ void TFormVariants::LoadNewVariant() {
     LMDEditName->clear();
     LMDMaskEditPrice->setText("0");
     LMDMaskEditWeight->setText("0");
+    loaded_ = InputValues(this);
 }
 
 void TFormVariants::LoadVariant(const std::string& id) {
@@ -91,6 +93,7 @@ void TFormVariants::LoadVariant(const std::string& id) {
     LMDEditName->setText(FromCatalogText(variant.Name));
     LMDMaskEditPrice->setText(ShowDecimal(variant.Price));
     LMDMaskEditWeight->setText(ShowDecimal(variant.Weight));
+    loaded_ = InputValues(this);
 }
 
 // The catalog as stored is tested, not the working set: every item's SKU and every stored
@@ -144,7 +147,7 @@ void TFormVariants::LMDButtonOKClick() {
 }
 
 void TFormVariants::LMDButtonCancelClick() {
-    if (ConfirmCancelChanges(main_.Prompts())) QDialog::reject();
+    if (ConfirmCancelChanges(main_.Prompts(), InputValues(this) != loaded_)) QDialog::reject();
 }
 
 void TFormVariants::reject() {

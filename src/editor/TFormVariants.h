@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <map>
 #include <string>
 
@@ -38,4 +39,5 @@ private:
 
     TFormMain& main_;
     std::map<std::string, MXVariant>& working_;
+    QStringList loaded_;  // the inputs as the last load left them
 };

@@ -7,15 +7,18 @@
 
 std::vector<std::string> listTemplates(const std::string& startupFolder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(TemplateLibraryPath(startupFolder), ec), end;
-         !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+    for (const std::string& library : TemplateLibraries(startupFolder)) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(library, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned values
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 
 std::string templateFolder(const std::string& startupFolder, const std::string& name) {
-    return TemplateLibraryPath(startupFolder) + "/" + name;
+    return FindTemplateFolder(startupFolder, name);
 }

@@ -53,6 +53,10 @@ protected:
         options.vendorServerUrl = vendorServerUrl;
         options.accountServerUrl = "http://account.test";
         options.openUrl = [this](const QUrl& url) { opened << url.toString(); };
+        options.openInBrowser = [this](const QUrl& url) {
+            opened << url.toString();
+            return browserStarts;
+        };
         options.prompter = &prompter;
         window = std::make_unique<TFormMain>(options);
         window->show();
@@ -107,6 +111,7 @@ protected:
     ScriptedPrompter prompter;
     std::string ip = "0.0.0.0";  // no network: the notes check waits
     QStringList opened;
+    bool browserStarts = true;
     std::unique_ptr<TFormMain> window;
 };
 
@@ -245,6 +250,7 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
     ASSERT_EQ(Status(), "Catalog Loaded.");
     Click("LMDMMButtonExport");
     ASSERT_EQ(Page(), kPageExport);
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
     Click("LMDButtonGenerate");
     EXPECT_TRUE(window->Flags().Running);
     EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded.\nTime:"); }));
@@ -267,6 +273,23 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
             << file;
     EXPECT_EQ(std::distance(fs::directory_iterator(shop + "/output"), fs::directory_iterator()),
               static_cast<long>(files.size()));
+
+    // The generated store is one click away, and a browser that cannot start is reported.
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
+    EXPECT_EQ(window->FormExport->LabelOutput->text(), QString::fromStdString(shop + "/output"));
+    const QString front = QUrl::fromLocalFile(QString::fromStdString(shop + "/output/index.html"))
+                              .toString();
+    for (bool starts : {false, true}) {
+        browserStarts = starts;
+        QTest::mouseClick(window->FormExport->LMDButtonBrowser, Qt::LeftButton);
+    }
+    EXPECT_EQ(opened, QStringList({front, front}));
+    EXPECT_EQ(prompter.texts(),
+              QStringList({"Load Catalog...", "No web browser could be started to open " +
+                                                  QString::fromStdString(shop) +
+                                                  "/output/index.html."}));
+    Menu("MenuClose");
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
 }
 
 TEST_F(MainWindow, ExitDuringAGenerationOnlyClearsTheFlags) {

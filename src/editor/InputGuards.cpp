@@ -1,0 +1,53 @@
+#include "InputGuards.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QWheelEvent>
+
+namespace {
+
+// Hands the wheel of an unfocused box to the scroll area around it.
+class WheelToPage : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Wheel || !box || box->hasFocus()) return false;
+        for (QWidget* up = box->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                break;
+            }
+        }
+        return true;
+    }
+};
+
+void KeepOnOneLine(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        static const QRegularExpression breaks("[\t\r\n]");
+        if (!text.contains(breaks)) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(QString(text).replace(breaks, " "));
+        edit->setCursorPosition(cursor);
+    });
+}
+
+}  // namespace
+
+void GuardInputs(QWidget* window) {
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        // A combo box's own edit is not catalog text.
+        if (!qobject_cast<QComboBox*>(edit->parentWidget())) KeepOnOneLine(edit);
+    }
+    auto* wheel = new WheelToPage(window);
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        box->setFocusPolicy(Qt::StrongFocus);  // the wheel alone does not give the focus
+        box->installEventFilter(wheel);
+    }
+}
