@@ -11,7 +11,9 @@ std::vector<std::string> listTemplates(const std::string& startupFolder) {
         std::error_code ec;
         for (std::filesystem::directory_iterator it(library, ec), end; !ec && it != end;
              it.increment(ec)) {
-            if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+            // Dot-names are not packages: a download in progress lives in `.NAME.download`.
+            const std::string name = it->path().filename().string();
+            if (name[0] != '.' && it->is_directory(ec)) names.push_back(name);
         }
     }
     std::sort(names.begin(), names.end());  // std::string compares bytes as unsigned values
