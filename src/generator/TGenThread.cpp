@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 #include "DataFolderIndex.h"
@@ -117,6 +118,9 @@ void TGenThread::run() {
     if (!checkoutProblem.empty())
         return end("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
 
+    // A linked output folder is refused before anything, the marker included, is written there.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(outputFolder, ec)) return end(kOutputLink);
     // From the first change to the output folder until success, the folder is marked unfinished.
     if (!MarkOutputUnfinished(outputFolder)) return end(kOutputNotWritable);
     worker.reportStatus("Vivivud Generation: Preparing Output Directory.");

@@ -44,6 +44,7 @@ TEST(Cli, TemplatesListsPackageFoldersInByteOrder) {
     for (const char* name : {"modern", "Classic", "Zebra", "\xC3\xA9t\xC3\xA9"})
         fs::create_directories(home / (std::string("Templates/") + name));
     WriteFileBytes(home / "Templates/readme.txt", "not a package");
+    fs::create_directories(home / "Templates/.Blue.download");  // a download in progress
 
     ProgramResult r = Marlix({"--home", home.path(), "templates"});
     EXPECT_EQ(r.exitCode, 0);

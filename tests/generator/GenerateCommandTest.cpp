@@ -218,8 +218,9 @@ TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
         r = Marlix(shop, shop.catalog.CatalogFolder);
     }
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("Working on File: index\\.html\n$"))) << r.out;
     EXPECT_TRUE(std::regex_search(
-        r.out, std::regex("Working on File: index\\.html\nVivivud Generation Failed: cannot write "
-                          "index\\.html: File too large\nTime: [0-9]+ sec\\.\n$")))
-        << r.out;
+        r.err, std::regex("^Vivivud Generation Failed: cannot write index\\.html: File too large\n"
+                          "Time: [0-9]+ sec\\.\n$")))
+        << r.err;
 }
