@@ -5,8 +5,8 @@
 set -e
 
 packages="build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
-  libgtest-dev python3 python3-pyftpdlib"
+  qt6-base-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
+  libgtest-dev python3 python3-pyftpdlib python3-openssl openssh-client openssh-server"
 
 case "${1:-}" in
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
