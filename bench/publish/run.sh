@@ -36,19 +36,23 @@ set_line FTPUsername shop
 set_line FTPPassword secret
 set_line FTPDirectory store
 
-# Regenerates, uploads, and prints "what files_sent seconds".
+# Regenerates, uploads, and prints the output's files, the files sent and deleted, and the
+# upload's wall-clock and processor seconds (the server runs on the same machine).
 publish() {
   "$build/marlix" --home "$here/../gen" generate "$catalog" >/dev/null
-  start=$(date +%s%N)
-  "$build/marlix" upload "$catalog" >"$work/out"
-  end=$(date +%s%N)
+  /usr/bin/time -f "%e %U %S" -o "$work/time" "$build/marlix" upload "$catalog" >"$work/out" || {
+    tail -1 "$work/out" >&2
+    exit 1
+  }
   sent=$(sed -n 's/^Upload: files to send: \([0-9,]*\) .*/\1/p' "$work/out")
   deleted=$(sed -n 's/.*to delete: \([0-9,]*\),.*/\1/p' "$work/out")
-  awk -v what="$1" -v s="$sent" -v d="$deleted" -v ns=$((end - start)) -v n="$(ls "$catalog/output" | wc -l)" \
-    'BEGIN { printf "%-28s %8d %10s %8s %9.2f\n", what, n, s, d, ns / 1e9 }'
+  set -- "$1" $(cat "$work/time")
+  awk -v what="$1" -v s="$sent" -v d="$deleted" -v wall="$2" -v user="$3" -v sys="$4" \
+    -v n="$(ls "$catalog/output" | wc -l)" \
+    'BEGIN { printf "%-26s %8d %8s %8s %8.2f %8.2f\n", what, n, s, d, wall, user + sys }'
 }
 
-printf "%-28s %8s %10s %8s %9s\n" upload files sent deleted seconds
+printf "%-26s %8s %8s %8s %8s %8s\n" upload files sent deleted wall_s cpu_s
 publish "first upload"
 set_line IPrice 123.45
 publish "one item's price changed"
