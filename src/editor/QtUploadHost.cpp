@@ -26,7 +26,8 @@ bool QtUploadHost::AcceptNewHostKey(const std::string& host, const std::string& 
 }
 
 int QtUploadHost::Percent(const UploadProgress& p) {
-    if (p.bytesPlanned > 0) return static_cast<int>(std::min(p.bytesSent, p.bytesPlanned) * 100 / p.bytesPlanned);
+    if (p.bytesPlanned > 0)
+        return static_cast<int>(std::min(p.bytesSent, p.bytesPlanned) * 100 / p.bytesPlanned);
     return p.filesPlanned > 0 ? static_cast<int>(p.filesDone * 100 / p.filesPlanned) : 100;
 }
 
@@ -41,9 +42,10 @@ QString QtUploadHost::Caption(const UploadProgress& p) {
 bool QtUploadHost::AskHostKey(Prompter& prompter, const std::string& host,
                               const std::string& fingerprint) {
     const QString text =
-        QString("The server %1 shows a host key that this computer has never seen:\n\n%2\n\n"
-                "Compare it with the fingerprint your hosting provider publishes. Trust this key "
-                "and upload?")
+        QString(
+            "The server %1 shows a host key that this computer has never seen:\n\n%2\n\n"
+            "Compare it with the fingerprint your hosting provider publishes. Trust this key "
+            "and upload?")
             .arg(FromCatalogText(host), QString::fromStdString(fingerprint));
     return prompter.Ask("Unknown Host Key", text, {PromptButton::Yes, PromptButton::No}) ==
            PromptButton::Yes;

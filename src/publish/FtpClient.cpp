@@ -159,13 +159,12 @@ struct FtpClientCallbacks {
                        void* self) {
         std::string key = found->len ? std::string(found->key, found->len) : std::string();
         bool fine = static_cast<FtpClient*>(self)->JudgeHostKey(key, match == CURLKHMATCH_OK,
-                                                               match == CURLKHMATCH_MISMATCH);
+                                                                match == CURLKHMATCH_MISMATCH);
         return fine ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
     }
 };
 
-FtpClient::FtpClient(FtpLimits limits, FtpTrust trust)
-    : limits_(limits), trust_(std::move(trust)) {
+FtpClient::FtpClient(FtpLimits limits, FtpTrust trust) : limits_(limits), trust_(std::move(trust)) {
     [[maybe_unused]] static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     errorBuffer_[0] = '\0';
 }
@@ -190,7 +189,8 @@ bool FtpClient::JudgeHostKey(const std::string& key, bool known, bool changed) {
         return false;
     }
     if (!trust_.acceptNewHostKey || !trust_.acceptNewHostKey(fingerprint)) {
-        hostKeyError_ = "The server's host key is unknown (" + fingerprint + ") and was not accepted.";
+        hostKeyError_ =
+            "The server's host key is unknown (" + fingerprint + ") and was not accepted.";
         return false;
     }
     // Remembered as OpenSSH writes it: "[host]:port" for a port other than 22.
@@ -266,10 +266,10 @@ void FtpClient::Prepare(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     if (endpoint_.protocol != FtpProtocol::Ftp) {
         // Explicit TLS (AUTH TLS) on the control and the data connections.
-        curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                         static_cast<long>(endpoint_.protocol == FtpProtocol::Ftps
-                                               ? CURLUSESSL_ALL
-                                               : CURLUSESSL_TRY));
+        curl_easy_setopt(
+            curl, CURLOPT_USE_SSL,
+            static_cast<long>(endpoint_.protocol == FtpProtocol::Ftps ? CURLUSESSL_ALL
+                                                                      : CURLUSESSL_TRY));
         curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         if (!trust_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, trust_.caFile.c_str());
     }

@@ -91,7 +91,7 @@ private:
     bool greeted_ = false;  // the server greeted: the request opened a new connection
     bool encrypted_ = false;
     bool lost_ = false;
-    int result_ = 0;  // the library's code for the last request
+    int result_ = 0;            // the library's code for the last request
     std::string hostKeyError_;  // why the server's host key was refused
     std::string error_;
     char errorBuffer_[256];  // CURL_ERROR_SIZE

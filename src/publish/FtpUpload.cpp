@@ -59,7 +59,10 @@ class Session {
 public:
     Session(const UploadPlan& plan, const UploadOptions& options, FtpTrust trust,
             ActivityFlags& flags, UploadHost& host)
-        : plan_(plan), options_(options), ftp_(options.limits, std::move(trust)), flags_(flags),
+        : plan_(plan),
+          options_(options),
+          ftp_(options.limits, std::move(trust)),
+          flags_(flags),
           host_(host) {}
 
     FtpClient& Ftp() { return ftp_; }
@@ -158,7 +161,8 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     std::vector<UploadFile> files = PlanFiles(plan.outputFolder, listing);
     std::erase_if(files, [](const UploadFile& f) { return f.remoteName == kServerManifestName; });
     std::vector<PublishedFile> output;
-    for (const UploadFile& file : files) output.push_back(DescribeFile(file.localPath, file.remoteName));
+    for (const UploadFile& file : files)
+        output.push_back(DescribeFile(file.localPath, file.remoteName));
     const FtpEndpoint& endpoint = ftp.Endpoint();
     PublishRecord record(catalog.CatalogFolder,
                          {endpoint.protocol == FtpProtocol::Sftp, endpoint.host, endpoint.port,
@@ -169,12 +173,14 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
         return fail("FTP ERROR: Upload Failed- " + ftp.ErrorText());
     const bool matches = record.MatchesServer(serverCopy);
     if (!matches && !record.Files().empty()) host.ShowStatus(kServerCopyDiffers);
-    const TransferPlan transfer = PlanTransfer(output, record.Files(), options.everything || !matches);
+    const TransferPlan transfer =
+        PlanTransfer(output, record.Files(), options.everything || !matches);
 
     if (options.dryRun) {
         ftp.Disconnect();
         for (const PublishedFile& file : transfer.send)
-            host.ShowStatus("Plan: send " + file.path + " (" + WithThousands(file.size) + " bytes)");
+            host.ShowStatus("Plan: send " + file.path + " (" + WithThousands(file.size) +
+                            " bytes)");
         for (const std::string& path : transfer.remove) host.ShowStatus("Plan: delete " + path);
         host.ShowStatus("Plan: " + Summary(transfer) + " Nothing was sent (dry run).");
         return UploadOutcome::Succeeded;

@@ -28,9 +28,8 @@ struct UploadOptions {
     bool everything = false;  // send every file, changed or not
     bool dryRun = false;      // report the plan; send and delete nothing
     // The waits before each new connection after the connection was lost.
-    std::vector<std::chrono::milliseconds> reconnectDelays = {std::chrono::seconds(1),
-                                                              std::chrono::seconds(2),
-                                                              std::chrono::seconds(4)};
+    std::vector<std::chrono::milliseconds> reconnectDelays = {
+        std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4)};
 };
 
 // The Upload command: brings `FTPDirectory` on `FTPHost` up to date with the catalog's output

@@ -38,7 +38,8 @@ std::string Escape(const std::string& text) {
 std::string Unescape(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
@@ -231,8 +232,8 @@ bool PublishRecord::Begin(const std::optional<std::string>& serverCopy) {
 bool PublishRecord::Append(const std::string& line) {
     const std::string text = line + "\n";
     // One write per line: an interruption can only cut the last line short.
-    if (journalFd_ >= 0 && ::write(journalFd_, text.data(), text.size()) ==
-                               static_cast<ssize_t>(text.size()))
+    if (journalFd_ >= 0 &&
+        ::write(journalFd_, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
         return true;
     error_ = "The record of published files cannot be written: " + journal_;
     return false;

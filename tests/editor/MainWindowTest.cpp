@@ -248,7 +248,8 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
     ASSERT_EQ(Page(), kPageExport);
     Click("LMDButtonGenerate");
     EXPECT_TRUE(window->Flags().Running);
-    EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded.\nTime:"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded.\nTime:"); }));
     EXPECT_TRUE(WaitFor([&] { return !window->Flags().Running; }));
     EXPECT_FALSE(window->LMDButtonCancelGeneration->isVisible());
 
@@ -287,7 +288,8 @@ TEST_F(MainWindow, ExitDuringAGenerationOnlyClearsTheFlags) {
     EXPECT_FALSE(window->Flags().Running);
     EXPECT_FALSE(window->Flags().Uploading);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Cancelled.\nTime:"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Status().startsWith("Vivivud Generation Cancelled.\nTime:"); }));
 
     // Once the run has ended, Exit takes its normal path.
     EXPECT_TRUE(WaitFor([&] { return (Click("LMDMMButtonGeneral"), Page() == kPageGeneral); }));

@@ -28,7 +28,8 @@ FtpServer::FtpServer(const FtpServerOptions& options) {
     if (options.expired) args.push_back("--expired");
     if (options.tlsRequired) args.push_back("--tls-required");
     if (!options.dropOn.empty())
-        args.insert(args.end(), {"--drop-on", options.dropOn, "--drops", std::to_string(options.drops)});
+        args.insert(args.end(),
+                    {"--drop-on", options.dropOn, "--drops", std::to_string(options.drops)});
     if (options.diskFullAfter >= 0)
         args.insert(args.end(), {"--disk-full-after", std::to_string(options.diskFullAfter)});
     std::vector<char*> argv;

@@ -27,8 +27,9 @@ const char* kPlainWarning =
     "ftps:// or sftp:// if your host offers them.";
 
 std::string SummaryLine(size_t send, const std::string& bytes, size_t remove, size_t unchanged) {
-    return "Upload: files to send: " + std::to_string(send) + " (" + bytes + " bytes), to delete: " +
-           std::to_string(remove) + ", unchanged: " + std::to_string(unchanged) + ".";
+    return "Upload: files to send: " + std::to_string(send) + " (" + bytes +
+           " bytes), to delete: " + std::to_string(remove) +
+           ", unchanged: " + std::to_string(unchanged) + ".";
 }
 
 // Records what the upload reports; `onProgress` may act during a transfer.
@@ -203,7 +204,7 @@ TEST_F(FtpUpload, EmptyOutputFolderWithEmptyDirectorySucceeds) {
     catalog_.FTPDirectory = "";
     EXPECT_EQ(Upload(), UploadOutcome::Succeeded);
     EXPECT_EQ(host_.lines, (std::vector<std::string>{kConnecting, SummaryLine(0, "0", 0, 0),
-                                                      kRecording, kSucceeded}));
+                                                     kRecording, kSucceeded}));
     EXPECT_EQ(host_.progressShown, (std::vector<bool>{true, false}));
     // An empty directory still goes through the directory step.
     EXPECT_EQ(CountCommand("CWD "), 1);
@@ -331,10 +332,9 @@ TEST_F(FtpUpload, CancelDuringTheSecondFileCompletesItAndSendsNoMore) {
 
     EXPECT_EQ(Upload(), UploadOutcome::Cancelled);
 
-    EXPECT_EQ(host_.lines,
-              Concat(Concat({kConnecting, SummaryLine(3, "3,145,728", 0, 0)},
-                            SendingLines({order[0], order[1]})),
-                     {"FTP Upload Cancelled."}));
+    EXPECT_EQ(host_.lines, Concat(Concat({kConnecting, SummaryLine(3, "3,145,728", 0, 0)},
+                                         SendingLines({order[0], order[1]})),
+                                  {"FTP Upload Cancelled."}));
     EXPECT_TRUE(
         SameBytes(ReadFileBytes(Remote(order[1])), ReadFileBytes(Output() + "/" + order[1])));
     EXPECT_EQ(host_.FinalProgress(order[1]), 100);
@@ -352,19 +352,40 @@ TEST_F(FtpUpload, LaterUploadsSendWhatChangedAndDeleteOnlyWhatTheyPublished) {
     } cases[] = {
         {"first upload",
          [&] {
-             for (const char* name : {"index.html", "item1.html", "item2.html"})
+             for (const char* name : {"index.html", "item1.html", "item2.html", "item3.html"})
                  WriteFileBytes(Output() + "/" + name, std::string("first ") + name);
          },
-         false, {"index.html", "item1.html", "item2.html"}, {}},
+         false,
+         {"index.html", "item1.html", "item2.html", "item3.html"},
+         {}},
         {"a guest book on the server and nothing changed",
-         [&] { WriteFileBytes(Remote("guestbook.txt"), "not ours"); }, false, {}, {}},
-        {"one price changed", [&] { WriteFileBytes(Output() + "/item1.html", "cheaper"); }, false,
-         {"item1.html"}, {}},
-        {"an item removed", [&] { fs::remove(Output() + "/item2.html"); }, false, {},
+         [&] { WriteFileBytes(Remote("guestbook.txt"), "not ours"); },
+         false,
+         {},
+         {}},
+        {"one price changed",
+         [&] { WriteFileBytes(Output() + "/item1.html", "cheaper"); },
+         false,
+         {"item1.html"},
+         {}},
+        {"an item removed",
+         [&] { fs::remove(Output() + "/item2.html"); },
+         false,
+         {},
          {"item2.html"}},
+        {"an item removed that is already gone from the server",
+         [&] {
+             fs::remove(Output() + "/item3.html");
+             fs::remove(Remote("item3.html"));
+         },
+         false,
+         {},
+         {"item3.html"}},
         {"published from elsewhere",
-         [&] { WriteFileBytes(Remote(".marlix-manifest"), "marlix-manifest 1\n"); }, false,
-         {"index.html", "item1.html"}, {}},
+         [&] { WriteFileBytes(Remote(".marlix-manifest"), "marlix-manifest 1\n"); },
+         false,
+         {"index.html", "item1.html"},
+         {}},
         {"--full", [] {}, true, {"index.html", "item1.html"}, {}},
     };
     for (const Case& c : cases) {
@@ -413,7 +434,9 @@ protected:
         catalog_.FTPHost = "ftp://" + server.Host();
         root_ = server.Root();
     }
-    std::string At(const std::string& name) const { return root_ + "/" + catalog_.FTPDirectory + "/" + name; }
+    std::string At(const std::string& name) const {
+        return root_ + "/" + catalog_.FTPDirectory + "/" + name;
+    }
     std::string root_;
 };
 
@@ -432,7 +455,8 @@ TEST_F(FtpFaults, DroppedConnectionsAreReopenedThreeTimesAndAFailureResumesLater
         << host_.lines.back();
     EXPECT_EQ(std::count_if(host_.lines.begin(), host_.lines.end(),
                             [](const std::string& l) {
-                                return l.rfind("Upload: The connection was lost; reconnecting (", 0) == 0;
+                                return l.rfind("Upload: The connection was lost; reconnecting (",
+                                               0) == 0;
                             }),
               3);
     EXPECT_FALSE(fs::exists(At(".marlix-manifest")));
@@ -481,14 +505,34 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
         std::string failure;  // a prefix of the last line
     } cases[] = {
         {"TLS offered and trusted", {.tls = true}, "", true, true, false, ""},
-        {"ftps:// on a server that requires TLS", {.tls = true, .tlsRequired = true}, "ftps://",
-         true, true, false, ""},
+        {"ftps:// on a server that requires TLS",
+         {.tls = true, .tlsRequired = true},
+         "ftps://",
+         true,
+         true,
+         false,
+         ""},
         {"plain server, no scheme", {}, "", false, true, true, ""},
-        {"ftps:// on a plain server", {}, "ftps://", false, false, false,
+        {"ftps:// on a plain server",
+         {},
+         "ftps://",
+         false,
+         false,
+         false,
          "FTP ERROR: Upload Failed- "},
-        {"certificate of an unknown authority", {.tls = true}, "", false, false, false,
+        {"certificate of an unknown authority",
+         {.tls = true},
+         "",
+         false,
+         false,
+         false,
          "FTP ERROR: Upload Failed- SSL certificate problem"},
-        {"expired certificate", {.tls = true, .expired = true}, "ftps://", true, false, false,
+        {"expired certificate",
+         {.tls = true, .expired = true},
+         "ftps://",
+         true,
+         false,
+         false,
          "FTP ERROR: Upload Failed- SSL certificate problem: certificate has expired"},
     };
     WriteFileBytes(Output() + "/index.html", "secret store");
@@ -503,11 +547,13 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
         EXPECT_EQ(std::count(host_.lines.begin(), host_.lines.end(), kPlainWarning), c.warned)
             << c.why;
         if (!c.succeeds) {
-            EXPECT_EQ(host_.lines.back().rfind(c.failure, 0), 0u) << c.why << ": " << host_.lines.back();
+            EXPECT_EQ(host_.lines.back().rfind(c.failure, 0), 0u)
+                << c.why << ": " << host_.lines.back();
             EXPECT_FALSE(fs::exists(server.Root() + "/" + catalog_.FTPDirectory + "/index.html"));
         }
         const auto commands = server.Commands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROT P"), c.server.tls && c.succeeds)
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROT P"),
+                  c.server.tls && c.succeeds)
             << c.why << ": the data connection is protected too";
     }
 }

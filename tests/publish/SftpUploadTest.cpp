@@ -51,9 +51,7 @@ protected:
         return UploadCatalog(catalog_, flags_, host_, options_);
     }
     std::string KnownHosts() const { return server_->SshFolder() + "/known_hosts"; }
-    std::string Remote(const std::string& name) const {
-        return server_->Root() + "/www/" + name;
-    }
+    std::string Remote(const std::string& name) const { return server_->Root() + "/www/" + name; }
 
     static SshServer* server_;
     TempFolder local_;
@@ -81,13 +79,30 @@ TEST_F(SftpUpload, HostKeysAreAskedForOnceRememberedAndAChangedOneRefused) {
         std::vector<std::string> asked;
         std::string last;
     } cases[] = {
-        {"unknown key refused", false, "", UploadOutcome::Failed, {server_->Fingerprint()}, unknown},
-        {"unknown key accepted", true, "", UploadOutcome::Succeeded, {server_->Fingerprint()},
+        {"unknown key refused",
+         false,
+         "",
+         UploadOutcome::Failed,
+         {server_->Fingerprint()},
+         unknown},
+        {"unknown key accepted",
+         true,
+         "",
+         UploadOutcome::Succeeded,
+         {server_->Fingerprint()},
          "FTP Upload Succeeded."},
-        {"remembered key: not asked again", false, "-", UploadOutcome::Succeeded, {},
+        {"remembered key: not asked again",
+         false,
+         "-",
+         UploadOutcome::Succeeded,
+         {},
          "FTP Upload Succeeded."},
-        {"changed key: refused, never asked", true, server_->ForeignKnownHostsLine(),
-         UploadOutcome::Failed, {}, changed},
+        {"changed key: refused, never asked",
+         true,
+         server_->ForeignKnownHostsLine(),
+         UploadOutcome::Failed,
+         {},
+         changed},
     };
     for (const Case& c : cases) {
         if (c.knownHostsBefore != "-") {

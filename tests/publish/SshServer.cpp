@@ -29,7 +29,8 @@ bool Listening(int port) {
 }
 
 bool MakeKey(const std::string& file) {
-    return RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "", "-f", file})
+    return RunProgram(
+               {"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "", "-f", file})
                .exitCode == 0;
 }
 
@@ -49,7 +50,8 @@ SshServer::SshServer() {
         return;
     }
     // "256 SHA256:… (ED25519)"
-    const std::string listed = RunProgram({"/usr/bin/ssh-keygen", "-l", "-f", hostKey + ".pub"}).out;
+    const std::string listed =
+        RunProgram({"/usr/bin/ssh-keygen", "-l", "-f", hostKey + ".pub"}).out;
     size_t from = listed.find("SHA256:");
     fingerprint_ = listed.substr(from, listed.find(' ', from) - from);
     port_ = UnusedPort();
@@ -61,19 +63,19 @@ SshServer::SshServer() {
     // would have made.
     if (geteuid() == 0) ::mkdir("/run/sshd", 0755);
     const std::string config = folder_ / "sshd_config";
-    WriteFileBytes(config, "Port " + std::to_string(port_) +
-                               "\nListenAddress 127.0.0.1\nHostKey " + hostKey +
-                               "\nPidFile none\nAuthorizedKeysFile " + userKey +
-                               ".pub\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
-                               "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
-                               "Subsystem sftp internal-sftp -d " + Root() +
-                               "\nForceCommand internal-sftp -d " + Root() + "\n");
+    WriteFileBytes(
+        config, "Port " + std::to_string(port_) + "\nListenAddress 127.0.0.1\nHostKey " + hostKey +
+                    "\nPidFile none\nAuthorizedKeysFile " + userKey +
+                    ".pub\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                    "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
+                    "Subsystem sftp internal-sftp -d " +
+                    Root() + "\nForceCommand internal-sftp -d " + Root() + "\n");
     pid_ = fork();
     if (pid_ == 0) {
         const std::string log = folder_ / "sshd.log";
         // sshd re-executes itself, so it must be named by its full path.
-        execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-E", log.c_str(), "-f", config.c_str(),
-              static_cast<char*>(nullptr));
+        execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-E", log.c_str(), "-f",
+              config.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     for (int i = 0; i < 200 && !Listening(port_) && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)

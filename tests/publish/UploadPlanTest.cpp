@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "catalog/MXCatalog.h"
 #include "TempFolder.h"
+#include "catalog/MXCatalog.h"
 #include "publish/FtpUpload.h"
 #include "publish/PublishRecord.h"
 #include "publish/UploadHost.h"
@@ -181,23 +181,49 @@ TEST(TransferPlan, SendsWhatChangedAndDeletesOnlyWhatWasPublished) {
         Names send, remove;
         size_t unchanged;
     } cases[] = {
-        {"first upload", {F("b.html", 1, 'x'), F("a.html", 2, 'y')}, {}, false,
-         {"b.html", "a.html"}, {}, 0},
+        {"first upload",
+         {F("b.html", 1, 'x'), F("a.html", 2, 'y')},
+         {},
+         false,
+         {"b.html", "a.html"},
+         {},
+         0},
         {"nothing changed",
          {F("index.html", 10, 'a'), F("item1.html", 20, 'b'), F("item2.html", 30, 'c')},
-         published, false, {}, {}, 3},
+         published,
+         false,
+         {},
+         {},
+         3},
         {"a changed digest, a changed size, a new file",
          {F("item2.html", 30, 'd'), F("index.html", 11, 'a'), F("item1.html", 20, 'b'),
           F("new.html", 5, 'e')},
-         published, false, {"item2.html", "index.html", "new.html"}, {}, 1},
+         published,
+         false,
+         {"item2.html", "index.html", "new.html"},
+         {},
+         1},
         {"removed item: deleted; never published: not ours to delete",
-         {F("index.html", 10, 'a'), F("item1.html", 20, 'b')}, published, false, {},
-         {"item2.html"}, 2},
+         {F("index.html", 10, 'a'), F("item1.html", 20, 'b')},
+         published,
+         false,
+         {},
+         {"item2.html"},
+         2},
         {"everything: all sent, removed ones still deleted",
-         {F("index.html", 10, 'a'), F("item1.html", 20, 'b')}, published, true,
-         {"index.html", "item1.html"}, {"item2.html"}, 0},
-        {"unreadable entry is always sent", {{"folder", 0, ""}}, {{"folder", {"folder", 0, ""}}},
-         false, {"folder"}, {}, 0},
+         {F("index.html", 10, 'a'), F("item1.html", 20, 'b')},
+         published,
+         true,
+         {"index.html", "item1.html"},
+         {"item2.html"},
+         0},
+        {"unreadable entry is always sent",
+         {{"folder", 0, ""}},
+         {{"folder", {"folder", 0, ""}}},
+         false,
+         {"folder"},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         TransferPlan plan = PlanTransfer(c.output, c.published, c.everything);
@@ -214,7 +240,8 @@ TEST(TransferPlan, SendsWhatChangedAndDeletesOnlyWhatWasPublished) {
 TEST(PublishRecord, ResumesFromItsJournalAndTrustsOnlyTheServerCopyItExpects) {
     TempFolder catalog;
     const PublishDestination destination{false, "ftp.example.com", 21, "www", "shop"};
-    const PublishedFile a = F("a b%.html", 1, 'a'), b = F("b.html", 2, 'b'), c = F("c.html", 3, 'c');
+    const PublishedFile a = F("a b%.html", 1, 'a'), b = F("b.html", 2, 'b'),
+                        c = F("c.html", 3, 'c');
     std::string serverCopy;
     {
         PublishRecord record(catalog.path(), destination);

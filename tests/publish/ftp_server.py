@@ -27,40 +27,28 @@ from pyftpdlib.servers import FTPServer
 def make_certificates(folder, expired):
     from OpenSSL import crypto
 
-    def new_key():
-        key = crypto.PKey()
-        key.generate_key(crypto.TYPE_RSA, 2048)
-        return key
+    def certificate(serial, name, key, issuer, issuer_key, days_valid, extensions):
+        cert = crypto.X509()
+        cert.set_version(2)
+        cert.set_serial_number(serial)
+        cert.get_subject().CN = name
+        cert.set_issuer(issuer.get_subject() if issuer else cert.get_subject())
+        cert.set_pubkey(key)
+        cert.gmtime_adj_notBefore(-86400 * 3)
+        cert.gmtime_adj_notAfter(86400 * days_valid)
+        cert.add_extensions([crypto.X509Extension(k, c, v) for k, c, v in extensions])
+        cert.sign(issuer_key, "sha256")
+        return cert
 
-    ca_key = new_key()
-    ca = crypto.X509()
-    ca.set_version(2)
-    ca.set_serial_number(1)
-    ca.get_subject().CN = "marlix test authority"
-    ca.set_issuer(ca.get_subject())
-    ca.set_pubkey(ca_key)
-    ca.gmtime_adj_notBefore(-86400)
-    ca.gmtime_adj_notAfter(86400 * 30)
-    ca.add_extensions([
-        crypto.X509Extension(b"basicConstraints", True, b"CA:TRUE"),
-        crypto.X509Extension(b"keyUsage", True, b"keyCertSign, cRLSign"),
-    ])
-    ca.sign(ca_key, "sha256")
-
-    key = new_key()
-    cert = crypto.X509()
-    cert.set_version(2)
-    cert.set_serial_number(2)
-    cert.get_subject().CN = "127.0.0.1"
-    cert.set_issuer(ca.get_subject())
-    cert.set_pubkey(key)
-    cert.gmtime_adj_notBefore(-86400 * 3)
-    cert.gmtime_adj_notAfter(-86400 if expired else 86400 * 30)
-    cert.add_extensions([
-        crypto.X509Extension(b"subjectAltName", False, b"IP:127.0.0.1"),
-        crypto.X509Extension(b"extendedKeyUsage", False, b"serverAuth"),
-    ])
-    cert.sign(ca_key, "sha256")
+    ca_key, key = crypto.PKey(), crypto.PKey()
+    ca_key.generate_key(crypto.TYPE_RSA, 2048)
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    ca = certificate(1, "marlix test authority", ca_key, None, ca_key, 30,
+                     [(b"basicConstraints", True, b"CA:TRUE"),
+                      (b"keyUsage", True, b"keyCertSign, cRLSign")])
+    cert = certificate(2, "127.0.0.1", key, ca, ca_key, -1 if expired else 30,
+                       [(b"subjectAltName", False, b"IP:127.0.0.1"),
+                        (b"extendedKeyUsage", False, b"serverAuth")])
 
     with open(os.path.join(folder, "ca.pem"), "wb") as out:
         out.write(crypto.dump_certificate(crypto.FILETYPE_PEM, ca))
