@@ -228,8 +228,12 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
         // the next upload what this one finished.
         host.ShowStatus("Upload: recording the published files");
         const std::string copy = record.ManifestPath() + ".sending";
-        bool sent = WriteText(copy, ServerManifestText(record.Files())) &&
-                    session.Run([&] { return ftp.Store(copy, kServerManifestName, {}); });
+        if (!WriteText(copy, ServerManifestText(record.Files())))
+            return fail(
+                "FTP ERROR: Upload Failed- The record of published files cannot be "
+                "written: " +
+                copy);
+        bool sent = session.Run([&] { return ftp.Store(copy, kServerManifestName, {}); });
         ::unlink(copy.c_str());
         if (!sent)
             return fail("FTP ERROR: File Upload Failed. " + std::string(kServerManifestName) +
