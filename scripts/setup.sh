@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 puppeteer="puppeteer-core@24.43.1"
 
 packages="build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
-  libmicrohttpd-dev libgtest-dev python3 python3-pyftpdlib chromium
+  qt6-base-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
+  libmicrohttpd-dev libgtest-dev python3 python3-pyftpdlib python3-openssl
+  openssh-client openssh-server chromium
   dpkg-dev appstream desktop-file-utils"
 # Node and npm may come from elsewhere than Debian's packages: only install what is absent.
 command -v node >/dev/null 2>&1 || packages="$packages nodejs"

@@ -1,4 +1,5 @@
-// marlix upload CATALOG: publishes the catalog's output folder by FTP with its upload settings.
+// marlix upload CATALOG [--full] [--dry-run] [--accept-new-host-key]: publishes the catalog's
+// output folder with its upload settings.
 
 #include <signal.h>
 #include <unistd.h>
@@ -16,10 +17,12 @@ int RunUpload(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kUpload{
     "upload",
-    "upload CATALOG",
-    "send the catalog's output folder to its FTP server",
+    "upload CATALOG [--full] [--dry-run] [--accept-new-host-key]",
+    "send what changed in the catalog's output folder to its server",
     RunUpload,
-    "",
+    "--full --dry-run --accept-new-host-key",
+    "--full sends every file; --dry-run prints the plan and sends nothing;\n"
+    "--accept-new-host-key trusts an SFTP server's key that known_hosts does not hold.\n"
     "Refuses an output folder whose last generation did not finish. Exit 0 after\n"
     "\"FTP Upload Succeeded.\", 1 when the upload failed, was refused or cancelled, 2 when\n"
     "the catalog cannot be loaded.\n"};
@@ -32,11 +35,12 @@ extern "C" void CancelUpload(int) {
     if (uploadFlag) *uploadFlag = false;
 }
 
-// Prints the status lines. On a terminal a line stays open so that the current file's progress
-// can be written behind it.
+// Prints the status lines. On a terminal a line stays open so that the progress can be written
+// behind it.
 class ConsoleUploadHost : public UploadHost {
 public:
-    explicit ConsoleUploadHost(bool terminal) : terminal_(terminal) {}
+    ConsoleUploadHost(bool terminal, bool acceptNewHostKey)
+        : terminal_(terminal), acceptNewHostKey_(acceptNewHostKey) {}
     ~ConsoleUploadHost() override { EndLine(); }
 
     void ShowStatus(const std::string& text) override {
@@ -50,10 +54,21 @@ public:
         open_ = terminal_;
         std::fflush(stdout);
     }
-    void SetProgress(int percent) override {
+    void SetProgress(const UploadProgress& p) override {
         if (!open_) return;
-        std::printf("\r%s %3d%%", line_.c_str(), percent);
+        std::printf("\r%s %3d%%  (%zu of %zu files, %llu of %llu KB)", line_.c_str(), p.filePercent,
+                    p.filesDone, p.filesPlanned,
+                    static_cast<unsigned long long>((p.bytesSent + 1023) / 1024),
+                    static_cast<unsigned long long>((p.bytesPlanned + 1023) / 1024));
         std::fflush(stdout);
+    }
+    bool AcceptNewHostKey(const std::string& host, const std::string& fingerprint) override {
+        ShowStatus((acceptNewHostKey_ ? "Accepting the new host key of " : "Unknown host key of ") +
+                   host + ": " + fingerprint +
+                   (acceptNewHostKey_ ? ""
+                                      : ". If it is your server's key, run again with "
+                                        "--accept-new-host-key."));
+        return acceptNewHostKey_;
     }
 
 private:
@@ -68,14 +83,30 @@ private:
         open_ = false;
     }
     bool terminal_;
+    bool acceptNewHostKey_;
     bool open_ = false;
     std::string line_;
 };
 
 int RunUpload(const CliContext& context, const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError(kUpload, "upload takes one catalog folder");
+    std::vector<std::string> folders;
+    UploadOptions options;
+    bool acceptNewHostKey = false;
+    for (const std::string& arg : args) {
+        if (arg == "--full")
+            options.everything = true;
+        else if (arg == "--dry-run")
+            options.dryRun = true;
+        else if (arg == "--accept-new-host-key")
+            acceptNewHostKey = true;
+        else if (arg.rfind("--", 0) == 0)
+            return UsageError(kUpload, "unknown option " + arg);
+        else
+            folders.push_back(arg);
+    }
+    if (folders.size() != 1) return UsageError(kUpload, "upload takes one catalog folder");
     MXCatalog catalog;
-    if (!LoadCatalogFolder(context, args[0], catalog)) return kCatalogLoadFailed;
+    if (!LoadCatalogFolder(context, folders[0], catalog)) return kCatalogLoadFailed;
     ActivityFlags flags;
     uploadFlag = &flags.Uploading;
     struct sigaction cancel = {};
@@ -86,8 +117,8 @@ int RunUpload(const CliContext& context, const std::vector<std::string>& args) {
 
     UploadOutcome outcome;
     {
-        ConsoleUploadHost host(isatty(STDOUT_FILENO));
-        outcome = UploadCatalog(catalog, flags, host);
+        ConsoleUploadHost host(isatty(STDOUT_FILENO), acceptNewHostKey);
+        outcome = UploadCatalog(catalog, flags, host, options);
     }
     signal(SIGINT, SIG_DFL);
     uploadFlag = nullptr;

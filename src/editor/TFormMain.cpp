@@ -85,7 +85,13 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                              ProgressBar1->setVisible(visible);
                              LMDButtonCancelUpload->setVisible(visible);
                          },
-                         [this](int percent) { ProgressBar1->setValue(percent); }}) {
+                         [this](const UploadProgress& progress) {
+                             ProgressBar1->setValue(QtUploadHost::Percent(progress));
+                             ProgressBar1->setFormat(QtUploadHost::Caption(progress));
+                         },
+                         [this](const std::string& host, const std::string& fingerprint) {
+                             return QtUploadHost::AskHostKey(*prompter_, host, fingerprint);
+                         }}) {
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!options_.openInBrowser) options_.openInBrowser = &QDesktopServices::openUrl;

@@ -24,11 +24,17 @@ TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
     body()->addLayout(form);
 
     auto* note = new QLabel(
-        "Zelmo Marlix uses FTP to upload your catalog from your local computer to your online "
-        "server. The above information is required to place the created pages in the correct "
-        "location.\r\n\r\n"
-        "NOTE: The contents of the FTP Directory will be overwritten when you upload your pages. "
-        "If the directory does not exist, it will be created,");
+        "Zelmo Marlix uploads your catalog from your local computer to your online server. The "
+        "above information is required to place the created pages in the correct location.\r\n\r\n"
+        "The FTP Host may begin with sftp:// (SSH file transfer, where your host offers it), "
+        "ftps:// (FTP with TLS encryption) or ftp:// (plain FTP: the password crosses the "
+        "network unencrypted). A host without one is asked for TLS first, and plain FTP is used "
+        "only when it offers nothing else. Add :PORT for another port, as in "
+        "ftps://ftp.example.com:2121.\r\n\r\n"
+        "NOTE: Only the files that changed since the last upload are sent. Files that an earlier "
+        "upload placed in the FTP Directory are deleted once your store no longer holds them; "
+        "other files there are left alone. If the directory does not exist, it will be created.");
+    note->setObjectName("LabelUploadHint");
     note->setWordWrap(true);
     body()->addWidget(note);
     AddButtons();

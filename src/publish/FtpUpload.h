@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <vector>
+
 #include "FtpClient.h"
 #include "NetworkProbe.h"
 #include "catalog/FileCommands.h"
@@ -14,14 +17,25 @@ enum class UploadOutcome {
     Succeeded,
 };
 
+// The trust of a real upload: the system's certificates (and those of the PEM file named by
+// MARLIX_TEST_CA_FILE, which the tests set), and the user's ~/.ssh.
+FtpTrust DefaultFtpTrust();
+
 struct UploadOptions {
     NetworkProbe probe = LocalIpAddress;
     FtpLimits limits;
+    FtpTrust trust = DefaultFtpTrust();
+    bool everything = false;  // send every file, changed or not
+    bool dryRun = false;      // report the plan; send and delete nothing
+    // The waits before each new connection after the connection was lost.
+    std::vector<std::chrono::milliseconds> reconnectDelays = {
+        std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4)};
 };
 
-// The Upload command: sends every file of the catalog's output folder into `FTPDirectory` on
-// `FTPHost`, reporting status lines and progress to `host`. The upload flag of `flags` is held
-// from the first network step to the end; clearing it cancels the upload before the next file
-// (the file in transfer completes).
+// The Upload command: brings `FTPDirectory` on `FTPHost` up to date with the catalog's output
+// folder, sending the files that are new or changed since the last upload to that destination
+// and deleting the ones it published that the output no longer holds, and reports status lines
+// and progress to `host`. The upload flag of `flags` is held from the first network step to the
+// end; clearing it cancels the upload before the next file (the file in transfer completes).
 UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, UploadHost& host,
                             const UploadOptions& options = {});

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// How far an upload has come.
+struct UploadProgress {
+    size_t filesDone = 0, filesPlanned = 0;
+    uint64_t bytesSent = 0, bytesPlanned = 0;  // the current file's bytes included
+    int filePercent = 0;  // of the current file: bytes sent × 100 ÷ its size; 100 when empty
+};
 
 // What an upload reports to the window or terminal that started it.
 class UploadHost {
@@ -9,6 +17,9 @@ public:
     virtual void ShowStatus(const std::string& text) = 0;
     // The progress bar and the Cancel Upload button: shown while files are sent.
     virtual void ShowProgress(bool visible) {}
-    // Percent of the current file sent: bytes sent × 100 ÷ its size; 100 for an empty file.
-    virtual void SetProgress(int percent) {}
+    virtual void SetProgress(const UploadProgress& progress) {}
+    // Asked when an SFTP server shows a host key never seen before; true trusts and remembers it.
+    virtual bool AcceptNewHostKey(const std::string& host, const std::string& fingerprint) {
+        return false;
+    }
 };

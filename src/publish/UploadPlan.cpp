@@ -1,15 +1,46 @@
 #include "UploadPlan.h"
 
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "catalog/MXCatalog.h"
 
-bool ParseFtpHost(const std::string& text, FtpEndpoint& endpoint) {
+bool ParseFtpHost(const std::string& entered, FtpEndpoint& endpoint) {
+    static const struct {
+        const char* prefix;
+        FtpProtocol protocol;
+        long port;
+    } kSchemes[] = {
+        {"ftp://", FtpProtocol::Ftp, 21},
+        {"ftps://", FtpProtocol::Ftps, 21},
+        {"sftp://", FtpProtocol::Sftp, 22},
+    };
+    std::string text = entered;
+    endpoint.protocol = FtpProtocol::TlsIfOffered;
+    endpoint.port = 21;
+    if (size_t end = text.find("://"); end != std::string::npos) {
+        // Schemes ignore case, as in any address bar.
+        std::string scheme = text.substr(0, end + 3);
+        for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        auto known = std::find_if(std::begin(kSchemes), std::end(kSchemes),
+                                  [&](const auto& s) { return scheme == s.prefix; });
+        if (known == std::end(kSchemes)) {
+            endpoint.host = text;
+            return false;
+        }
+        endpoint.protocol = known->protocol;
+        endpoint.port = known->port;
+        text.erase(0, end + 3);
+        // "sftp://host/" as pasted from a browser: the slash names no folder.
+        if (!text.empty() && text.back() == '/') text.pop_back();
+    }
     // A colon names a port only after a bracketed address or in a host without other colons,
     // so that a bare IPv6 address stays whole.
     size_t colon = text.rfind(':');
     bool hasPort = colon != std::string::npos &&
                    (text[0] == '[' ? colon > 0 && text[colon - 1] == ']' : text.find(':') == colon);
     endpoint.host = hasPort ? text.substr(0, colon) : text;
-    endpoint.port = 21;
     if (!hasPort) return true;
     const std::string digits = text.substr(colon + 1);
     if (digits.empty() || digits.size() > 5 ||
@@ -44,4 +75,24 @@ std::vector<UploadFile> PlanFiles(const std::string& outputFolder,
         files.push_back({outputFolder + "/" + name, name});
     }
     return files;
+}
+
+TransferPlan PlanTransfer(const std::vector<PublishedFile>& output, const PublishedFiles& published,
+                          bool everything) {
+    TransferPlan plan;
+    std::set<std::string> present;
+    for (const PublishedFile& file : output) {
+        present.insert(file.path);
+        auto before = published.find(file.path);
+        if (everything || file.sha256.empty() || before == published.end() ||
+            before->second != file) {
+            plan.send.push_back(file);
+            plan.bytes += file.size;
+        } else {
+            ++plan.unchanged;
+        }
+    }
+    for (const auto& [path, file] : published)
+        if (!present.count(path)) plan.remove.push_back(path);
+    return plan;
 }

@@ -15,6 +15,7 @@
 
 #include "RunProgram.h"
 #include "ScriptedPrompter.h"
+#include "SshServer.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
 #include "catalog/MXCatalog.h"
@@ -253,7 +254,8 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
     EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
     Click("LMDButtonGenerate");
     EXPECT_TRUE(window->Flags().Running);
-    EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded.\nTime:"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded.\nTime:"); }));
     EXPECT_TRUE(WaitFor([&] { return !window->Flags().Running; }));
     EXPECT_FALSE(window->LMDButtonCancelGeneration->isVisible());
 
@@ -309,7 +311,8 @@ TEST_F(MainWindow, ExitDuringAGenerationOnlyClearsTheFlags) {
     EXPECT_FALSE(window->Flags().Running);
     EXPECT_FALSE(window->Flags().Uploading);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Cancelled.\nTime:"); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Status().startsWith("Vivivud Generation Cancelled.\nTime:"); }));
 
     // Once the run has ended, Exit takes its normal path.
     EXPECT_TRUE(WaitFor([&] { return (Click("LMDMMButtonGeneral"), Page() == kPageGeneral); }));
@@ -348,6 +351,44 @@ TEST_F(MainWindow, UploadReportsWhyItCannotStart) {
         EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
         EXPECT_FALSE(window->LMDButtonCancelUpload->isVisible());
     }
+}
+
+TEST_F(MainWindow, UploadAsksWhetherToTrustANewHostKeyAndRemembersIt) {
+    window->Timer1->stop();
+    SshServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    TempFolder shop;
+    WriteFileBytes(shop / "output/index.html", "<html></html>");
+    MXCatalog& catalog = window->Catalog();
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = server.Host();
+    catalog.FTPUsername = server.User();
+    catalog.FTPPassword = "key";
+    // The upload finds known_hosts and the key in $HOME/.ssh.
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", std::filesystem::path(server.SshFolder()).parent_path().c_str(), 1);
+    ip = "192.0.2.1";
+    Click("LMDMMButtonExport");
+    const std::pair<PromptButton, QString> answers[] = {
+        {PromptButton::No, "FTP ERROR: Upload Failed- The server's host key is unknown ("},
+        {PromptButton::Yes, "FTP Upload Succeeded."},
+        {PromptButton::Cancel, "FTP Upload Succeeded."},  // remembered: not asked again
+    };
+    for (const auto& [answer, status] : answers) {
+        if (answer != PromptButton::Cancel) prompter.Answer(answer);
+        window->SetStatus("");
+        QTest::mouseClick(window->FormExport->LMDButtonUpload, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Status().startsWith(status); })) << Status().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
+    }
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    for (const auto& shown : prompter.shown()) {
+        EXPECT_EQ(shown.caption, "Unknown Host Key");
+        EXPECT_TRUE(shown.text.contains(QString::fromStdString(server.Fingerprint())))
+            << shown.text.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/index.html"), "<html></html>");
 }
 
 TEST_F(MainWindow, WebLinksNeedANetworkButTheWelcomePageLinksDoNot) {

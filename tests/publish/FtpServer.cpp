@@ -15,7 +15,7 @@ namespace {
 constexpr int kStartMilliseconds = 20000;
 }
 
-FtpServer::FtpServer() {
+FtpServer::FtpServer(const FtpServerOptions& options) {
     std::filesystem::create_directories(Root());
     const std::string transcript = folder_ / "commands.log";
     int in[2], out[2];
@@ -23,12 +23,23 @@ FtpServer::FtpServer() {
         failure_ = "no pipes";
         return;
     }
+    std::vector<std::string> args = {"python3", FTP_SERVER_SCRIPT, Root(), transcript};
+    if (options.tls) args.insert(args.end(), {"--tls", folder_.path()});
+    if (options.expired) args.push_back("--expired");
+    if (options.tlsRequired) args.push_back("--tls-required");
+    if (!options.dropOn.empty())
+        args.insert(args.end(),
+                    {"--drop-on", options.dropOn, "--drops", std::to_string(options.drops)});
+    if (options.diskFullAfter >= 0)
+        args.insert(args.end(), {"--disk-full-after", std::to_string(options.diskFullAfter)});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
-        execl("/usr/bin/python3", "python3", FTP_SERVER_SCRIPT, Root().c_str(), transcript.c_str(),
-              static_cast<char*>(nullptr));
+        execv("/usr/bin/python3", argv.data());
         _exit(127);
     }
     close(in[0]);

@@ -8,11 +8,21 @@
 
 #include "TempFolder.h"
 
+// How the server behaves beyond plain FTP.
+struct FtpServerOptions {
+    bool tls = false;          // offers AUTH TLS, with a certificate signed by CaFile()
+    bool expired = false;      // the certificate has expired
+    bool tlsRequired = false;  // refuses to work without TLS
+    std::string dropOn;        // the name whose STOR closes the connection instead, `drops` times
+    int drops = 1;
+    int diskFullAfter = -1;  // when not negative: answers 452 to every STOR after so many
+};
+
 // A real FTP server (ftp_server.py on Debian's pyftpdlib) on 127.0.0.1 and a free port, serving a
 // fresh folder to the user "shop" with the password "secret". Stopped and removed with the object.
 class FtpServer {
 public:
-    FtpServer();
+    explicit FtpServer(const FtpServerOptions& options = {});
     ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
@@ -23,6 +33,8 @@ public:
     std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
     // The folder the user "shop" logs in to.
     std::string Root() const { return folder_ / "root"; }
+    // The certificate of the authority that signed the TLS server's certificate.
+    std::string CaFile() const { return folder_ / "ca.pem"; }
     // Every command line received since the last ForgetCommands, in order.
     std::vector<std::string> Commands() const;
     void ForgetCommands();

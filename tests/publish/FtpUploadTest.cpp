@@ -21,19 +21,37 @@ namespace {
 
 const char* kConnecting = "Upload: Connecting...";
 const char* kSucceeded = "FTP Upload Succeeded.";
+const char* kRecording = "Upload: recording the published files";
+const char* kPlainWarning =
+    "Warning: The server does not offer encryption; the password was sent unencrypted. Use "
+    "ftps:// or sftp:// if your host offers them.";
+
+std::string SummaryLine(size_t send, const std::string& bytes, size_t remove, size_t unchanged) {
+    return "Upload: files to send: " + std::to_string(send) + " (" + bytes +
+           " bytes), to delete: " + std::to_string(remove) +
+           ", unchanged: " + std::to_string(unchanged) + ".";
+}
 
 // Records what the upload reports; `onProgress` may act during a transfer.
 struct RecordingHost : UploadHost {
     std::vector<std::string> lines;
     std::vector<std::pair<std::string, int>> progress;  // (file being sent, percent)
     std::vector<bool> progressShown;
+    UploadProgress last;
     std::function<void(const std::string& file, int percent)> onProgress;
+    bool acceptKey = false;
+    std::vector<std::string> keysAsked;
 
     void ShowStatus(const std::string& text) override { lines.push_back(text); }
     void ShowProgress(bool visible) override { progressShown.push_back(visible); }
-    void SetProgress(int percent) override {
-        progress.emplace_back(CurrentFile(), percent);
-        if (onProgress) onProgress(CurrentFile(), percent);
+    void SetProgress(const UploadProgress& p) override {
+        last = p;
+        progress.emplace_back(CurrentFile(), p.filePercent);
+        if (onProgress) onProgress(CurrentFile(), p.filePercent);
+    }
+    bool AcceptNewHostKey(const std::string& host, const std::string& fingerprint) override {
+        keysAsked.push_back(fingerprint);
+        return acceptKey;
     }
     std::string CurrentFile() const {
         const std::string prefix = "Upload: sending ";
@@ -90,13 +108,16 @@ protected:
         if (HasFatalFailure()) return;
         catalog_.CatalogFolder = local_.path();
         fs::create_directories(Output());
-        catalog_.FTPHost = server_->Host();
+        catalog_.FTPHost = "ftp://" + server_->Host();
         catalog_.FTPUsername = "shop";
         catalog_.FTPPassword = "secret";
         // Each test has its own remote folder.
         catalog_.FTPDirectory = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         options_.probe = [] { return std::string("192.0.2.7"); };
         options_.limits = {10, 10};  // generous for 127.0.0.1, short enough never to hang a run
+        options_.reconnectDelays = {std::chrono::milliseconds(50), std::chrono::milliseconds(50),
+                                    std::chrono::milliseconds(50)};
+        options_.trust.caFile.clear();
     }
 
     std::string Output() const { return local_ / "output"; }
@@ -112,6 +133,17 @@ protected:
         auto commands = server_->Commands();
         return std::count(commands.begin(), commands.end(), line);
     }
+    // The names of the files stored or deleted since the commands were last forgotten; the
+    // manifest's copy is left out.
+    std::vector<std::string> Arguments(const std::string& verb, const FtpServer& server) const {
+        std::vector<std::string> names;
+        for (const std::string& command : server.Commands())
+            if (command.rfind(verb + " ", 0) == 0 && command != verb + " .marlix-manifest")
+                names.push_back(command.substr(verb.size() + 1));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void ForgetPublished() { fs::remove_all(local_ / "published"); }
 
     TempFolder local_;
     MXCatalog catalog_;
@@ -132,7 +164,12 @@ TEST_F(FtpUpload, StoreArrivesByteForByteInAMissingDirectoryMadeOnce) {
 
     EXPECT_EQ(Upload(), UploadOutcome::Succeeded);
 
-    EXPECT_EQ(host_.lines, Concat(Concat({kConnecting}, SendingLines(order)), {kSucceeded}));
+    EXPECT_EQ(host_.lines,
+              Concat(Concat({kConnecting, SummaryLine(4, "300,054", 0, 0)}, SendingLines(order)),
+                     {kRecording, kSucceeded}));
+    EXPECT_EQ(host_.last.filesDone, 4u);
+    EXPECT_EQ(host_.last.filesPlanned, 4u);
+    EXPECT_EQ(host_.last.bytesSent, 300054u);
     for (const auto& [name, bytes] : store) {
         EXPECT_TRUE(SameBytes(ReadFileBytes(Remote(name)), bytes)) << name;
         EXPECT_EQ(host_.FinalProgress(name), 100) << name;
@@ -145,7 +182,8 @@ TEST_F(FtpUpload, StoreArrivesByteForByteInAMissingDirectoryMadeOnce) {
     EXPECT_EQ(CountCommand("MKD " + dir), 1);
     EXPECT_GE(CountCommand("TYPE I"), 1);
     EXPECT_EQ(CountCommand("TYPE A"), 0);
-    EXPECT_EQ(CountCommand("EPSV") + CountCommand("PASV"), static_cast<long>(store.size()));
+    // One data connection per file, one for the manifest's copy and one to read it first.
+    EXPECT_EQ(CountCommand("EPSV") + CountCommand("PASV"), static_cast<long>(store.size()) + 2);
 }
 
 TEST_F(FtpUpload, ExistingDirectoryIsEnteredAndItsFilesReplaced) {
@@ -165,7 +203,8 @@ TEST_F(FtpUpload, ExistingDirectoryIsEnteredAndItsFilesReplaced) {
 TEST_F(FtpUpload, EmptyOutputFolderWithEmptyDirectorySucceeds) {
     catalog_.FTPDirectory = "";
     EXPECT_EQ(Upload(), UploadOutcome::Succeeded);
-    EXPECT_EQ(host_.lines, (std::vector<std::string>{kConnecting, kSucceeded}));
+    EXPECT_EQ(host_.lines, (std::vector<std::string>{kConnecting, SummaryLine(0, "0", 0, 0),
+                                                     kRecording, kSucceeded}));
     EXPECT_EQ(host_.progressShown, (std::vector<bool>{true, false}));
     // An empty directory still goes through the directory step.
     EXPECT_EQ(CountCommand("CWD "), 1);
@@ -267,11 +306,16 @@ TEST_F(FtpUpload, AFileThatCannotBeStoredEndsTheUpload) {
     };
     for (const Case& c : cases) {
         fs::remove_all(Remote());
+        ForgetPublished();
         host_ = RecordingHost();
         c.arrange(order[1]);
         EXPECT_EQ(Upload(), UploadOutcome::Failed) << c.why;
-        EXPECT_EQ(host_.lines, Concat(Concat({kConnecting}, SendingLines({order[0], order[1]})),
-                                      {"FTP ERROR: File Upload Failed."}));
+        ASSERT_EQ(host_.lines.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(host_.lines.begin() + 2, host_.lines.end() - 1),
+                  SendingLines({order[0], order[1]}));
+        const std::string failed = "FTP ERROR: File Upload Failed. " + order[1] + ": ";
+        EXPECT_EQ(host_.lines.back().rfind(failed, 0), 0u) << host_.lines.back();
+        EXPECT_GT(host_.lines.back().size(), failed.size()) << "the reason is given";
         EXPECT_EQ(host_.progressShown, (std::vector<bool>{true, false}));
         EXPECT_EQ(ReadFileBytes(Remote(order[0])), order[0]) << "sent before it, so it stays";
         EXPECT_FALSE(fs::exists(Remote(order[2]))) << c.why;
@@ -288,13 +332,230 @@ TEST_F(FtpUpload, CancelDuringTheSecondFileCompletesItAndSendsNoMore) {
 
     EXPECT_EQ(Upload(), UploadOutcome::Cancelled);
 
-    EXPECT_EQ(host_.lines, Concat(Concat({kConnecting}, SendingLines({order[0], order[1]})),
+    EXPECT_EQ(host_.lines, Concat(Concat({kConnecting, SummaryLine(3, "3,145,728", 0, 0)},
+                                         SendingLines({order[0], order[1]})),
                                   {"FTP Upload Cancelled."}));
     EXPECT_TRUE(
         SameBytes(ReadFileBytes(Remote(order[1])), ReadFileBytes(Output() + "/" + order[1])));
     EXPECT_EQ(host_.FinalProgress(order[1]), 100);
     EXPECT_FALSE(fs::exists(Remote(order[2])));
     EXPECT_EQ(host_.progressShown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(FtpUpload, LaterUploadsSendWhatChangedAndDeleteOnlyWhatTheyPublished) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* why;
+        std::function<void()> arrange;
+        bool everything;
+        Names stored, deleted;
+    } cases[] = {
+        {"first upload",
+         [&] {
+             for (const char* name : {"index.html", "item1.html", "item2.html", "item3.html"})
+                 WriteFileBytes(Output() + "/" + name, std::string("first ") + name);
+         },
+         false,
+         {"index.html", "item1.html", "item2.html", "item3.html"},
+         {}},
+        {"a guest book on the server and nothing changed",
+         [&] { WriteFileBytes(Remote("guestbook.txt"), "not ours"); },
+         false,
+         {},
+         {}},
+        {"one price changed",
+         [&] { WriteFileBytes(Output() + "/item1.html", "cheaper"); },
+         false,
+         {"item1.html"},
+         {}},
+        {"an item removed",
+         [&] { fs::remove(Output() + "/item2.html"); },
+         false,
+         {},
+         {"item2.html"}},
+        {"an item removed that is already gone from the server",
+         [&] {
+             fs::remove(Output() + "/item3.html");
+             fs::remove(Remote("item3.html"));
+         },
+         false,
+         {},
+         {"item3.html"}},
+        {"published from elsewhere",
+         [&] { WriteFileBytes(Remote(".marlix-manifest"), "marlix-manifest 1\n"); },
+         false,
+         {"index.html", "item1.html"},
+         {}},
+        {"--full", [] {}, true, {"index.html", "item1.html"}, {}},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        server_->ForgetCommands();
+        host_ = RecordingHost();
+        options_.everything = c.everything;
+        EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << c.why;
+        EXPECT_EQ(Arguments("STOR", *server_), c.stored) << c.why;
+        EXPECT_EQ(Arguments("DELE", *server_), c.deleted) << c.why;
+        EXPECT_EQ(CountCommand("STOR .marlix-manifest"), 1) << c.why << ": sent last";
+        EXPECT_EQ(server_->Commands().back(), "QUIT") << c.why;
+    }
+    EXPECT_EQ(ReadFileBytes(Remote("guestbook.txt")), "not ours");
+    EXPECT_EQ(ReadFileBytes(Remote("item1.html")), "cheaper");
+    EXPECT_FALSE(fs::exists(Remote("item2.html")));
+    EXPECT_NE(std::find(host_.lines.begin(), host_.lines.end(), SummaryLine(2, "23", 0, 0)),
+              host_.lines.end());
+}
+
+TEST_F(FtpUpload, AnUploadStoppedHalfWayResumesWithoutResendingFinishedFiles) {
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+        WriteFileBytes(Output() + "/" + name, RandomBytes(1 << 18, name[0]));
+    const std::vector<std::string> order = ListingOrder(Output());
+    host_.onProgress = [&](const std::string& file, int percent) {
+        if (file == order[1] && percent > 0) flags_.Uploading = false;  // Cancel Upload
+    };
+    EXPECT_EQ(Upload(), UploadOutcome::Cancelled);
+    EXPECT_FALSE(fs::exists(Remote(".marlix-manifest"))) << "nothing recorded on the server";
+
+    server_->ForgetCommands();
+    host_ = RecordingHost();
+    EXPECT_EQ(Upload(), UploadOutcome::Succeeded);
+    std::vector<std::string> rest = {order[2], order[3]};
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(Arguments("STOR", *server_), rest);
+    for (const std::string& name : order)
+        EXPECT_TRUE(SameBytes(ReadFileBytes(Remote(name)), ReadFileBytes(Output() + "/" + name)));
+}
+
+// The fixture's plain server with faults of its own.
+class FtpFaults : public FtpUpload {
+protected:
+    void Use(const FtpServer& server) {
+        ASSERT_TRUE(server.Running()) << server.StartFailure();
+        catalog_.FTPHost = "ftp://" + server.Host();
+        root_ = server.Root();
+    }
+    std::string At(const std::string& name) const {
+        return root_ + "/" + catalog_.FTPDirectory + "/" + name;
+    }
+    std::string root_;
+};
+
+TEST_F(FtpFaults, DroppedConnectionsAreReopenedThreeTimesAndAFailureResumesLater) {
+    // c.html drops the connection five times: the first upload gives up after three new
+    // connections, the second gets through on its first.
+    FtpServer server({.dropOn = "c.html", .drops = 5});
+    Use(server);
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html"})
+        WriteFileBytes(Output() + "/" + name, name);
+    const std::vector<std::string> order = ListingOrder(Output());
+    const size_t c = std::find(order.begin(), order.end(), "c.html") - order.begin();
+
+    EXPECT_EQ(Upload(), UploadOutcome::Failed);
+    EXPECT_EQ(host_.lines.back().rfind("FTP ERROR: File Upload Failed. c.html: ", 0), 0u)
+        << host_.lines.back();
+    EXPECT_EQ(std::count_if(host_.lines.begin(), host_.lines.end(),
+                            [](const std::string& l) {
+                                return l.rfind("Upload: The connection was lost; reconnecting (",
+                                               0) == 0;
+                            }),
+              3);
+    EXPECT_FALSE(fs::exists(At(".marlix-manifest")));
+
+    server.ForgetCommands();
+    host_ = RecordingHost();
+    EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << host_.lines.back();
+    EXPECT_EQ(std::count(host_.lines.begin(), host_.lines.end(),
+                         "Upload: The connection was lost; reconnecting (1 of 3)..."),
+              1);
+    std::vector<std::string> expected(order.begin() + c, order.end());
+    expected.push_back("c.html");  // asked for again after the drop
+    std::vector<std::string> stored;
+    for (const std::string& command : server.Commands())
+        if (command.rfind("STOR ", 0) == 0 && command != "STOR .marlix-manifest")
+            stored.push_back(command.substr(5));
+    std::sort(expected.begin(), expected.end());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, expected) << "files finished before the failure are not sent again";
+    for (const std::string& name : order) EXPECT_EQ(ReadFileBytes(At(name)), name);
+}
+
+TEST_F(FtpFaults, AFullDiskFailsAndRecordsOnlyWhatArrived) {
+    FtpServer server({.diskFullAfter = 1});
+    Use(server);
+    for (const char* name : {"a.html", "b.html"}) WriteFileBytes(Output() + "/" + name, name);
+    const std::vector<std::string> order = ListingOrder(Output());
+
+    EXPECT_EQ(Upload(), UploadOutcome::Failed);
+    EXPECT_EQ(host_.lines.back(), "FTP ERROR: File Upload Failed. " + order[1] +
+                                      ": 452 Insufficient storage space on the server.");
+    host_ = RecordingHost();
+    EXPECT_EQ(Upload(), UploadOutcome::Failed);
+    EXPECT_NE(std::find(host_.lines.begin(), host_.lines.end(), SummaryLine(1, "6", 0, 1)),
+              host_.lines.end())
+        << "only the file that did not arrive is planned again";
+}
+
+TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
+    struct Case {
+        const char* why;
+        FtpServerOptions server;
+        std::string scheme;
+        bool trustCa;
+        bool succeeds, warned;
+        std::string failure;  // a prefix of the last line
+    } cases[] = {
+        {"TLS offered and trusted", {.tls = true}, "", true, true, false, ""},
+        {"ftps:// on a server that requires TLS",
+         {.tls = true, .tlsRequired = true},
+         "ftps://",
+         true,
+         true,
+         false,
+         ""},
+        {"plain server, no scheme", {}, "", false, true, true, ""},
+        {"ftps:// on a plain server",
+         {},
+         "ftps://",
+         false,
+         false,
+         false,
+         "FTP ERROR: Upload Failed- "},
+        {"certificate of an unknown authority",
+         {.tls = true},
+         "",
+         false,
+         false,
+         false,
+         "FTP ERROR: Upload Failed- SSL certificate problem"},
+        {"expired certificate",
+         {.tls = true, .expired = true},
+         "ftps://",
+         true,
+         false,
+         false,
+         "FTP ERROR: Upload Failed- SSL certificate problem: certificate has expired"},
+    };
+    WriteFileBytes(Output() + "/index.html", "secret store");
+    for (const Case& c : cases) {
+        FtpServer server(c.server);
+        ASSERT_TRUE(server.Running()) << server.StartFailure();
+        ForgetPublished();
+        host_ = RecordingHost();
+        catalog_.FTPHost = c.scheme + server.Host();
+        options_.trust.caFile = c.trustCa ? server.CaFile() : "";
+        EXPECT_EQ(Upload(), c.succeeds ? UploadOutcome::Succeeded : UploadOutcome::Failed) << c.why;
+        EXPECT_EQ(std::count(host_.lines.begin(), host_.lines.end(), kPlainWarning), c.warned)
+            << c.why;
+        if (!c.succeeds) {
+            EXPECT_EQ(host_.lines.back().rfind(c.failure, 0), 0u)
+                << c.why << ": " << host_.lines.back();
+            EXPECT_FALSE(fs::exists(server.Root() + "/" + catalog_.FTPDirectory + "/index.html"));
+        }
+        const auto commands = server.Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROT P"),
+                  c.server.tls && c.succeeds)
+            << c.why << ": the data connection is protected too";
+    }
 }
 
 }  // namespace

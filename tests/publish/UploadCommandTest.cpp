@@ -6,6 +6,7 @@
 
 #include "FtpServer.h"
 #include "RunProgram.h"
+#include "SshServer.h"
 #include "TempFolder.h"
 #include "catalog/MXCatalog.h"
 #include "publish/NetworkProbe.h"
@@ -39,8 +40,83 @@ TEST_F(UploadCommand, PrintsTheStatusLinesAndExitsZeroOnSuccess) {
     ProgramResult r = Upload();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Not a terminal: status lines only, no progress.
-    EXPECT_EQ(r.out, "Upload: Connecting...\nUpload: sending index.html\nFTP Upload Succeeded.\n");
+    EXPECT_EQ(r.out,
+              "Upload: Connecting...\n"
+              "Warning: The server does not offer encryption; the password was sent unencrypted. "
+              "Use ftps:// or sftp:// if your host offers them.\n"
+              "Upload: files to send: 1 (15 bytes), to delete: 0, unchanged: 0.\n"
+              "Upload: sending index.html\n"
+              "Upload: recording the published files\n"
+              "FTP Upload Succeeded.\n");
     EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<html></html>\r\n");
+}
+
+TEST_F(UploadCommand, DryRunPrintsThePlanAndFullSendsEverything) {
+    catalog_.FTPHost = "ftp://" + server_->Host();
+    for (const char* name : {"a.html", "b.html"})
+        WriteFileBytes(shop_ / ("output/" + std::string(name)), name);
+    ASSERT_EQ(Upload().exitCode, 0);
+    WriteFileBytes(shop_ / "output/a.html", "changed");
+    std::filesystem::remove(shop_ / "output/b.html");
+
+    server_->ForgetCommands();
+    ProgramResult r = RunProgram({MARLIX_BIN, "upload", "--dry-run", shop_.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Upload: Connecting...\n"
+              "Plan: send a.html (7 bytes)\n"
+              "Plan: delete b.html\n"
+              "Plan: files to send: 1 (7 bytes), to delete: 1, unchanged: 0. Nothing was sent "
+              "(dry run).\n");
+    for (const std::string& command : server_->Commands()) {
+        EXPECT_NE(command.rfind("STOR", 0), 0u) << command;
+        EXPECT_NE(command.rfind("DELE", 0), 0u) << command;
+    }
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/a.html"), "a.html");
+
+    ASSERT_EQ(RunProgram({MARLIX_BIN, "upload", shop_.path()}).exitCode, 0);
+    r = RunProgram({MARLIX_BIN, "upload", shop_.path(), "--full"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Upload: files to send: 1 (7 bytes), to delete: 0, unchanged: 0.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(RunProgram({MARLIX_BIN, "upload", shop_.path(), "--fast"}).exitCode, 64);
+}
+
+TEST(UploadCommandSftp, AnUnknownHostKeyIsRefusedWithoutTheOption) {
+    SshServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    if (LocalIpAddress() == "0.0.0.0") GTEST_SKIP() << "the machine has no network address";
+    TempFolder shop;
+    MXCatalog catalog;
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = server.Host();
+    catalog.FTPUsername = server.User();
+    catalog.FTPPassword = "key";
+    ASSERT_TRUE(catalog.Save());
+    WriteFileBytes(shop / "output/index.html", "<html></html>");
+    // The program finds known_hosts and the key in $HOME/.ssh.
+    const char* home = std::getenv("HOME");
+    const std::string saved = home ? home : "";
+    setenv("HOME", std::filesystem::path(server.SshFolder()).parent_path().c_str(), 1);
+    ProgramResult refused = RunProgram({MARLIX_BIN, "upload", shop.path()});
+    const bool sentWhenRefused = std::filesystem::exists(server.Root() + "/index.html");
+    ProgramResult accepted =
+        RunProgram({MARLIX_BIN, "upload", "--accept-new-host-key", shop.path()});
+    ProgramResult again = RunProgram({MARLIX_BIN, "upload", shop.path()});
+    setenv("HOME", saved.c_str(), 1);
+
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "Upload: Connecting...\nUnknown host key of " + server.Host() + ": " +
+                               server.Fingerprint() +
+                               ". If it is your server's key, run again with "
+                               "--accept-new-host-key.\nFTP ERROR: Upload Failed- The server's "
+                               "host key is unknown (" +
+                               server.Fingerprint() + ") and was not accepted.\n");
+    EXPECT_FALSE(sentWhenRefused);
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.out;
+    EXPECT_EQ(again.exitCode, 0) << again.out << ": the key was remembered";
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/index.html"), "<html></html>");
 }
 
 TEST_F(UploadCommand, ExitsOneWhenTheUploadFails) {
