@@ -6,6 +6,7 @@ set -e
 
 packages="build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
+  libpng-dev libwebp-dev libcsv-dev
   libgtest-dev python3 python3-pyftpdlib"
 
 case "${1:-}" in

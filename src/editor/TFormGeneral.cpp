@@ -18,6 +18,7 @@
 #include "TFormMain.h"
 #include "catalog/CatalogFolder.h"
 #include "generator/GifWriter.h"
+#include "generator/PictureFile.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ void TFormGeneral::LoadGeneralPage() {
     LMDEditKeywords->setText(FromCatalogText(c.Keywords));
     LMDEditDesc->setText(FromCatalogText(c.Desc));
     LMDMemoWelcomeMsg->setPlainText(FromCatalogLines(c.WelcomeMsg));
+    for (StorePicture* picture : {&logo_, &background_})
+        picture->preview->SetBackground(pageBackground(c));
     ShowStored(logo_);
     ShowStored(background_);
 }

@@ -18,6 +18,12 @@ struct Picture {
     const uint8_t* row(int y) const { return rgb.data() + static_cast<size_t>(y) * width * 3; }
 };
 
+// A colour pictures with transparency are laid over: the page background where the result is
+// shown.
+struct Rgb {
+    uint8_t red = 255, green = 255, blue = 255;
+};
+
 // Decoders refuse pictures beyond these sizes rather than exhaust memory on a hostile file.
 inline constexpr int kMaxPictureSide = 30000;
 inline constexpr int64_t kMaxPicturePixels = 40'000'000;
