@@ -10,6 +10,7 @@
 #include "PngFile.h"
 #include "WebpFile.h"
 #include "catalog/CatalogFolder.h"
+#include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
 
 bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSize,
@@ -83,4 +84,18 @@ bool convertPictureToJpeg(const std::string& source, const std::string& target, 
     if (!readPicture(source, picture, fullSize, error, {}, background)) return false;
     std::remove(target.c_str());  // the old picture goes first, as a new one replaces it
     return writeJpeg(picture, target, error);
+}
+
+PictureConverter itemPictureConverter(Rgb background) {
+    PictureConverter converter;
+    converter.check = [background](const std::string& source, std::string* error) {
+        Picture picture;
+        PictureSize fullSize;
+        return readPicture(source, picture, fullSize, error, {}, background);
+    };
+    converter.convert = [background](const std::string& source, const std::string& target,
+                                     std::string* error) {
+        return convertPictureToJpeg(source, target, background, error);
+    };
+    return converter;
 }

@@ -7,6 +7,7 @@
 #include "PictureScaling.h"
 
 class MXCatalog;
+struct PictureConverter;
 
 // The least size a picture of the given stored size may be decoded to.
 using DecodeLimit = std::function<PictureSize(int fullWidth, int fullHeight)>;
@@ -25,3 +26,6 @@ Rgb pageBackground(const MXCatalog& catalog);
 // editor stores a chosen picture, over the page background.
 bool convertPictureToJpeg(const std::string& source, const std::string& target, Rgb background,
                           std::string* error);
+
+// The spreadsheet import's pictures, checked and converted as above.
+PictureConverter itemPictureConverter(Rgb background);
