@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <vector>
+
 bool readPng(const std::string& bytes, Rgb background, Picture& picture, std::string* error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -13,11 +15,12 @@ bool readPng(const std::string& bytes, Rgb background, Picture& picture, std::st
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return fail(image.message);
     if (!pictureSizeAcceptable(image.width, image.height)) return fail("picture too large");
-    // Asking for RGB without alpha makes libpng compose every pixel over the background.
-    image.format = PNG_FORMAT_RGB;
-    picture.resize(static_cast<int>(image.width), static_cast<int>(image.height));
-    png_color colour{background.red, background.green, background.blue};
-    if (!png_image_finish_read(&image, &colour, picture.rgb.data(), 0, nullptr))
+    // Read with alpha and composed here, so PNG and WebP pictures blend alike.
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
         return fail(image.message);
+    picture.resize(static_cast<int>(image.width), static_cast<int>(image.height));
+    layOverBackground(rgba.data(), background, picture);
     return true;
 }

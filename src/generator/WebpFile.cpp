@@ -20,13 +20,6 @@ bool readWebp(const std::string& bytes, Rgb background, Picture& picture, std::s
                                                    WebPFree);
     if (!rgba) return fail("damaged WebP picture");
     picture.resize(width, height);
-    const uint8_t* in = rgba.get();
-    uint8_t* out = picture.rgb.data();
-    const uint8_t under[3] = {background.red, background.green, background.blue};
-    for (size_t n = static_cast<size_t>(width) * height; n > 0; --n, in += 4, out += 3) {
-        const unsigned alpha = in[3];
-        for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<uint8_t>((in[c] * alpha + under[c] * (255 - alpha) + 127) / 255);
-    }
+    layOverBackground(rgba.get(), background, picture);
     return true;
 }
