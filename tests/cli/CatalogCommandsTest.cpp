@@ -110,3 +110,51 @@ TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
     EXPECT_EQ(Files(sample + "/data").size(), data.size() + 1);
     EXPECT_EQ(Load(sample).Items.size(), 27u);
 }
+
+TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    const std::string info = ReadFileBytes(sample + "/info");
+    struct Case {
+        std::vector<std::string> pairs;
+        std::string err;
+    };
+    const std::vector<Case> refused = {
+        {{"StoreName=New", "Colour=red"}, "Colour: no such setting\n"},
+        {{"IconSize=big"}, "IconSize: the icon size must be a whole number of pixels\n"},
+        {{"IconSize=0"}, "IconSize: the icon size must be a whole number of pixels\n"},
+        {{"Template=../Modern"}, "Template: no template package ../Modern in the template library\n"},
+        {{"DemoMode=maybe"}, "DemoMode: DemoMode is true or false\n"},
+        {{"FTPPassword=a\r\nDELE x"}, "FTPPassword: line breaks are not allowed\n"},
+        {{"DemoMode=false", "SITEID=1"}, "You must fill in all entries for non-demo catalogs.\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"set", sample};
+        args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+        ProgramResult r = Marlix(args);
+        EXPECT_EQ(r.exitCode, 1) << c.pairs[0];
+        EXPECT_EQ(r.err, c.err + "Settings Not Changed.\n");
+        EXPECT_EQ(ReadFileBytes(sample + "/info"), info);
+    }
+    EXPECT_EQ(Marlix({"set", sample, "StoreName"}).exitCode, 64);
+
+    ProgramResult set = Marlix({"set", sample, "storename=Tea & Co", "URL=http://tea.example/",
+                                "Path=/shop/", "Template=Classic", "DemoMode=false", "SITEID=7",
+                                "SERVER=cart.example", "ZKPassword=pw", "PARTNERID=42",
+                                "WelcomeMsg=Hello\\nWorld"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    const MXCatalog c = Load(sample);
+    EXPECT_EQ(c.StoreName, "Tea & Co");
+    EXPECT_EQ(c.URL, "http://tea.example");
+    EXPECT_EQ(c.Path, "shop");
+    EXPECT_EQ(c.PARTNERID, "P42");
+    EXPECT_EQ(c.WelcomeMsg, "Hello\r\nWorld");
+    EXPECT_FALSE(c.DemoMode);
+
+    ProgramResult show = Marlix({"show", sample});
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_EQ(show.out,
+              "Store: Tea & Co\nCompany: Harbour Tea Company Ltd.\n"
+              "Web address: http://tea.example/shop\nTemplate: Classic\nCategories: 7\n"
+              "Items: 25\nVariants: 19\nPictures: 28\n");
+}
