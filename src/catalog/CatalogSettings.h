@@ -13,8 +13,8 @@ struct CatalogSetting {
     std::string key;
     // Stores `value`, or refuses it with the reason and changes nothing. `startupFolder` holds
     // the template library.
-    std::function<bool(MXCatalog& catalog, std::string_view value,
-                       const std::string& startupFolder, std::string* error)>
+    std::function<bool(MXCatalog& catalog, std::string_view value, const std::string& startupFolder,
+                       std::string* error)>
         set;
 };
 

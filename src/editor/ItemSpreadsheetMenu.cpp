@@ -20,7 +20,10 @@ const char kExportCaption[] = "Export Items";
 constexpr size_t kProblemsShown = 40;
 
 QString SummaryText(const ImportSummary& s) {
-    return QString("%1 added, %2 updated, %3 unchanged.").arg(s.added).arg(s.updated).arg(s.unchanged);
+    return QString("%1 added, %2 updated, %3 unchanged.")
+        .arg(s.added)
+        .arg(s.updated)
+        .arg(s.unchanged);
 }
 
 }  // namespace
@@ -32,7 +35,8 @@ QString ItemSpreadsheetMenu::StartFolder() const {
 void ItemSpreadsheetMenu::ImportItemsClick() {
     if (main_.Flags().Busy()) return;  // a generation or upload reads the catalog
     Prompter& prompts = main_.Prompts();
-    const std::optional<QString> file = prompts.ChooseSpreadsheet(kImportCaption, StartFolder(), false);
+    const std::optional<QString> file =
+        prompts.ChooseSpreadsheet(kImportCaption, StartFolder(), false);
     if (!file) return;
     lastFile_ = *file;
     std::string bytes;
@@ -49,7 +53,8 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
         for (size_t i = 0; i < plan.problems.size() && i < kProblemsShown; ++i)
             text += "\n" + FromCatalogText(plan.problems[i].Text());
         if (plan.problems.size() > kProblemsShown)
-            text += QString("\n... and %1 more problems.").arg(plan.problems.size() - kProblemsShown);
+            text +=
+                QString("\n... and %1 more problems.").arg(plan.problems.size() - kProblemsShown);
         prompts.ShowMessage(kImportCaption, text, PromptIcon::Error);
         main_.SetStatus("Import Failed.");
         return;
@@ -58,8 +63,10 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
                     {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
         return;
     std::string error;
-    if (!ApplyImport(plan, catalog, pictures, [](MXCatalog&) { return true; }, &error)) {
-        prompts.ShowMessage(kImportCaption, "The items were not imported: " + FromCatalogText(error),
+    if (!ApplyImport(
+            plan, catalog, pictures, [](MXCatalog&) { return true; }, &error)) {
+        prompts.ShowMessage(kImportCaption,
+                            "The items were not imported: " + FromCatalogText(error),
                             PromptIcon::Error);
         return;
     }
@@ -71,7 +78,8 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
 
 void ItemSpreadsheetMenu::ExportItemsClick() {
     Prompter& prompts = main_.Prompts();
-    const std::optional<QString> file = prompts.ChooseSpreadsheet(kExportCaption, StartFolder(), true);
+    const std::optional<QString> file =
+        prompts.ChooseSpreadsheet(kExportCaption, StartFolder(), true);
     if (!file) return;
     lastFile_ = *file;
     const MXCatalog& catalog = main_.Catalog();

@@ -197,8 +197,10 @@ void TFormMain::BuildMenus() {
             [this] { RunFileCommand(&CatalogFileCommands::Save); });
     connect(MenuSaveAs, &QAction::triggered, this,
             [this] { RunFileCommand(&CatalogFileCommands::SaveAs); });
-    connect(MenuImportItems, &QAction::triggered, this, [this] { spreadsheet_->ImportItemsClick(); });
-    connect(MenuExportItems, &QAction::triggered, this, [this] { spreadsheet_->ExportItemsClick(); });
+    connect(MenuImportItems, &QAction::triggered, this,
+            [this] { spreadsheet_->ImportItemsClick(); });
+    connect(MenuExportItems, &QAction::triggered, this,
+            [this] { spreadsheet_->ExportItemsClick(); });
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
     connect(MenuExit, &QAction::triggered, this, &TFormMain::ExitClick);

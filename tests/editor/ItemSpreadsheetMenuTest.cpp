@@ -22,7 +22,8 @@ TEST_F(ImportExportMenu, ImportShowsTheProblemsOrTheSummaryAndExportWritesTheIte
         prompter.AnswerPath(QString::fromStdString(tmp / "good.csv"));
         prompter.Answer(answer);
         window->MenuImportItems->trigger();
-        EXPECT_EQ(prompter.shown().back().text, "2 added, 0 updated, 0 unchanged.\nImport these items?");
+        EXPECT_EQ(prompter.shown().back().text,
+                  "2 added, 0 updated, 0 unchanged.\nImport these items?");
     }
     EXPECT_EQ(Status(), "Items Imported: 2 added, 0 updated, 0 unchanged.");
     EXPECT_EQ(Catalog().Items.size(), 2u);
