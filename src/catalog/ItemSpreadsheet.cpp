@@ -210,7 +210,7 @@ public:
             const PictureConverter& pictures, ImportPlan& plan)
         : catalog_(catalog), folder_(csvFolder), pictures_(pictures), plan_(plan) {}
 
-    void Run(std::string_view bytes);
+    void Run(CsvTable table);
 
 private:
     void Problem(int row, int column, std::string message) {
@@ -330,12 +330,8 @@ std::string Planner::OneLine(const CsvRow& row, int column) {
     return text;
 }
 
-void Planner::Run(std::string_view bytes) {
-    CsvProblem problem;
-    if (!ReadCsv(bytes, table_, problem)) {
-        plan_.problems.push_back(problem);
-        return;
-    }
+void Planner::Run(CsvTable table) {
+    table_ = std::move(table);
     if (!ReadHeader()) return;
     for (const auto& [id, item] : catalog_.Items) {
         itemBySku_.emplace(item.SKU, id);
@@ -617,8 +613,20 @@ void Planner::CheckRules() {
 
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
                       const std::string& csvFolder, const PictureConverter& pictures) {
+    CsvTable table;
+    CsvProblem problem;
+    if (!ReadCsv(bytes, table, problem)) {
+        ImportPlan plan;
+        plan.problems.push_back(problem);
+        return plan;
+    }
+    return PlanImport(catalog, std::move(table), csvFolder, pictures);
+}
+
+ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
+                      const PictureConverter& pictures) {
     ImportPlan plan;
-    Planner(catalog, csvFolder, pictures, plan).Run(bytes);
+    Planner(catalog, csvFolder, pictures, plan).Run(std::move(table));
     return plan;
 }
 

@@ -51,6 +51,11 @@ struct ImportPlan {
 // the editor's default).
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
                       const std::string& csvFolder, const PictureConverter& pictures);
+// The same for a table already read, whose header uses the column names above: an importer of
+// another shop's spreadsheet maps its rows into such a table (keeping their row numbers for the
+// problems) and plans and applies through here.
+ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
+                      const PictureConverter& pictures);
 
 // Carries out a plan without problems: the pictures are written beside their final names, then
 // `commit` runs (it saves the catalog, or just accepts), and only when it succeeds do they take
