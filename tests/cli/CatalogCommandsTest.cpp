@@ -65,10 +65,13 @@ TEST(CatalogCommands, ExportThenImportIntoANewCatalogGivesTheSameItems) {
     copy.CatalogFolder.clear();
     EXPECT_EQ(ExportItems(copy, "."), ExportItems(original, "."));
 
-    // Importing the same file again changes nothing but what the pictures may have.
-    ProgramResult again = Marlix({"import", tmp / "Copy", tmp / "items.csv", "--dry-run"});
-    EXPECT_EQ(again.out,
-              "Dry Run: 0 added, 20 updated, 5 unchanged; the catalog was not changed.\n");
+    // The copy's own export, imported again, finds every item unchanged, pictures included, and
+    // leaves `info` as it was.
+    const std::string info = ReadFileBytes(tmp / "Copy/info");
+    ASSERT_EQ(Marlix({"export", tmp / "Copy", tmp / "copy.csv"}).exitCode, 0);
+    ProgramResult again = Marlix({"import", tmp / "Copy", tmp / "copy.csv"});
+    EXPECT_EQ(again.out, "Items Imported: 0 added, 0 updated, 25 unchanged.\n");
+    EXPECT_EQ(ReadFileBytes(tmp / "Copy/info"), info);
 }
 
 TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
