@@ -11,6 +11,7 @@
 #include "CatalogText.h"
 #include "Prompter.h"
 #include "TFormMain.h"
+#include "catalog/CatalogSettings.h"
 
 TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormAccount", "Account Information", parent),
@@ -85,11 +86,9 @@ void TFormAccount::LMDCheckBoxDemoChange() {
 
 void TFormAccount::LMDButtonOKClick() {
     const bool demo = LMDCheckBoxDemo->isChecked();
-    if (!demo && (LMDSITEID->text().isEmpty() || LMDSERVER->text().isEmpty() ||
-                  LMDPassword->text().isEmpty())) {
-        main_.Prompts().ShowMessage("Account Error",
-                                    "You must fill in all entries for non-demo catalogs.",
-                                    PromptIcon::Error);
+    if (!AccountComplete(demo, ToCatalogText(LMDSITEID->text()), ToCatalogText(LMDSERVER->text()),
+                         ToCatalogText(LMDPassword->text()))) {
+        main_.Prompts().ShowMessage("Account Error", kAccountIncomplete, PromptIcon::Error);
         return;
     }
     MXCatalog& c = main_.Catalog();
