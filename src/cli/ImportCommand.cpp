@@ -1,5 +1,7 @@
 // marlix import CATALOG FILE.csv [--dry-run]: items from a spreadsheet, all or nothing.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +12,29 @@
 #include "generator/PictureFile.h"
 
 namespace {
+
+// On a terminal one line counts the pictures read and written, which may take a while.
+PictureConverter WithProgress(PictureConverter converter) {
+    if (::isatty(STDOUT_FILENO) != 1) return converter;
+    auto counter = [](const char* what) {
+        return [what, done = 0]() mutable {
+            std::printf("\r\033[K%s: %d", what, ++done);
+            std::fflush(stdout);
+        };
+    };
+    converter.check = [check = converter.check, count = counter("Pictures checked")](
+                          const std::string& source, std::string* error) mutable {
+        count();
+        return check(source, error);
+    };
+    converter.convert = [convert = converter.convert, count = counter("Pictures converted")](
+                            const std::string& source, const std::string& target,
+                            std::string* error) mutable {
+        count();
+        return convert(source, target, error);
+    };
+    return converter;
+}
 
 int RunImport(const CliContext& context, const std::vector<std::string>& args);
 
@@ -37,8 +62,9 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         return 1;
     }
     const std::string folder = std::filesystem::path(file).parent_path().string();
-    const PictureConverter pictures = itemPictureConverter(pageBackground(catalog));
+    const PictureConverter pictures = WithProgress(itemPictureConverter(pageBackground(catalog)));
     ImportPlan plan = PlanImport(catalog, bytes, folder.empty() ? "." : folder, pictures);
+    if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     for (const CsvProblem& problem : plan.problems)
         std::fprintf(stderr, "%s\n", problem.Text().c_str());
     const ImportSummary s = plan.summary;
@@ -58,6 +84,7 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         std::fprintf(stderr, "Import Failed: %s; the catalog was not changed.\n", error.c_str());
         return 1;
     }
+    if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     std::printf("Items Imported: %d added, %d updated, %d unchanged.\n", s.added, s.updated,
                 s.unchanged);
     return 0;
