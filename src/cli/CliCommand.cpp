@@ -100,6 +100,15 @@ void PrintCommandHelp(const CliCommand& command) {
     if (command.details) std::printf("\n%s", command.details);
 }
 
+int SaveCatalogFolder(MXCatalog& catalog) {
+    if (!catalog.Save()) {
+        std::fprintf(stderr, "Catalog Save Failed.\n");
+        return 1;
+    }
+    std::printf("Catalog Saved.\n");
+    return 0;
+}
+
 bool LoadCatalogFolder(const CliContext& context, const std::string& folder, MXCatalog& catalog) {
     catalog.CatalogFolder = folder;
     std::string why;

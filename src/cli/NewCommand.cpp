@@ -44,12 +44,7 @@ int RunNew(const CliContext& context, const std::vector<std::string>& args) {
     MXCatalog catalog;
     catalog.CatalogFolder = folder;
     catalog.Template = templateName;
-    if (!catalog.Save()) {
-        std::fprintf(stderr, "Catalog Save Failed.\n");
-        return 1;
-    }
-    std::printf("Catalog Saved.\n");
-    return 0;
+    return SaveCatalogFolder(catalog);
 }
 
 }  // namespace

@@ -62,8 +62,19 @@ std::optional<QString> QtPrompter::ChooseFolder(const QString& title, const QStr
 std::optional<QString> QtPrompter::ChoosePicture(const QString& title, const QString& startFolder) {
     const QString file = QFileDialog::getOpenFileName(
         parent_, title, startFolder,
-        "All (*.gif *.jpg *.jpeg *.bmp);;GIF Image (*.gif);;JPEG Image File (*.jpg);;"
-        "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+        "All (*.gif *.jpg *.jpeg *.bmp *.png *.webp);;GIF Image (*.gif);;"
+        "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;PNG Image (*.png);;"
+        "WebP Image (*.webp)");
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+}
+
+std::optional<QString> QtPrompter::ChooseSpreadsheet(const QString& title,
+                                                     const QString& startFolder, bool forSaving) {
+    const QString filter = "CSV Spreadsheet (*.csv);;All Files (*)";
+    const QString file =
+        forSaving ? QFileDialog::getSaveFileName(parent_, title, startFolder + "/items.csv", filter)
+                  : QFileDialog::getOpenFileName(parent_, title, startFolder, filter);
     if (file.isEmpty()) return std::nullopt;
     return file;
 }

@@ -14,6 +14,7 @@
 #include "Prompter.h"
 #include "TFormMain.h"
 #include "catalog/CheckoutRules.h"
+#include "catalog/CatalogSettings.h"
 
 TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormAccount", "Account Information", parent),
@@ -149,12 +150,10 @@ void TFormAccount::LMDButtonOKClick() {
         return;
     }
     const bool demo = LMDCheckBoxDemo->isChecked();
-    if (checkout == kVendorCheckout && !demo &&
-        (LMDSITEID->text().isEmpty() || LMDSERVER->text().isEmpty() ||
-         LMDPassword->text().isEmpty())) {
-        main_.Prompts().ShowMessage("Account Error",
-                                    "You must fill in all entries for non-demo catalogs.",
-                                    PromptIcon::Error);
+    if (checkout == kVendorCheckout &&
+        !AccountComplete(demo, ToCatalogText(LMDSITEID->text()), ToCatalogText(LMDSERVER->text()),
+                         ToCatalogText(LMDPassword->text()))) {
+        main_.Prompts().ShowMessage("Account Error", kAccountIncomplete, PromptIcon::Error);
         return;
     }
     MXCatalog& c = main_.Catalog();

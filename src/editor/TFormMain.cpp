@@ -21,6 +21,7 @@
 #include "CatalogText.h"
 #include "EditorPage.h"
 #include "InputGuards.h"
+#include "ItemSpreadsheetMenu.h"
 #include "PageHost.h"
 #include "ProgramIcon.h"
 #include "QtPrompter.h"
@@ -91,7 +92,8 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                          },
                          [this](const std::string& host, const std::string& fingerprint) {
                              return QtUploadHost::AskHostKey(*prompter_, host, fingerprint);
-                         }}) {
+                         }}),
+      spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)) {
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!options_.openInBrowser) options_.openInBrowser = &QDesktopServices::openUrl;
@@ -159,6 +161,9 @@ void TFormMain::BuildMenus() {
     MenuSaveAs = item(PopupMenuFile, "MenuSaveAs", "Save &As...");
     MenuSaveAs->setShortcut(QKeySequence("Ctrl+Shift+S"));
     PopupMenuFile->addSeparator();
+    MenuImportItems = item(PopupMenuFile, "MenuImportItems", "&Import Items...");
+    MenuExportItems = item(PopupMenuFile, "MenuExportItems", "&Export Items...");
+    PopupMenuFile->addSeparator();
     MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "&Create an Account");
     MenuAdminPages = item(PopupMenuFile, "MenuAdminPages", "&Go to Admin Pages");
     PopupMenuFile->addSeparator();
@@ -185,6 +190,10 @@ void TFormMain::BuildMenus() {
             [this] { RunFileCommand(&CatalogFileCommands::Save); });
     connect(MenuSaveAs, &QAction::triggered, this,
             [this] { RunFileCommand(&CatalogFileCommands::SaveAs); });
+    connect(MenuImportItems, &QAction::triggered, this,
+            [this] { spreadsheet_->ImportItemsClick(); });
+    connect(MenuExportItems, &QAction::triggered, this,
+            [this] { spreadsheet_->ExportItemsClick(); });
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
     connect(MenuExit, &QAction::triggered, this, &TFormMain::ExitClick);

@@ -13,6 +13,7 @@
 #include "vendor/VendorServer.h"
 
 class EditorPage;
+class ItemSpreadsheetMenu;
 class PageHost;
 class Prompter;
 class QAction;
@@ -75,8 +76,8 @@ public:
     QToolButton *LMDMMButtonFile, *LMDMMButtonProperties, *LMDMMButtonGeneral, *LMDMMButtonCat,
         *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
     QMenu *PopupMenuFile, *PopupMenuHelp;
-    QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuCreateAccount,
-        *MenuAdminPages, *MenuExit;
+    QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
+        *MenuExportItems, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;
     QGroupBox* LMDGroupBoxInfo;
@@ -136,6 +137,7 @@ private:
     std::unique_ptr<QThread> generationWatch_;  // ends when the generation's worker has ended
     std::unique_ptr<QThread> uploadWorker_;
     std::unique_ptr<QThread> notesWorker_;
+    std::unique_ptr<ItemSpreadsheetMenu> spreadsheet_;
     bool exiting_ = false;
     bool destroying_ = false;
 };
