@@ -110,8 +110,8 @@ TEST(UploadCommandSftp, AnUnknownHostKeyIsRefusedWithoutTheOption) {
     EXPECT_EQ(refused.out, "Upload: Connecting...\nUnknown host key of " + server.Host() + ": " +
                                server.Fingerprint() +
                                ". If it is your server's key, run again with "
-                               "--accept-new-host-key.\nFTP ERROR: Upload Failed- The server's "
-                               "host key is unknown (" +
+                               "--accept-new-host-key.\n");
+    EXPECT_EQ(refused.err, "FTP ERROR: Upload Failed- The server's host key is unknown (" +
                                server.Fingerprint() + ") and was not accepted.\n");
     EXPECT_FALSE(sentWhenRefused);
     EXPECT_EQ(accepted.exitCode, 0) << accepted.out;
