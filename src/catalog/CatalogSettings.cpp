@@ -6,12 +6,19 @@
 #include <string_view>
 
 #include "CatalogFolder.h"
+#include "CheckoutRules.h"
 #include "MXCatalog.h"
 #include "StartupFolder.h"
 
 std::string TrimUrl(std::string url) {
     if (url.size() > 7 && url.back() == '/') url.pop_back();
     return url;
+}
+
+static std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 std::string TrimPath(std::string path) {
@@ -132,6 +139,10 @@ const std::vector<CatalogSetting> kSettings = {
          c.PARTNERID = value.empty() ? "" : "P" + std::string(value);
          return true;
      }},
+    // Checked together with the account and currency by SettingsConsistent.
+    Text("Checkout", &MXCatalog::Checkout),
+    Text("CheckoutAccount", &MXCatalog::CheckoutAccount),
+    Text("Currency", &MXCatalog::Currency, UpperCase),
 };
 
 }  // namespace
@@ -154,7 +165,11 @@ bool AccountComplete(bool demoMode, std::string_view siteId, std::string_view se
 }
 
 bool SettingsConsistent(const MXCatalog& c, std::string* error) {
-    if (!AccountComplete(c.DemoMode, c.SITEID, c.SERVER, c.ZKPassword))
+    // The cart account is needed only while the vendor's cart takes the orders.
+    if (c.Checkout == kVendorCheckout &&
+        !AccountComplete(c.DemoMode, c.SITEID, c.SERVER, c.ZKPassword))
         return Refuse(error, kAccountIncomplete);
+    const std::string checkoutProblem = CheckoutProblem(c.Checkout, c.CheckoutAccount, c.Currency);
+    if (!checkoutProblem.empty()) return Refuse(error, checkoutProblem);
     return true;
 }

@@ -132,6 +132,11 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
         {{"DemoMode=maybe"}, "DemoMode: DemoMode is true or false\n"},
         {{"FTPPassword=a\r\nDELE x"}, "FTPPassword: line breaks are not allowed\n"},
         {{"DemoMode=false", "SITEID=1"}, "You must fill in all entries for non-demo catalogs.\n"},
+        {{"Checkout=paypal"},
+         "PayPal checkout needs the PayPal account's e-mail address or merchant ID.\n"},
+        {{"Checkout=email", "CheckoutAccount=owner@tea.example", "Currency=EURO"},
+         "The currency \"EURO\" is not a three-letter code such as USD or EUR.\n"},
+        {{"Checkout=cash"}, "The checkout \"cash\" is unknown: use vendor, paypal or email.\n"},
     };
     for (const Case& c : refused) {
         std::vector<std::string> args = {"set", sample};
@@ -155,6 +160,12 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     EXPECT_EQ(c.PARTNERID, "P42");
     EXPECT_EQ(c.WelcomeMsg, "Hello\r\nWorld");
     EXPECT_FALSE(c.DemoMode);
+
+    // Another checkout needs no cart account; the currency is stored in capitals.
+    ProgramResult paypal = Marlix({"set", sample, "DemoMode=false", "SITEID=", "Checkout=paypal",
+                                   "CheckoutAccount=owner@tea.example", "Currency=eur"});
+    EXPECT_EQ(paypal.exitCode, 0) << paypal.err;
+    EXPECT_EQ(Load(sample).Currency, "EUR");
 
     ProgramResult show = Marlix({"show", sample});
     EXPECT_EQ(show.exitCode, 0);
