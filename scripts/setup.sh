@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs what building and testing marlix needs on Debian, and only what is missing.
 # Called by `make run` and `make test`; safe to run again. `setup.sh fuzz` adds clang for the
-# fuzz targets, `setup.sh html` Java and npm for the HTML checker.
+# fuzz targets, `setup.sh html` Java and npm for the HTML checker, `setup.sh lighthouse` npm and
+# chromium for Lighthouse.
 set -e
 
 packages="build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
+  qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libwebp-dev
   libgtest-dev python3 python3-pyftpdlib"
 
 case "${1:-}" in
@@ -13,6 +14,10 @@ case "${1:-}" in
   # Java and npm may come from elsewhere than Debian's packages: only install what is absent.
   html)
     command -v java >/dev/null 2>&1 || packages="$packages default-jre-headless"
+    command -v npm >/dev/null 2>&1 || packages="$packages npm"
+    ;;
+  lighthouse)
+    packages="$packages chromium"
     command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;
 esac

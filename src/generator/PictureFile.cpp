@@ -1,6 +1,9 @@
 #include "PictureFile.h"
 
+#include <cstdio>
+
 #include "BmpFile.h"
+#include "FileHandle.h"
 #include "GifFile.h"
 #include "JpegFile.h"
 #include "Picture.h"
@@ -20,4 +23,15 @@ bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSiz
         return ok;
     }
     return readJpeg(bytes, picture, limit, fullSize, error);
+}
+
+bool readPictureSize(const std::string& path, PictureSize& size) {
+    char start[2] = {0, 0};
+    {
+        FileHandle file(std::fopen(path.c_str(), "rb"));
+        if (!file || std::fread(start, 1, 2, file.get()) != 2) return false;
+    }
+    if (start[0] == '\xFF' && start[1] == '\xD8') return readJpegSize(path, size);
+    Picture picture;
+    return readPicture(path, picture, size, nullptr) && size.width > 0 && size.height > 0;
 }

@@ -15,3 +15,6 @@ using DecodeLimit = std::function<PictureSize(int fullWidth, int fullHeight)>;
 // stored in the file.
 bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSize,
                  std::string* error, const DecodeLimit& limit = {});
+
+// The stored size of a JPEG, GIF or BMP file; a JPEG's is read from its header alone.
+bool readPictureSize(const std::string& path, PictureSize& size);
