@@ -51,7 +51,6 @@ check-html: build
 # Lighthouse scores of the sample store with both packages, mobile and desktop (npm's lighthouse
 # with Debian's chromium); not part of `make test`.
 lighthouse: build
-	@./scripts/setup.sh lighthouse
 	@[ -f $(LIGHTHOUSE) ] || npm install --silent --prefix build-tools lighthouse@12.2.3
 	./scripts/lighthouse.sh $(BUILD) $(LIGHTHOUSE)
 

@@ -1,24 +1,24 @@
 #!/bin/sh
 # Installs what building and testing marlix needs on Debian, and only what is missing.
 # Called by `make run` and `make test`; safe to run again. `setup.sh fuzz` adds clang for the
-# fuzz targets, `setup.sh html` Java and npm for the HTML checker, `setup.sh lighthouse` npm and
-# chromium for Lighthouse.
+# fuzz targets, `setup.sh html` Java and npm for the HTML checker. The browser test needs
+# Chromium and npm's puppeteer-core, which goes to build-tools/ (pinned below).
 set -e
+cd "$(dirname "$0")/.."
+puppeteer="puppeteer-core@24.43.1"
 
 packages="build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libwebp-dev
-  libgtest-dev python3 python3-pyftpdlib"
+  libgtest-dev python3 python3-pyftpdlib chromium"
+# Node and npm may come from elsewhere than Debian's packages: only install what is absent.
+command -v node >/dev/null 2>&1 || packages="$packages nodejs"
+command -v npm >/dev/null 2>&1 || packages="$packages npm"
 
 case "${1:-}" in
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
-  # Java and npm may come from elsewhere than Debian's packages: only install what is absent.
+  # Java may come from elsewhere than Debian's packages: only install it when absent.
   html)
     command -v java >/dev/null 2>&1 || packages="$packages default-jre-headless"
-    command -v npm >/dev/null 2>&1 || packages="$packages npm"
-    ;;
-  lighthouse)
-    packages="$packages chromium"
-    command -v npm >/dev/null 2>&1 || packages="$packages npm"
     ;;
 esac
 
@@ -28,11 +28,16 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-[ -z "$missing" ] && exit 0
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -qq --no-install-recommends $missing
+fi
 
-if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "Installing:$missing"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-# shellcheck disable=SC2086
-$sudo apt-get install -y -qq --no-install-recommends $missing
+if [ ! -f build-tools/node_modules/puppeteer-core/package.json ]; then
+  echo "Installing: $puppeteer (npm, into build-tools/)"
+  npm install --silent --no-audit --no-fund --prefix build-tools "$puppeteer"
+fi

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "CheckoutRules.h"
 #include "MXCatalog.h"
 
 namespace {
@@ -184,6 +185,30 @@ const std::vector<Field<MXCatalog>>& SettingFields() {
     return fields;
 }
 
+// Settings added after the first release: they follow WelcomeMsg, each written only when it
+// differs from its default, so a catalog that does not use them is written as before.
+struct OptionalSetting {
+    Field<MXCatalog> field;
+    std::string_view defaultValue;
+};
+
+const std::vector<OptionalSetting>& OptionalSettings() {
+    using C = MXCatalog;
+    static const std::vector<OptionalSetting> settings = {
+        {TextField("Checkout", &C::Checkout), kVendorCheckout},
+        {TextField("CheckoutAccount", &C::CheckoutAccount), ""},
+        {TextField("Currency", &C::Currency), kDefaultCurrency},
+    };
+    return settings;
+}
+
+const Field<MXCatalog>* FindSetting(std::string_view key) {
+    if (const Field<MXCatalog>* f = FindField(SettingFields(), key)) return f;
+    for (const OptionalSetting& s : OptionalSettings())
+        if (s.field.key == key) return &s.field;
+    return nullptr;
+}
+
 // CID and CNumItems with its ID lines are handled apart.
 const std::vector<Field<MXCategory>>& CategoryFields() {
     using C = MXCategory;
@@ -311,7 +336,7 @@ public:
                 if (!ReadCategories()) return false;
             } else if (e.key == "NumItems") {
                 if (!ReadItems()) return false;
-            } else if (const Field<MXCatalog>* f = FindField(SettingFields(), e.key)) {
+            } else if (const Field<MXCatalog>* f = FindSetting(e.key)) {
                 f->Assign(catalog_, e.value);
             }
         }
@@ -409,6 +434,10 @@ std::string RestoreLineBreaks(std::string_view text) {
 std::string WriteInfo(const MXCatalog& c) {
     InfoWriter w;
     w.Fields(SettingFields(), c);
+    for (const OptionalSetting& s : OptionalSettings()) {
+        const std::string value = s.field.Format(c);
+        if (value != s.defaultValue) w.Line(s.field.key, value);
+    }
 
     w.Count("NumCats", c.Categories.size());
     for (const auto& [id, category] : c.Categories) {

@@ -1,5 +1,7 @@
 #include "MXCatalog.h"
 
+#include "CheckoutRules.h"
+
 MXCatalog::MXCatalog() {
     ResetDefaults();
 }
@@ -36,6 +38,9 @@ void MXCatalog::ResetDefaults() {
     Keywords.clear();
     Desc.clear();
     WelcomeMsg.clear();
+    Checkout = kVendorCheckout;
+    CheckoutAccount.clear();
+    Currency = kDefaultCurrency;
     CatalogFolder.clear();
     Saved = true;
 }

@@ -28,6 +28,9 @@ public:
     std::string Money, Language;
     std::string CompanyName, StoreName, URL, Path, Email, Phone, Keywords, Desc;
     std::string WelcomeMsg;  // multi-line (CR LF)
+    // How the store takes orders: "vendor" (the cart service's order forms), "paypal" or "email";
+    // the PayPal account or the address that receives the orders; the ISO 4217 currency code.
+    std::string Checkout, CheckoutAccount, Currency;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;

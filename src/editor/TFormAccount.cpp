@@ -1,7 +1,9 @@
 #include "TFormAccount.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +13,38 @@
 #include "CatalogText.h"
 #include "Prompter.h"
 #include "TFormMain.h"
+#include "catalog/CheckoutRules.h"
 
 TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormAccount", "Account Information", parent),
+      ComboBoxCheckout(new QComboBox),
       LMDCheckBoxDemo(new QCheckBox("Demo Mode?")),
       LMDButtonCreate(new QPushButton("Create Account")),
       LMDButtonAdmin(new QPushButton("Account Admin")) {
+    auto* checkout = new QGroupBox("Checkout");
+    auto* checkoutForm = new QFormLayout(checkout);
+    ComboBoxCheckout->setObjectName("ComboBoxCheckout");
+    ComboBoxCheckout->addItem("Zelmo Krant cart", kVendorCheckout);
+    ComboBoxCheckout->addItem("PayPal", kPayPalCheckout);
+    ComboBoxCheckout->addItem("E-mail", kEmailCheckout);
+    const QString checkoutHint = "How your store takes orders";
+    ComboBoxCheckout->setToolTip(checkoutHint);
+    auto* checkoutLabel = new QLabel("Checkout:");
+    checkoutLabel->setToolTip(checkoutHint);
+    checkoutLabel->setBuddy(ComboBoxCheckout);
+    checkoutForm->addRow(checkoutLabel, ComboBoxCheckout);
+    LMDCheckoutAccount = AddEdit(checkoutForm, "LMDCheckoutAccount", "Account:", QString());
+    LMDCurrency = AddEdit(checkoutForm, "LMDCurrency", "Currency:",
+                          "The three-letter code of the currency of your prices, such as USD "
+                          "or EUR");
+    LMDCurrency->setMaxLength(3);
+    auto* checkoutNote = new QLabel(
+        "PayPal and e-mail orders take the prices from your store's pages: check each payment "
+        "or order against your catalog before you ship.");
+    checkoutNote->setWordWrap(true);
+    checkoutForm->addRow(checkoutNote);
+    body()->addWidget(checkout);
+
     LMDCheckBoxDemo->setObjectName("LMDCheckBoxDemo");
     LMDCheckBoxDemo->setToolTip(
         "Check this box if you have NOT yet signed up for a Zelmo Krant account");
@@ -58,6 +86,8 @@ TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     links->addStretch(1);
     body()->addLayout(links);
 
+    connect(ComboBoxCheckout, &QComboBox::currentIndexChanged, this,
+            &TFormAccount::ComboBoxCheckoutChange);
     connect(LMDCheckBoxDemo, &QCheckBox::toggled, this, &TFormAccount::LMDCheckBoxDemoChange);
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormAccount::LMDButtonOKClick);
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormAccount::LMDButtonCancelClick);
@@ -73,20 +103,55 @@ void TFormAccount::Load() {
     LMDPARTNERID->setText(c.PARTNERID.empty() ? QString() : FromCatalogText(c.PARTNERID.substr(1)));
     LMDSERVER->setText(FromCatalogText(c.SERVER));
     LMDPassword->setText(FromCatalogText(c.ZKPassword));
+    // An unknown checkout (edited into the `info` file) shows as no choice; OK then says why.
+    ComboBoxCheckout->setCurrentIndex(ComboBoxCheckout->findData(FromCatalogText(c.Checkout)));
+    LMDCheckoutAccount->setText(FromCatalogText(c.CheckoutAccount));
+    LMDCurrency->setText(FromCatalogText(c.Currency));
+    ComboBoxCheckoutChange();
+}
+
+std::string TFormAccount::ChosenCheckout() const {
+    if (ComboBoxCheckout->currentIndex() < 0) return main_.Catalog().Checkout;
+    return ToCatalogText(ComboBoxCheckout->currentData().toString());
+}
+
+void TFormAccount::ComboBoxCheckoutChange() {
+    // The cart service's fields count only for its checkout, the account and currency only for
+    // the others; every field keeps its contents.
+    const std::string checkout = ChosenCheckout();
+    const bool vendor = checkout == kVendorCheckout;
+    LMDCheckBoxDemo->setEnabled(vendor);
+    LMDCheckoutAccount->setEnabled(!vendor);
+    LMDCurrency->setEnabled(!vendor);
+    const QString hint =
+        checkout == kPayPalCheckout  ? "Your PayPal account's e-mail address or merchant ID"
+        : checkout == kEmailCheckout ? "The e-mail address that receives the orders"
+                                     : "Not needed for the Zelmo Krant cart";
+    LMDCheckoutAccount->setToolTip(hint);
+    LMDCheckoutAccount->setPlaceholderText(vendor ? QString() : hint);
     LMDCheckBoxDemoChange();
 }
 
 void TFormAccount::LMDCheckBoxDemoChange() {
     // A disabled field is drawn in the grey-text colour and keeps its contents.
-    const bool demo = LMDCheckBoxDemo->isChecked();
+    const bool active = LMDCheckBoxDemo->isEnabled() && !LMDCheckBoxDemo->isChecked();
     for (QLineEdit* edit : {LMDSITEID, LMDSERVER, LMDPassword, LMDPARTNERID})
-        edit->setEnabled(!demo);
+        edit->setEnabled(active);
 }
 
 void TFormAccount::LMDButtonOKClick() {
+    const std::string checkout = ChosenCheckout();
+    const std::string account = ToCatalogText(LMDCheckoutAccount->text().trimmed());
+    const std::string currency = ToCatalogText(LMDCurrency->text().trimmed().toUpper());
+    const std::string problem = CheckoutProblem(checkout, account, currency);
+    if (!problem.empty()) {
+        main_.Prompts().ShowMessage("Account Error", FromCatalogText(problem), PromptIcon::Error);
+        return;
+    }
     const bool demo = LMDCheckBoxDemo->isChecked();
-    if (!demo && (LMDSITEID->text().isEmpty() || LMDSERVER->text().isEmpty() ||
-                  LMDPassword->text().isEmpty())) {
+    if (checkout == kVendorCheckout && !demo &&
+        (LMDSITEID->text().isEmpty() || LMDSERVER->text().isEmpty() ||
+         LMDPassword->text().isEmpty())) {
         main_.Prompts().ShowMessage("Account Error",
                                     "You must fill in all entries for non-demo catalogs.",
                                     PromptIcon::Error);
@@ -98,6 +163,9 @@ void TFormAccount::LMDButtonOKClick() {
     c.PARTNERID = LMDPARTNERID->text().isEmpty() ? "" : "P" + ToCatalogText(LMDPARTNERID->text());
     c.SERVER = ToCatalogText(LMDSERVER->text());
     c.ZKPassword = ToCatalogText(LMDPassword->text());
+    c.Checkout = checkout;
+    c.CheckoutAccount = account;
+    c.Currency = currency;
     Accepted("New Zelmo Krant Account Values Set.");
 }
 

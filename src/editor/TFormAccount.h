@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "SettingsPage.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
-// Page 7: the hosted cart account the order forms post to, or demo mode.
+// Page 7: how the store takes orders. The vendor's hosted cart (its account, or demo mode), or
+// PayPal or e-mail with their account and currency.
 class TFormAccount : public SettingsPage {
     Q_OBJECT
 public:
@@ -13,12 +17,17 @@ public:
 
     void Load();
 
+    QComboBox* ComboBoxCheckout;  // the item data hold the catalog's Checkout values
+    QLineEdit *LMDCheckoutAccount, *LMDCurrency;
     QCheckBox* LMDCheckBoxDemo;
     QLineEdit *LMDSITEID, *LMDSERVER, *LMDPassword, *LMDPARTNERID;
     QPushButton *LMDButtonCreate, *LMDButtonAdmin;
 
 private:
+    void ComboBoxCheckoutChange();
     void LMDCheckBoxDemoChange();
+    // The chosen checkout; the catalog's own value while an unknown one is shown as no choice.
+    std::string ChosenCheckout() const;
     void LMDButtonOKClick();
     void LMDButtonCancelClick();
 };

@@ -1,6 +1,9 @@
 #include "OrderForm.h"
 
+#include <cstdlib>
+
 #include "StoreTexts.h"
+#include "catalog/CheckoutRules.h"
 #include "catalog/MXCatalog.h"
 
 namespace {
@@ -23,11 +26,18 @@ std::string effectiveServer(const MXCatalog& catalog) {
     return catalog.DemoMode ? "1" : catalog.SERVER;
 }
 
+std::string payPalCartAddress() {
+    const char* configured = std::getenv("MARLIX_PAYPAL_URL");
+    return configured && *configured ? configured : kPayPalCartAddress;
+}
+
 std::string buildOrderForm(const MXCatalog& catalog, int buttons) {
+    if (catalog.Checkout != kVendorCheckout) return {};
     const std::string siteId = effectiveSiteId(catalog);
     const std::string server = effectiveServer(catalog);
 
-    std::string form = "<FORM TARGET=\"_top\" ACTION=\"http://www" + server + "." +
+    // Orders go over https: browsers warn before posting from a secure page to a plain one.
+    std::string form = "<FORM TARGET=\"_top\" ACTION=\"https://www" + server + "." +
                        kCartServiceDomain + "/mini/center/orderarc.cgi?M" + siteId +
                        "\" METHOD=\"POST\">\n";
     hiddenField(form, "00-PARTNERID", catalog.PARTNERID);

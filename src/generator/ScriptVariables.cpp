@@ -129,6 +129,10 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.number("%logowidth", static_cast<float>(state.logoWidth));
     v.text("$money", orDefault(c.Money, "US $"));
     v.text("$language", orDefault(c.Language, "en"));
+    v.text("$checkout", c.Checkout);
+    v.text("$checkoutaccount", c.CheckoutAccount);
+    v.text("$currency", c.Currency);
+    v.text("$paypalurl", payPalCartAddress());
     v.truth("@haslogopic", data.has("logo.gif"));
     v.truth("@hasbgpic", data.has("bg.gif"));
     v.number("%numcats", static_cast<float>(c.Categories.size()));

@@ -18,6 +18,7 @@
 #include "TemplateLibrary.h"
 #include "WorkerServices.h"
 #include "catalog/CatalogFolder.h"
+#include "catalog/CheckoutRules.h"
 #include "catalog/FileCommands.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
@@ -119,6 +120,11 @@ void TGenThread::run() {
     FileHandle description;
     if (IsPlainFolderName(catalog_.Template)) description = openTemplateDescription(packageFolder);
     if (!description) return end("Vivivud Generation Failed: Bad Template.");
+    // A store that cannot take an order is not made at all, so it cannot be published by mistake.
+    const std::string checkoutProblem =
+        CheckoutProblem(catalog_.Checkout, catalog_.CheckoutAccount, catalog_.Currency);
+    if (!checkoutProblem.empty())
+        return end("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
 
     worker.reportStatus("Vivivud Generation: Preparing Output Directory.");
     switch (PageSet::emptyOutputFolder(outputFolder)) {

@@ -32,6 +32,42 @@ TEST(InfoFile, DefaultDocumentWritesSettingsAndEmptySections) {
               std::string(kDefaultSettings) + "NumCats=0\r\nCEND\r\nNumItems=0\r\nIEND\r\n");
 }
 
+// The checkout settings follow WelcomeMsg, each only when it differs from its default, so a
+// catalog that leaves them alone is written exactly as before they existed.
+TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
+    struct Case {
+        const char *checkout, *account, *currency, *lines;
+    };
+    const Case cases[] = {
+        {"vendor", "", "USD", ""},
+        {"paypal", "shop@example.com", "USD",
+         "Checkout=paypal\r\nCheckoutAccount=shop@example.com\r\n"},
+        {"email", "orders@example.com", "EUR",
+         "Checkout=email\r\nCheckoutAccount=orders@example.com\r\nCurrency=EUR\r\n"},
+        {"vendor", "", "GBP", "Currency=GBP\r\n"},
+        {"", "", "", "Checkout=\r\nCurrency=\r\n"},  // an empty value is not the default
+    };
+    for (const Case& c : cases) {
+        MXCatalog catalog;
+        catalog.Checkout = c.checkout;
+        catalog.CheckoutAccount = c.account;
+        catalog.Currency = c.currency;
+        const std::string text = WriteInfo(catalog);
+        EXPECT_EQ(text, std::string(kDefaultSettings) + c.lines +
+                            "NumCats=0\r\nCEND\r\nNumItems=0\r\nIEND\r\n")
+            << c.lines;
+        MXCatalog back = Read(text);
+        EXPECT_EQ(back.Checkout, c.checkout);
+        EXPECT_EQ(back.CheckoutAccount, c.account);
+        EXPECT_EQ(back.Currency, c.currency);
+    }
+    // The reader takes them anywhere, like every setting.
+    MXCatalog early = Read("Currency=CHF\r\nCheckout=email\r\nNumCats=0\r\nCEND\r\n");
+    EXPECT_EQ(early.Checkout, "email");
+    EXPECT_EQ(early.Currency, "CHF");
+    EXPECT_EQ(early.CheckoutAccount, "");
+}
+
 TEST(InfoFile, WritesCategoriesItemsAndVariantsInTheirOrder) {
     MXCatalog c;
     c.Categories["978307200"] = {.ID = "978307200",

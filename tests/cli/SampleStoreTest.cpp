@@ -69,7 +69,10 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
         EXPECT_EQ(page.find("!!"), std::string::npos) << name;  // every tag replaced
         EXPECT_NE(page.find("</html>"), std::string::npos) << name;
     }
-    EXPECT_EQ(pages, 1 + 7 + 25);  // front page, categories, items
+    // front page, categories, items, and Modern's cart and thank-you pages
+    const bool cart = std::string(GetParam()) == "Modern";
+    EXPECT_EQ(pages, 1 + 7 + 25 + (cart ? 2 : 0));
+    EXPECT_EQ(fs::exists(output + "/cart.js"), cart);
     for (const char* file : {"index.html", "sitemap.xml", "robots.txt", "logo.gif"})
         EXPECT_TRUE(fs::exists(output + "/" + file)) << file;
 

@@ -123,6 +123,74 @@ TEST_F(PropertiesPages, AccountPageNeedsSiteServerAndPasswordOutsideDemoMode) {
     EXPECT_TRUE(Catalog().DemoMode);
 }
 
+// Each row: the checkout chosen and what is typed; then the error box's text, or (when none) the
+// values stored. The cart service's own rule counts only for its checkout.
+TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
+    const struct {
+        const char *choice, *account, *currency, *error, *storedCurrency;
+    } cases[] = {
+        {"PayPal", "", "USD",
+         "PayPal checkout needs the PayPal account's e-mail address or merchant ID.", nullptr},
+        {"PayPal", "owner", "USD",
+         "\"owner\" is neither an e-mail address nor a PayPal merchant ID.", nullptr},
+        {"PayPal", "owner@harbourtea.example", "US",
+         "The currency \"US\" is not a three-letter code", nullptr},
+        {"PayPal", " owner@harbourtea.example ", "eur", nullptr, "EUR"},
+        {"PayPal", "ABCDEFGH12345", "USD", nullptr, "USD"},
+        {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.",
+         nullptr},
+        {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP"},
+        // Not in demo mode, with no site, server or password: the cart service's checkout is not
+        // taken, the others do not need those fields.
+        {"Zelmo Krant cart", "", "", "You must fill in all entries for non-demo catalogs.",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        const size_t shown = prompter.shown().size();
+        Catalog() = MXCatalog();
+        ClickMain("LMDMMButtonProperties");
+        Click(kPageProperties, "LMDButtonAccount");
+        auto* choice = On<QComboBox>(kPageAccount, "ComboBoxCheckout");
+        EXPECT_EQ(choice->currentText(), "Zelmo Krant cart");  // the default
+        EXPECT_FALSE(On<QLineEdit>(kPageAccount, "LMDCheckoutAccount")->isEnabled());
+        On<QCheckBox>(kPageAccount, "LMDCheckBoxDemo")->setChecked(false);
+        choice->setCurrentIndex(choice->findText(c.choice));
+        const bool vendor = std::string(c.choice) == "Zelmo Krant cart";
+        EXPECT_EQ(On<QCheckBox>(kPageAccount, "LMDCheckBoxDemo")->isEnabled(), vendor) << c.choice;
+        EXPECT_EQ(On<QLineEdit>(kPageAccount, "LMDSITEID")->isEnabled(), vendor) << c.choice;
+        if (!vendor) {
+            Type(kPageAccount, "LMDCheckoutAccount", c.account);
+            Type(kPageAccount, "LMDCurrency", c.currency);
+        }
+        Click(kPageAccount, "LMDButtonOK");
+        if (c.error) {
+            ASSERT_EQ(prompter.shown().size(), shown + 1) << c.choice << " " << c.account;
+            EXPECT_EQ(prompter.shown().back().caption, "Account Error");
+            EXPECT_TRUE(prompter.shown().back().text.startsWith(c.error))
+                << prompter.shown().back().text.toStdString();
+            EXPECT_EQ(Page(), kPageAccount);
+            EXPECT_EQ(Catalog().Checkout, "vendor");
+            EXPECT_TRUE(Catalog().Saved);
+            continue;
+        }
+        EXPECT_EQ(prompter.shown().size(), shown) << c.choice << " " << c.account;
+        EXPECT_EQ(Status(), "New Zelmo Krant Account Values Set.");
+        EXPECT_EQ(Catalog().Checkout, std::string(c.choice) == "PayPal" ? "paypal" : "email");
+        EXPECT_EQ(Catalog().CheckoutAccount, QString(c.account).trimmed().toStdString());
+        EXPECT_EQ(Catalog().Currency, c.storedCurrency);
+        EXPECT_FALSE(Catalog().DemoMode);  // stored as shown, unchecked
+    }
+
+    // A checkout edited by hand into the file shows as no choice and is not taken as it is.
+    Catalog().Checkout = "cash";
+    Click(kPageProperties, "LMDButtonAccount");
+    EXPECT_EQ(On<QComboBox>(kPageAccount, "ComboBoxCheckout")->currentIndex(), -1);
+    Click(kPageAccount, "LMDButtonOK");
+    ASSERT_FALSE(prompter.shown().empty());
+    EXPECT_EQ(prompter.shown().back().text,
+              "The checkout \"cash\" is unknown: use vendor, paypal or email.");
+}
+
 TEST_F(PropertiesPages, CustomizeListsTheTemplatesAndStoresTheLook) {
     for (const char* name : {"Modern", "Classic", "Zebra", "Autumn"})
         fs::create_directories(home / "Templates/" + name);

@@ -56,7 +56,7 @@ pic !!itemname!!
 <html><body BACKGROUND="bg.gif">Mugs !!storename!! by Your Company Name, {year}
 logo http://mugs.example/shop/logo.gif 30x20 bg http://mugs.example/shop/bg.gif
 http://mugs.example orders@your-store.example |||0.00|1|0.000000|1|
-<FORM TARGET="_top" ACTION="http://www3.cart.zelmokrant.example/mini/center/orderarc.cgi?M5000" METHOD="POST">
+<FORM TARGET="_top" ACTION="https://www3.cart.zelmokrant.example/mini/center/orderarc.cgi?M5000" METHOD="POST">
 <INPUT TYPE="hidden" NAME="00-PARTNERID" VALUE="P7">
 <INPUT TYPE="hidden" NAME="00-SITEID" VALUE="M5000">
 <INPUT TYPE="hidden" NAME="00-SERVER" VALUE="3">
@@ -240,6 +240,19 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              WriteFileBytes(s.catalog.CatalogFolder + "/output/old.html", "stays");
          },
          "", "Vivivud Generation Failed: Bad Template.", {"old.html"}},
+        {"PayPal checkout without an account",
+         [](ShopFixture& s) {
+             s.catalog.Checkout = "paypal";
+             WriteFileBytes(s.catalog.CatalogFolder + "/output/old.html", "stays");
+         },
+         "",
+         "Vivivud Generation Failed: Checkout not set up: PayPal checkout needs the PayPal "
+         "account's e-mail address or merchant ID.",
+         {"old.html"}},
+        {"unknown checkout", [](ShopFixture& s) { s.catalog.Checkout = "cash"; }, "",
+         "Vivivud Generation Failed: Checkout not set up: The checkout \"cash\" is unknown: use "
+         "vendor, paypal or email.",
+         {}},
         {"template leading outside the library", [](ShopFixture& s) { s.catalog.Template = ".."; },
          "", "Vivivud Generation Failed: Bad Template.", {}},
         {"newer version needed",

@@ -85,6 +85,27 @@ TEST(PageExpansion, ScriptBlocksTakeThePlaceOfTheirComments) {
     for (const Case& c : cases) EXPECT_EQ(Expand(c.text, [](MXCatalog& cat) { cat.Color2.clear(); }), c.expected) << c.text;
 }
 
+TEST(PageExpansion, CheckoutSettingsReachTheScriptsAndOnlyTheVendorCheckoutHasOrderForms) {
+    const char kPage[] =
+        "<!-- BEGINKALO PRINT [$CHECKOUT \"|\" $CHECKOUTACCOUNT \"|\" $CURRENCY \"|\" $PAYPALURL] "
+        "ENDKALO -->\n[!!forml!!]\n";
+    unsetenv("MARLIX_PAYPAL_URL");
+    const std::string vendor = Expand(kPage);
+    EXPECT_EQ(vendor.substr(0, vendor.find('\n')),
+              "vendor||USD|https://www.paypal.com/cgi-bin/webscr");
+    EXPECT_NE(vendor.find("[<FORM TARGET="), std::string::npos);
+
+    setenv("MARLIX_PAYPAL_URL", "http://127.0.0.1:9/record", 1);
+    EXPECT_EQ(Expand(kPage,
+                     [](MXCatalog& c) {
+                         c.Checkout = "paypal";
+                         c.CheckoutAccount = "shop@example.com";
+                         c.Currency = "EUR";
+                     }),
+              "paypal|shop@example.com|EUR|http://127.0.0.1:9/record\n[]\n");
+    unsetenv("MARLIX_PAYPAL_URL");
+}
+
 TEST(OrderForm, AccountValuesFollowTheDemoRuleAndButtonsCloseTheForm) {
     MXCatalog c;
     c.SITEID = "5000";
@@ -93,7 +114,7 @@ TEST(OrderForm, AccountValuesFollowTheDemoRuleAndButtonsCloseTheForm) {
     c.VLinkColor.clear();
     const std::string demo = buildOrderForm(c, kListButton);
     EXPECT_EQ(demo.substr(0, demo.find('\n')),
-              "<FORM TARGET=\"_top\" ACTION=\"http://www1.cart.zelmokrant.example/mini/center/"
+              "<FORM TARGET=\"_top\" ACTION=\"https://www1.cart.zelmokrant.example/mini/center/"
               "orderarc.cgi?M1012\" METHOD=\"POST\">");
     EXPECT_NE(demo.find("NAME=\"00-SITEID\" VALUE=\"M1012\">\n"), std::string::npos);
     EXPECT_NE(demo.find("NAME=\"10-BGCOLOR\" VALUE=\"white\">\n"), std::string::npos);
@@ -103,7 +124,7 @@ TEST(OrderForm, AccountValuesFollowTheDemoRuleAndButtonsCloseTheForm) {
 
     c.DemoMode = false;
     const std::string both = buildOrderForm(c, kListButton | kEmptyButton);
-    EXPECT_NE(both.find("http://www3.cart.zelmokrant.example/mini/center/orderarc.cgi?M5000\""),
+    EXPECT_NE(both.find("https://www3.cart.zelmokrant.example/mini/center/orderarc.cgi?M5000\""),
               std::string::npos);
     const std::string list = "<INPUT NAME=\"LISTMOD\" TYPE=\"SUBMIT\" VALUE=\"LIST Cart\"></FORM>\n";
     const std::string empty = "<INPUT NAME=\"EMPTY\" TYPE=\"SUBMIT\" VALUE=\"EMPTY Cart\"></FORM>\n";
