@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KaloStringOutput out(written);
     KaloTextInput input("12 word TRUE");
     int status = interpreter.runProgram(KaloProgramSource::fromText(program), {&input, &out, &out});
-    if (status == 2 || status == 0 || status > 2) std::abort();
+    if (status != KaloStatus::kEnded && status >= 0) std::abort();
     return 0;
 }

@@ -1,3 +1,3 @@
 local s = 0
-for i = 1, 1000000 do s = s + i end
+for j = 1, 10 do for i = 1, 5000000 do s = s + i end end
 print(s)

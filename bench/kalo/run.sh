@@ -1,6 +1,9 @@
 #!/bin/sh
-# Runs the four KALO programs beside their Lua 5.4 twins and prints the ratio of KALO time to
-# Lua time for each (target: at most 5). Usage: bench/kalo/run.sh [BUILD_FOLDER] (default: build).
+# Runs the four KALO programs beside their Lua 5.4 twins, each as a process timed the same way
+# (best of three wall-clock runs, start-up included), at top level and again inside \START (a
+# function in Lua), and prints the ratio of KALO time to Lua time (target: at most 3). The sizes
+# make Lua take at least 0.2 s on an idle machine, so that start-up does not hide the ratio.
+# Usage: bench/kalo/run.sh [BUILD_FOLDER] (default: build).
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
@@ -9,26 +12,54 @@ if ! command -v lua5.4 >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
   $sudo apt-get install -y -qq lua5.4 >/dev/null
 fi
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT INT TERM
 
-# Best of three wall-clock runs of a Lua program, in seconds.
-lua_time() {
+# Best of three runs of a command: prints "seconds peak_kb"; stops when the outputs differ.
+measure() {
   best=""
   for round in 1 2 3; do
-    start=$(date +%s%N)
-    lua5.4 "$1" >/dev/null
-    end=$(date +%s%N)
-    t=$(( end - start ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out"
+    read -r t kb <"$work/time"
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+  echo "$best $kb"
 }
 
-printf "%-10s %10s %10s %8s %12s\n" program kalo_s lua_s ratio kalo_rss_kb
+# The program with its statements inside \START (KALO) or a function (Lua); KALO's function
+# definitions (lines beginning with a backslash) stay outside.
+wrap_kalo() {
+  grep '^\\' "$1" || true
+  echo '\START ['
+  grep -v '^\\' "$1"
+  echo ']'
+}
+wrap_lua() {
+  echo 'local function main()'
+  cat "$1"
+  echo 'end'
+  echo 'main()'
+}
+
+printf "%-10s %-10s %8s %8s %7s %10s\n" program where kalo_s lua_s ratio kalo_kb
 for name in fib loop strings sort; do
-  set -- $("$build/bench/kalo/kalo_bench" "$here/$name.kalo")
-  kalo=$2
-  rss=$3
-  lua=$(lua_time "$here/$name.lua")
-  ratio=$(awk -v k="$kalo" -v l="$lua" 'BEGIN { printf "%.2f", k / l }')
-  printf "%-10s %10s %10s %8s %12s\n" "$name" "$kalo" "$lua" "$ratio" "$rss"
+  cp "$here/$name.kalo" "$work/top.kalo"
+  cp "$here/$name.lua" "$work/top.lua"
+  wrap_kalo "$here/$name.kalo" >"$work/start.kalo"
+  wrap_lua "$here/$name.lua" >"$work/start.lua"
+  for where in top start; do
+    set -- $(measure "$build/bench/kalo/kalo_bench" "$work/$where.kalo")
+    kalo=$1 kb=$2
+    cp "$work/out" "$work/kalo.out"
+    set -- $(measure lua5.4 "$work/$where.lua")
+    lua=$1
+    if [ "$name" != loop ] && ! cmp -s "$work/kalo.out" "$work/out"; then
+      echo "$name ($where): KALO and Lua print different results" >&2
+      exit 1
+    fi
+    label=$where
+    [ "$where" = start ] && label='\START'
+    awk -v n="$name" -v w="$label" -v k="$kalo" -v l="$lua" -v kb="$kb" \
+      'BEGIN { printf "%-10s %-10s %8.2f %8.2f %7.2f %10d\n", n, w, k, l, k / l, kb }'
+  done
 done

@@ -1,5 +1,5 @@
 math.randomseed(1)
 local a = {}
-for i = 1, 100000 do a[i] = math.random(0, 32767) end
+for i = 1, 300000 do a[i] = math.random(0, 32767) end
 table.sort(a, function(x, y) return x < y end)
-print(a[1] .. " " .. a[100000])
+print(a[1] .. " " .. a[300000])

@@ -76,7 +76,7 @@ int RunKalo(const CliContext&, const std::vector<std::string>& args) {
     KaloFileOutput output(stdout);
     KaloFileOutput error(stderr);
     int status = interpreter.runProgram(KaloProgramSource::file(file), {&input, &output, &error});
-    return status == 1 ? 0 : std::abs(status);
+    return status == KaloStatus::kEnded ? 0 : std::abs(status);
 }
 
 }  // namespace

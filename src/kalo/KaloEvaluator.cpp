@@ -36,6 +36,23 @@ void AppendKey(std::string& name, const KaloValue& key) {
     }
 }
 
+// The text with the five characters that HTML gives a meaning replaced by their references.
+std::string EscapeHtml(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&#39;"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
 char Sigil(const KaloToken* token) { return token->text.empty() ? '\0' : token->text[0]; }
 
 }  // namespace
@@ -81,7 +98,7 @@ KaloValue KaloEvaluator::fail(int code, std::string_view argument) {
 
 bool KaloEvaluator::advance() {
     if (!pos_->next) {
-        fail(-15);
+        fail(KaloStatus::kPrematureEnd);
         return false;
     }
     pos_ = pos_->next;
@@ -89,15 +106,15 @@ bool KaloEvaluator::advance() {
 }
 
 KaloToken* KaloEvaluator::peek() {
-    if (!pos_->next) fail(-15);
+    if (!pos_->next) fail(KaloStatus::kPrematureEnd);
     return pos_->next;
 }
 
 KaloValue KaloEvaluator::step() {
     if (!running()) return KaloValue::error();
-    if (!pos_->next) return fail(-15);
+    if (!pos_->next) return fail(KaloStatus::kPrematureEnd);
     pos_ = pos_->next;
-    if (depth_ >= depthLimit_) return fail(KaloInterpreter::kErrorTooDeep, std::to_string(depthLimit_));
+    if (depth_ >= depthLimit_) return fail(KaloStatus::kTooDeep, std::to_string(depthLimit_));
     // Counts the nesting while the token is evaluated; the value goes straight to the caller.
     struct Nesting {
         int& depth;
@@ -110,12 +127,12 @@ KaloValue KaloEvaluator::step() {
 bool KaloEvaluator::skipBlock() {
     if (!advance()) return false;
     if (pos_->cls != kBlockBegin) {
-        fail(-4, "blocked (comment, if, loop, etc.)");
+        fail(KaloStatus::kBlockRequired, "blocked (comment, if, loop, etc.)");
         return false;
     }
     if (!pos_->target) {
         while (pos_->next) pos_ = pos_->next;
-        fail(-15);
+        fail(KaloStatus::kPrematureEnd);
         return false;
     }
     pos_ = pos_->target;
@@ -129,7 +146,7 @@ bool KaloEvaluator::skipFunction() {
         if (next->cls == kBlockBegin) return skipBlock();
         advance();
         if (pos_->cls != kVariable) {
-            fail(-4, "FUNCTION");
+            fail(KaloStatus::kBlockRequired, "FUNCTION");
             return false;
         }
     }
@@ -139,7 +156,7 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
     switch (token->cls) {
         case kBlockBegin: return block();
         case kComment: skipBlock(); return running() ? KaloValue() : KaloValue::error();
-        case kAssignMark: return fail(-1);
+        case kAssignMark: return fail(KaloStatus::kAssignWithoutSet);
         case kBreak: {
             KaloValue v;
             v.setFlags(KaloValue::kBreak);
@@ -176,7 +193,7 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
         case kDefined: return defined();
         case kRetype: return retype();
         case kVariable: return readVariable(token);
-        case kHalt: in_.raiseStatus(1); return KaloValue::error();
+        case kHalt: in_.raiseStatus(KaloStatus::kEnded); return KaloValue::error();
         case kEqual: case kNotEqual: case kGreater: case kGreaterEqual: case kLess:
         case kLessEqual:
             return compare(token->cls);
@@ -191,15 +208,15 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
         case kNegate: {
             KaloValue v = step();
             if (!running()) return KaloValue::error();
-            if (!v.isNumber()) return fail(-9);
+            if (!v.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
             return KaloValue::number(-v.number());
         }
         case kInt: case kFloat: case kString: case kBool: case kLength: case kRandomSeed:
-        case kRnd: case kUpper: case kLower:
+        case kRnd: case kUpper: case kLower: case kHtml:
             return builtin(token->cls);
         case kSubstr: return substr();
         case kLiteral: return literal(token);
-        case kBlockEnd: return fail(-7);
+        case kBlockEnd: return fail(KaloStatus::kBlockEndWithoutBegin);
         case kLabel: skipFunction(); return running() ? KaloValue() : KaloValue::error();
         default: return call(token);
     }
@@ -249,7 +266,7 @@ KaloValue KaloEvaluator::readVariable(KaloToken* token) {
         case '%': return *insert(table_, token->text, KaloValue::number(0));
         case '$': return *insert(table_, token->text, KaloValue::text(std::string()));
         case '@': return *insert(table_, token->text, KaloValue::truth(false));
-        default: return fail(-17, token->text);
+        default: return fail(KaloStatus::kUnknownVariable, token->text);
     }
 }
 
@@ -259,7 +276,7 @@ KaloValue KaloEvaluator::readNamed(KaloToken* token) {
     if (!variableName(token, name)) return KaloValue::error();
     bool readOnly;
     if (KaloValue* found = search(table_, name, readOnly)) return *found;
-    return fail(-17, name);
+    return fail(KaloStatus::kUnknownVariable, name);
 }
 
 KaloValue* KaloEvaluator::insert(KaloVariableTable* table, std::string_view name,
@@ -275,7 +292,7 @@ KaloValue* KaloEvaluator::assign(KaloVariableTable* table, std::string_view name
     bool readOnly = false;
     KaloValue* found = cacheOn ? searchToken(table, cacheOn, readOnly) : search(table, name, readOnly);
     if (found && found->type() != value.type()) {
-        fail(-2, name);
+        fail(KaloStatus::kAssignTypeMismatch, name);
         return nullptr;
     }
     if (found) {
@@ -286,7 +303,7 @@ KaloValue* KaloEvaluator::assign(KaloVariableTable* table, std::string_view name
     }
     char sigil = name.empty() ? '\0' : name[0];
     if ((sigil == '$' || sigil == '%' || sigil == '@') && sigil != value.type()) {
-        fail(-2, name);
+        fail(KaloStatus::kAssignTypeMismatch, name);
         return nullptr;
     }
     return insert(table, name, value);
@@ -306,7 +323,7 @@ KaloValue KaloEvaluator::zap() {
     }
     bool readOnly;
     KaloValue* found = in_.globals().find(name, readOnly);
-    if (!found) return fail(-19, name);
+    if (!found) return fail(KaloStatus::kZapMissing, name);
     KaloValue removed = *found;
     in_.globals().erase(name);
     return removed;
@@ -325,12 +342,12 @@ KaloValue KaloEvaluator::retype() {
     char type = Sigil(pos_);
     if (!advance()) return KaloValue::error();
     char sigil = Sigil(pos_);
-    if (sigil != '?' && sigil != '&') return fail(-35);
+    if (sigil != '?' && sigil != '&') return fail(KaloStatus::kRetypeNotUnknown);
     std::string name;
     if (!variableName(pos_, name)) return KaloValue::error();
     bool readOnly;
     KaloValue* found = search(table_, name, readOnly);
-    if (!found) return fail(-17, name);
+    if (!found) return fail(KaloStatus::kUnknownVariable, name);
     if (type != KaloValue::kFloat && type != KaloValue::kString && type != KaloValue::kBool)
         return *found;
     if (readOnly) found = in_.globals().findWritable(name);
@@ -340,7 +357,7 @@ KaloValue KaloEvaluator::retype() {
 
 KaloValue KaloEvaluator::global() {
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kBlockBegin) return fail(-4, "GLOBAL");
+    if (pos_->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "GLOBAL");
     KaloVariableTable* caller = table_;
     table_ = nullptr;  // reads create missing names in the global table
     for (;;) {
@@ -378,7 +395,7 @@ KaloValue KaloEvaluator::compare(int cls) {
     KaloValue right = step();
     if (!running()) return KaloValue::error();
     if (left.isBool()) right = KaloValue::truth(right.toBool());
-    if (left.type() != right.type() || left.type() == KaloValue::kNone) return fail(-3);
+    if (left.type() != right.type() || left.type() == KaloValue::kNone) return fail(KaloStatus::kCompareTypeMismatch);
     int order;
     if (left.isNumber()) {
         float a = left.number(), b = right.number();
@@ -395,7 +412,7 @@ KaloValue KaloEvaluator::compare(int cls) {
     } else {
         if (cls == kEqual) return KaloValue::truth(left.truth() == right.truth());
         if (cls == kNotEqual) return KaloValue::truth(left.truth() != right.truth());
-        return fail(-5);
+        return fail(KaloStatus::kBoolOrder);
     }
     switch (cls) {
         case kEqual: return KaloValue::truth(order == 0);
@@ -414,7 +431,7 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
     if (!running()) return KaloValue::error();
     switch (left.type()) {
         case KaloValue::kString:
-            if (cls != kPlus) return fail(-9);
+            if (cls != kPlus) return fail(KaloStatus::kMathTypeMismatch);
             if (right.isText()) {
                 left.appendText(right.text());
             } else {
@@ -435,18 +452,18 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
             }
         }
         case KaloValue::kFloat: {
-            if (!right.isNumber()) return fail(-9);
+            if (!right.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
             float a = left.number(), b = right.number();
             switch (cls) {
                 case kPlus: return KaloValue::number(a + b);
                 case kMinus: return KaloValue::number(a - b);
                 case kTimes: return KaloValue::number(a * b);
                 case kDivide:
-                    if (b == 0) return fail(-22);
+                    if (b == 0) return fail(KaloStatus::kDivisionByZero);
                     return KaloValue::number(a / b);
                 case kRemainder: {
                     int32_t x = ToInt32(a), y = ToInt32(b);
-                    if (y == 0) return fail(-22);
+                    if (y == 0) return fail(KaloStatus::kDivisionByZero);
                     return KaloValue::number(y == -1 ? 0.0f : static_cast<float>(x % y));
                 }
                 case kAnd: return KaloValue::number(static_cast<float>(ToInt32(a) & ToInt32(b)));
@@ -455,7 +472,7 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
                 default: left.clearFlags(); return left;  // "^" yields its left operand
             }
         }
-        default: return fail(-9);
+        default: return fail(KaloStatus::kMathTypeMismatch);
     }
 }
 
@@ -468,7 +485,7 @@ KaloValue KaloEvaluator::builtin(int cls) {
         case kString: return v.converted(KaloValue::kString);
         case kBool: return v.converted(KaloValue::kBool);
         case kLength:
-            if (!v.isText()) return fail(-23);
+            if (!v.isText()) return fail(KaloStatus::kLengthNotText);
             return KaloValue::number(static_cast<float>(v.text().size()));
         case kRandomSeed: {
             float seed = v.toNumber();
@@ -481,8 +498,12 @@ KaloValue KaloEvaluator::builtin(int cls) {
             // RND(0) has nothing to choose from: it yields 0 (the sequence still advances).
             return KaloValue::number(n == 0 ? 0.0f : static_cast<float>(value % n));
         }
+        case kHtml: {
+            std::string shown = v.isText() ? std::string() : v.toText();  // as PRINT shows it
+            return KaloValue::text(EscapeHtml(v.isText() ? v.text() : shown));
+        }
         default: {  // UPPER, LOWER
-            if (!v.isText()) return fail(-31);
+            if (!v.isText()) return fail(KaloStatus::kCaseNotText);
             std::string text(v.text());
             for (char& c : text) {
                 if (cls == kUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -500,7 +521,7 @@ KaloValue KaloEvaluator::substr() {
     if (!running()) return KaloValue::error();
     KaloValue length = step();
     if (!running()) return KaloValue::error();
-    if (!text.isText() || !start.isNumber() || !length.isNumber()) return fail(-24);
+    if (!text.isText() || !start.isNumber() || !length.isNumber()) return fail(KaloStatus::kSubstrArguments);
     // Out-of-range positions are clamped: a START below 0 counts as 0, and whatever lies past
     // the end of the text is not there.
     int64_t size = static_cast<int64_t>(text.text().size());

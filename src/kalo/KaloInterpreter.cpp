@@ -70,12 +70,12 @@ int KaloInterpreter::nextRandom() {
 }
 
 void KaloInterpreter::raiseStatus(int code, std::string_view argument) {
-    if (status_ != 2) return;
+    if (status_ != KaloStatus::kRunning) return;
     status_ = code;
-    if (code == 1 || !error_) return;
+    if (code == KaloStatus::kEnded || !error_) return;
     std::string report = "\n_KALO_ version: ";
     report.append(kVersion).append(" ***ERROR***\n");
-    if (current_ && code != -10 && code != -11)
+    if (current_ && code != KaloStatus::kNoFileName && code != KaloStatus::kBadFileName)
         report.append("Line ").append(std::to_string(current_->line)).append(": ");
     report.append(KaloMessage(code, argument));
     report.append("Failure: Halting... \n");
@@ -99,7 +99,7 @@ bool KaloInterpreter::loadText(const KaloProgramSource& source, std::string& tex
         output_->write("\n\n");
     }
     if (ReadFile(fileName, text)) return true;
-    raiseStatus(-11, fileName);
+    raiseStatus(KaloStatus::kBadFileName, fileName);
     return false;
 }
 
@@ -110,7 +110,7 @@ int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStrea
     error_ = streams.error ? streams.error : &discard;
     current_ = nullptr;
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    status_ = 2;
+    status_ = KaloStatus::kRunning;
 
     std::string text;
     if (loadText(source, text)) {
@@ -127,7 +127,7 @@ int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStrea
     if (error_ != output_) error_->flush();
     input_ = nullptr;
     output_ = error_ = nullptr;
-    if (status_ == 2) status_ = 1;
+    if (status_ == KaloStatus::kRunning) status_ = KaloStatus::kEnded;
     return status_;
 }
 

@@ -12,6 +12,7 @@
 #include "kalo/KaloGlobals.h"
 #include "kalo/KaloInput.h"
 #include "kalo/KaloOutput.h"
+#include "kalo/KaloStatus.h"
 #include "kalo/KaloToken.h"
 #include "kalo/KaloVariableDefiner.h"
 
@@ -49,9 +50,8 @@ class KaloInterpreter : public KaloVariableDefiner {
 public:
     static constexpr const char* kVersion = "1.3.3";
     // Nesting of evaluation (calls inside calls, expressions inside expressions) beyond this
-    // stops the run with kErrorTooDeep instead of exhausting the machine stack.
+    // stops the run with KaloStatus::kTooDeep instead of exhausting the machine stack.
     static constexpr int kDefaultDepthLimit = 4000;  // about 1 MB of machine stack
-    static constexpr int kErrorTooDeep = -37;
 
     KaloInterpreter();
     ~KaloInterpreter() override;
@@ -69,20 +69,21 @@ public:
     void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
     void setDepthLimit(int levels) { depthLimit_ = levels; }
 
-    // Runs one program: 1 when it ended normally (HALT, its end, the end of \START, or a cancel),
-    // otherwise the negative error code whose report went to the error sink. Sinks are flushed
+    // Runs one program: KaloStatus::kEnded when it ended normally (HALT, its end, the end of
+    // \START, or a cancel), otherwise the negative error code (KaloStatus) whose report went to
+    // the error sink. Sinks are flushed
     // when the run ends.
     int runProgram(const KaloProgramSource& source, const KaloStreams& streams);
     // Runs a program text with output and error both into `out` and no input.
     int runText(std::string_view program, KaloOutput& out);
 
-    // The last run's status: 0 before the first run, 2 while running.
+    // The last run's status: kNotRun before the first run, kRunning while running.
     int status() const { return status_; }
 
     // ---- for the interpreter's own passes ----
-    // Records the first failure (or HALT, code 1) of a run and writes its report.
+    // Records the first failure (or HALT, kEnded) of a run and writes its report.
     void raiseStatus(int code, std::string_view argument = {});
-    bool running() const { return status_ == 2; }
+    bool running() const { return status_ == KaloStatus::kRunning; }
     void setCurrentToken(const KaloToken* token) { current_ = token; }
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
     int depthLimit() const { return depthLimit_; }
@@ -100,7 +101,7 @@ public:
 private:
     bool loadText(const KaloProgramSource& source, std::string& text);
 
-    int status_ = 0;
+    int status_ = KaloStatus::kNotRun;
     const KaloToken* current_ = nullptr;
     std::function<bool()> cancelled_;
     int depthLimit_ = kDefaultDepthLimit;

@@ -6,12 +6,13 @@ namespace {
 
 using namespace KaloClass;
 
+// ORDER PRECEDENCE: these ranges follow the token classes' order.
 bool IsStatementKeyword(int c) {
     return (c >= kAssignMark && c <= kElse) || (c >= kSet && c <= kHalt) || c == kGlobal ||
            c == kReturn;
 }
 bool IsBinary(int c) { return c >= kEqual && c <= kCaret; }
-bool IsOneOperandBuiltin(int c) { return c >= kInt && c <= kDefined; }
+bool IsOneOperandBuiltin(int c) { return (c >= kInt && c <= kDefined) || c == kHtml; }
 bool IsMultiArgumentCall(int c) { return c == kRetype || c == kSubstr || c == kIdentifier; }
 bool IsOperand(int c) { return c == kVariable || c == kLiteral; }
 bool EndsOperand(int c) { return c == kClose || IsOperand(c); }
@@ -49,11 +50,11 @@ public:
                 }
             } else if ((IsOneOperandBuiltin(cls) || cls == kRetype || cls == kSubstr) &&
                        previous_ == kBy && (i + 1 >= tokens.size() || tokens[i + 1]->cls != kOpen)) {
-                fail(token, -33);
+                fail(token, KaloStatus::kArgumentsNotEnclosed);
             } else if (cls == kNot) {
                 marks_.push_back('!');
             } else if (cls == kMinus && previous_ == kNegate) {
-                fail(token, -21);
+                fail(token, KaloStatus::kDoubleMinus);
             } else if (cls == kMinus && previous_ != kBlockEnd && !EndsOperand(previous_)) {
                 marks_.push_back('-');
                 handledAs = kNegate;
@@ -116,7 +117,7 @@ private:
     // there is none or it lacks operands.
     bool pop(const KaloToken* laidOut, Chain& chain) {
         if (operators_.empty()) {
-            fail(operands_.empty() ? laidOut : operands_.back().head, -20);
+            fail(operands_.empty() ? laidOut : operands_.back().head, KaloStatus::kSyntax);
             return false;
         }
         KaloToken* op = operators_.back();
@@ -124,7 +125,7 @@ private:
         chain = {op, op};
         if (IsBinary(op->cls)) {
             if (operands_.size() < 2) {
-                fail(op, -20);
+                fail(op, KaloStatus::kSyntax);
                 return false;
             }
             Chain right = operands_.back();
@@ -160,7 +161,10 @@ private:
     }
 
     void reduceAndPush(KaloToken* op) {
-        if (!operators_.empty() && operators_.back()->cls >= op->cls && !popAndPush(op)) return;
+        if (!operators_.empty() &&
+            KaloBindingStrength(operators_.back()->cls) >= KaloBindingStrength(op->cls) &&
+            !popAndPush(op))
+            return;
         operators_.push_back(op);
     }
 

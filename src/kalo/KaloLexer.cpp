@@ -35,6 +35,7 @@ const std::unordered_map<std::string_view, int>& ExactTexts() {
         {"RANDOMSEED", kRandomSeed}, {"RND", kRnd}, {"UPPER", kUpper}, {"U", kUpper},
         {"LOWER", kLower}, {"L", kLower}, {"DEFINED", kDefined}, {"DEF", kDefined},
         {"RETURN", kReturn}, {"RETYPE", kRetype}, {"SUBSTR", kSubstr}, {",", kComma},
+        {"HTML", kHtml},
     };
     return texts;
 }
@@ -178,7 +179,7 @@ private:
         KaloToken where;
         where.line = line_;
         interpreter_.setCurrentToken(&where);
-        interpreter_.raiseStatus(-32);
+        interpreter_.raiseStatus(KaloStatus::kUnterminatedText);
         interpreter_.setCurrentToken(nullptr);
         failed_ = true;
     }
@@ -228,7 +229,7 @@ void KaloMarkComments(KaloInterpreter& interpreter, const std::vector<KaloToken*
         } else if (token->cls == kComment) {
             if (i + 1 >= tokens.size() || tokens[i + 1]->cls != kBlockBegin) {
                 interpreter.setCurrentToken(token);
-                interpreter.raiseStatus(-4, "COMMENT");
+                interpreter.raiseStatus(KaloStatus::kBlockRequired, "COMMENT");
                 return;
             }
             remembered = depth;

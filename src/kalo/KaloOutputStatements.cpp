@@ -48,7 +48,7 @@ void MergeSort(std::vector<KaloValue>& items, Compare compare) {
 
 KaloValue KaloEvaluator::print(bool newline) {
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kBlockBegin) return fail(-4, "PRINT");
+    if (pos_->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "PRINT");
     KaloOutput& out = in_.output();
     KaloValue last = KaloValue::truth(false);
     for (;;) {
@@ -60,7 +60,7 @@ KaloValue KaloEvaluator::print(bool newline) {
         }
         if (next->cls == kPrint || next->cls == kPrintln) {
             pos_ = next;
-            return fail(-34);
+            return fail(KaloStatus::kPrintInsidePrint);
         }
         last = step();
         if (!running()) return KaloValue::error();
@@ -83,19 +83,19 @@ KaloValue KaloEvaluator::print(bool newline) {
 KaloValue KaloEvaluator::mask() {
     KaloValue pattern = step();
     if (!running()) return KaloValue::error();
-    if (!pattern.isText()) return fail(-25);
+    if (!pattern.isText()) return fail(KaloStatus::kBadMask);
     KaloValue number = step();
     if (!running()) return KaloValue::error();
-    if (!number.isNumber()) return fail(-25);
+    if (!number.isNumber()) return fail(KaloStatus::kBadMask);
     std::string text;
-    if (!KaloFormatMask(pattern.text(), number.number(), text)) return fail(-25);
+    if (!KaloFormatMask(pattern.text(), number.number(), text)) return fail(KaloStatus::kBadMask);
     return KaloValue::text(std::move(text));
 }
 
 KaloValue KaloEvaluator::kybd() {
     if (!advance()) return KaloValue::error();
     char sigil = pos_->text.empty() ? '\0' : pos_->text[0];
-    if (pos_->cls != kVariable || (sigil != '%' && sigil != '$' && sigil != '@')) return fail(-30);
+    if (pos_->cls != kVariable || (sigil != '%' && sigil != '$' && sigil != '@')) return fail(KaloStatus::kKybdType);
     in_.output().flush();  // a prompt printed before reading shows first
     KaloInput* input = in_.input();
     if (sigil == '%') {
@@ -114,10 +114,10 @@ KaloValue KaloEvaluator::sort() {
     if (!advance()) return KaloValue::error();
     bool keys = pos_->cls == kKeys;
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kOf) return fail(-26);
+    if (pos_->cls != kOf) return fail(KaloStatus::kSortOfMissing);
     if (!advance()) return KaloValue::error();
     KaloToken* source = pos_;
-    if (source->text[0] != '&') return fail(-27);
+    if (source->text[0] != '&') return fail(KaloStatus::kSortNotArray);
     KaloToken* next = peek();
     if (!next) return KaloValue::error();
     KaloToken* by = nullptr;
@@ -127,7 +127,7 @@ KaloValue KaloEvaluator::sort() {
         by = pos_;
     }
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kTo) return fail(-28);
+    if (pos_->cls != kTo) return fail(KaloStatus::kSortToMissing);
     if (!(next = peek())) return KaloValue::error();
     bool toGlobal = next->cls == kGlobal;
     if (toGlobal) {
@@ -142,7 +142,7 @@ KaloValue KaloEvaluator::sort() {
     }
     if (!advance()) return KaloValue::error();
     KaloToken* target = pos_;
-    if (target->text[0] != '&') return fail(-27);
+    if (target->text[0] != '&') return fail(KaloStatus::kSortNotArray);
 
     // Every variable whose name begins with the source's text: a plain prefix match.
     const std::string& prefix = source->text;
@@ -160,7 +160,7 @@ KaloValue KaloEvaluator::sort() {
     in_.globals().forEachWithPrefix(prefix, collect);
 
     if (!elements.empty() && by) {
-        if (sorting_) return fail(-29);
+        if (sorting_) return fail(KaloStatus::kSortInsideSort);
         // The comparison call: NAME ?ZKsorta ?ZKsortb HALT. Lower-case letters keep a
         // program's own (upper-cased) names from ever meeting these two.
         std::array<KaloToken, 4> call;

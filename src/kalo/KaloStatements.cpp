@@ -7,7 +7,7 @@ using namespace KaloClass;
 
 bool KaloEvaluator::cancelled() {
     if (!in_.cancelRequested()) return false;
-    in_.raiseStatus(1);  // a cancelled run stops quietly, as with HALT
+    in_.raiseStatus(KaloStatus::kEnded);  // a cancelled run stops quietly, as with HALT
     return true;
 }
 
@@ -44,11 +44,11 @@ KaloValue KaloEvaluator::ifStatement() {
     KaloValue condition = step();
     if (!running()) return KaloValue::error();
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kThen) return fail(-16);
+    if (pos_->cls != kThen) return fail(KaloStatus::kThenMissing);
     KaloToken* next;
     if (condition.toBool()) {
         if (!(next = peek())) return KaloValue::error();
-        if (next->cls != kBlockBegin) return fail(-4, "IF");
+        if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "IF");
         KaloValue value = step();
         if (!running()) return KaloValue::error();
         if (!(next = peek())) return KaloValue::error();
@@ -63,7 +63,7 @@ KaloValue KaloEvaluator::ifStatement() {
     if (next->cls != kElse) return KaloValue::truth(false);
     pos_ = next;
     if (!(next = peek())) return KaloValue::error();
-    if (next->cls != kBlockBegin) return fail(-4, "IF");
+    if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "IF");
     return step();
 }
 
@@ -72,10 +72,10 @@ KaloValue KaloEvaluator::whileLoop() {
     KaloValue condition = step();
     if (!running()) return KaloValue::error();
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kDo) return fail(-6);
+    if (pos_->cls != kDo) return fail(KaloStatus::kDoMissing);
     KaloToken* next = peek();
     if (!next) return KaloValue::error();
-    if (next->cls != kBlockBegin) return fail(-4, "WHILE");
+    if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "WHILE");
     KaloValue last = KaloValue::truth(false);
     while (condition.toBool()) {
         if (cancelled()) return KaloValue::error();
@@ -102,7 +102,7 @@ KaloValue KaloEvaluator::doLoop() {
     KaloToken* start = pos_;
     KaloToken* next = peek();
     if (!next) return KaloValue::error();
-    if (next->cls != kBlockBegin) return fail(-4, "DO");
+    if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "DO");
     KaloValue value;
     for (;;) {
         if (cancelled()) return KaloValue::error();
@@ -132,13 +132,13 @@ KaloValue KaloEvaluator::doLoop() {
 KaloValue KaloEvaluator::forLoop() {
     if (!advance()) return KaloValue::error();
     KaloToken* variable = pos_;
-    if (variable->text[0] != '%' && variable->text[0] != '?') return fail(-36);
+    if (variable->text[0] != '%' && variable->text[0] != '?') return fail(KaloStatus::kForVariableType);
     if (!assign(table_, variable->text, KaloValue::number(0), variable)) return KaloValue::error();
     if (!advance()) return KaloValue::error();
-    if (pos_->cls != kAssignMark) return fail(-12);
+    if (pos_->cls != kAssignMark) return fail(KaloStatus::kForAssignMissing);
     KaloValue from = step();
     if (!running() || !advance()) return KaloValue::error();
-    if (pos_->cls != kTo) return fail(-14);
+    if (pos_->cls != kTo) return fail(KaloStatus::kForToMissing);
     KaloValue to = step();
     if (!running()) return KaloValue::error();
     KaloToken* next = peek();
@@ -149,8 +149,8 @@ KaloValue KaloEvaluator::forLoop() {
         by = step();
         if (!running() || !(next = peek())) return KaloValue::error();
     }
-    if (next->cls != kBlockBegin) return fail(-4, "FOR");
-    if (!from.isNumber() || !to.isNumber() || !by.isNumber()) return fail(-18);
+    if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "FOR");
+    if (!from.isNumber() || !to.isNumber() || !by.isNumber()) return fail(KaloStatus::kForArgumentsNotNumbers);
     KaloToken* start = pos_;
     if (!assign(table_, variable->text, from, variable)) return KaloValue::error();
     const float end = to.number(), increment = by.number();
@@ -191,7 +191,7 @@ bool KaloEvaluator::readLoopVariable(KaloToken* token, float& number) {
         found = &read;
     }
     if (!found->isNumber()) {
-        fail(-18);
+        fail(KaloStatus::kForArgumentsNotNumbers);
         return false;
     }
     number = found->number();
@@ -210,7 +210,7 @@ KaloToken* KaloEvaluator::label(KaloToken* call) {
 KaloValue KaloEvaluator::call(KaloToken* token) {
     if (cancelled()) return KaloValue::error();
     KaloToken* head = label(token);
-    if (!head) return fail(-13, token->text);
+    if (!head) return fail(KaloStatus::kUnknownFunction, token->text);
     // A comparison made by SORT ... BY runs in the SORT statement's table.
     KaloVariableTable local(sorting_ ? 0 : in_.newTableId());
     KaloVariableTable* table = sorting_ ? sortTable_ : &local;

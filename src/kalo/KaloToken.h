@@ -5,7 +5,10 @@
 
 #include "kalo/KaloValue.h"
 
-// Token classes. The numbers matter: the layout pass uses their order as binding strength.
+// Token classes. The numbers matter: the layout pass uses their order as binding strength (see
+// KaloBindingStrength), and it names ranges of them (statement keywords, binary operators,
+// one-operand built-ins). Every list marked ORDER PRECEDENCE follows this order: change them
+// together. The numbers are also what the lexer's tests show.
 namespace KaloClass {
 enum : int {
     kNeutral = 0,
@@ -74,8 +77,26 @@ enum : int {
     kVariable = 63,
     kLiteral = 64,
     kLabel = 65,  // \NAME: the head of a user function
+    // Added later: classes from here on keep the numbers above unchanged and take their binding
+    // strength from KaloBindingStrength.
+    kHtml = 66,  // a one-operand built-in, bound like UPPER
 };
-}
+
+// ORDER PRECEDENCE: the binary operators, weakest first, in one unbroken run; the one-operand
+// built-ins after them and the calls of several arguments after those, so that a waiting built-in
+// or call always takes its operand before an arriving operator does.
+static_assert(kEqual + 1 == kNotEqual && kNotEqual + 1 == kGreater && kGreater + 1 == kGreaterEqual &&
+              kGreaterEqual + 1 == kLess && kLess + 1 == kLessEqual && kLessEqual + 1 == kAnd &&
+              kAnd + 1 == kOr && kOr + 1 == kXor && kXor + 1 == kPlus && kPlus + 1 == kMinus &&
+              kMinus + 1 == kTimes && kTimes + 1 == kRemainder && kRemainder + 1 == kDivide &&
+              kDivide + 1 == kCaret);
+static_assert(kOpen < kEqual && kCaret < kInt && kDefined < kRetype && kRetype < kSubstr &&
+              kSubstr < kIdentifier);
+}  // namespace KaloClass
+
+// How strongly an operator binds in the layout pass: a waiting operator at least as strong as an
+// arriving one is applied first (ORDER PRECEDENCE).
+constexpr int KaloBindingStrength(int cls) { return cls == KaloClass::kHtml ? KaloClass::kUpper : cls; }
 
 // One token of a program. The lexer makes them in text order; the layout pass relinks them into
 // prefix order through `next`. The remaining fields are caches the evaluator fills on first use.

@@ -17,9 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kScripts = MARLIX_SOURCE_ROOT "/tests/kalo/scripts";
+
 std::vector<std::string> ScriptNames() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator("scripts"))
+    for (const auto& entry : fs::directory_iterator(kScripts))
         if (entry.path().extension() == ".kalo") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -28,7 +30,7 @@ std::vector<std::string> ScriptNames() {
 class KaloScript : public testing::TestWithParam<std::string> {};
 
 TEST_P(KaloScript, RunsAsExpected) {
-    const std::string base = "scripts/" + GetParam();
+    const std::string base = kScripts + "/" + GetParam();
     const std::string program = ReadFileBytes(base + ".kalo");
     const std::string input = fs::exists(base + ".input") ? ReadFileBytes(base + ".input") : "";
 
