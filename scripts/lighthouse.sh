@@ -1,15 +1,16 @@
 #!/bin/sh
 # Measures the sample store made with each shipped package with Lighthouse (npm, run with
-# Debian's chromium), mobile and desktop, on the front page, a category, an item and the cart,
-# and prints one table. Each store is served on 127.0.0.1 under its own web address, so its
-# canonical links and robots.txt are the ones a published store has.
+# Debian's chromium), mobile and desktop, on the front page, a category, an item and the cart
+# (where the package has one), and prints one table. Each store is served on 127.0.0.1 under
+# its own web address, so its canonical links and robots.txt are those of a published store.
 # Usage: lighthouse.sh BUILD LIGHTHOUSE_CLI
 set -e
 build=$1 lighthouse=$2
 work="$build/lighthouse"
 mkdir -p "$work"
 servers=""
-trap 'for p in $servers; do kill "$p" 2>/dev/null || true; done' EXIT INT TERM
+trap 'for p in $servers; do kill "$p" 2>/dev/null || true; done' EXIT
+trap 'exit 1' INT TERM
 port=8730
 # The Green Tea category and Sencha, an item with variants and a picture.
 pages="index.html cat1765400110.html item1765401001.html cart.html"
@@ -22,6 +23,7 @@ for package in Modern Classic; do
   servers="$servers $!"
   sleep 1
   for page in $pages; do
+    [ -f "$store/output/$page" ] || continue  # Classic has no cart page
     for form in mobile desktop; do
       preset=""
       [ "$form" = desktop ] && preset="--preset=desktop"
@@ -41,6 +43,8 @@ print("%-8s %-22s %-8s %5s %5s %5s %5s %6s" % ("package", "page", "form", "perf"
 low = 0
 for package in ("Modern", "Classic"):
     for page in pages:
+        if not os.path.exists(os.path.join(work, package, "output", page)):
+            continue
         for form in ("mobile", "desktop"):
             path = os.path.join(work, "%s-%s-%s.json" % (package, page, form))
             try:
