@@ -6,7 +6,21 @@ KaloValue* KaloGlobalScope::find(std::string_view name, bool& readOnly) {
     if (!base_ || hidden(name)) return nullptr;
     readOnly = true;
     // Handed out read-only: callers write through findWritable.
-    return const_cast<KaloValue*>(base_->table().find(name));
+    return const_cast<KaloValue*>(findInBase(name));
+}
+
+const KaloValue* KaloGlobalScope::findInBase(std::string_view name) {
+    // A host that defines more prepared variables between runs makes "not there" answers stale;
+    // a value replaced in place keeps its address.
+    if (base_->size() != foundSize_) {
+        found_.clear();
+        foundSize_ = base_->size();
+    }
+    auto known = found_.find(name);
+    if (known != found_.end()) return known->second;
+    const KaloValue* value = base_->table().find(name);
+    found_.emplace(name, value);
+    return value;
 }
 
 KaloValue* KaloGlobalScope::findWritable(std::string_view name) {
@@ -22,7 +36,7 @@ KaloValue* KaloGlobalScope::insert(std::string_view name, KaloValue value) {
 }
 
 bool KaloGlobalScope::erase(std::string_view name) {
-    bool inBase = base_ && !hidden(name) && base_->table().find(name);
+    bool inBase = base_ && !hidden(name) && findInBase(name);
     bool inLayer = layer_.erase(name);
     if (inBase) hidden_.emplace(name);
     if (inBase || inLayer) ++generation_;

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "kalo/KaloGlobals.h"
 #include "kalo/KaloVariableTable.h"
@@ -17,7 +18,10 @@ public:
     // `generation` is bumped whenever a variable's place changes (see KaloInterpreter).
     KaloGlobalScope(uint64_t id, uint64_t& generation) : layer_(id), generation_(generation) {}
 
-    void setBase(std::shared_ptr<const KaloGlobals> base) { base_ = std::move(base); }
+    void setBase(std::shared_ptr<const KaloGlobals> base) {
+        base_ = std::move(base);
+        found_.clear();
+    }
     const KaloGlobals* base() const { return base_.get(); }
     uint64_t id() const { return layer_.id(); }
 
@@ -36,10 +40,21 @@ public:
 
 private:
     bool hidden(std::string_view name) const { return hidden_.find(name) != hidden_.end(); }
+    const KaloValue* findInBase(std::string_view name);
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
 
     KaloVariableTable layer_;
     std::set<std::string, std::less<>> hidden_;  // prepared variables the run zapped
     std::shared_ptr<const KaloGlobals> base_;
+    // The prepared variables runs have looked up (null: not there), kept across runs. Scripts read
+    // the same few hundred names page after page out of tables of many thousands, whose ordered
+    // search costs a string comparison per level.
+    std::unordered_map<std::string, const KaloValue*, Hash, std::equal_to<>> found_;
+    size_t foundSize_ = 0;  // the prepared variables' count when found_ was filled
     uint64_t& generation_;
 };
 

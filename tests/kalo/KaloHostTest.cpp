@@ -96,6 +96,20 @@ TEST(KaloHost, RunVariablesLayOverPreparedGlobals) {
     EXPECT_EQ(RunKalo(interpreter, "PRINT [ $T ]").written, "prepared");
 }
 
+// Runs remember what they found in the prepared globals; a host that adds or replaces prepared
+// variables between runs is still seen.
+TEST(KaloHost, PreparedGlobalsChangedBetweenRunsAreSeen) {
+    auto globals = std::make_shared<KaloGlobals>();
+    globals->defineText("&NAME::1", "one");
+    KaloInterpreter interpreter;
+    interpreter.setGlobals(globals);
+    const std::string program = "PRINT [ &NAME(1) DEFINED(&NAME(2)) ] ZAP &NAME(1)";
+    EXPECT_EQ(RunKalo(interpreter, program).written, "oneFALSE");
+    globals->defineText("&NAME::2", "two");
+    globals->defineText("&NAME::1", "first");
+    EXPECT_EQ(RunKalo(interpreter, program).written, "firstTRUE");
+}
+
 TEST(KaloHost, TwoThreadsRunTheirOwnInterpretersOverOneBase) {
     auto globals = std::make_shared<KaloGlobals>();
     for (int i = 0; i < 1000; ++i) globals->defineNumber("&P::" + std::to_string(i), i % 37);
