@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <tuple>
 #include <vector>
 
@@ -79,6 +80,18 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
         EXPECT_EQ(page.find("***ERROR***"), std::string::npos) << name;
         EXPECT_EQ(page.find("!!"), std::string::npos) << name;  // every tag replaced
         EXPECT_NE(page.find("</html>"), std::string::npos) << name;
+        // Every picture has its size, so nothing moves while pictures arrive, and every file a
+        // picture names was written.
+        for (size_t at = page.find("<img "); at != std::string::npos; at = page.find("<img ", at + 1)) {
+            const std::string tag = page.substr(at, page.find('>', at) - at);
+            EXPECT_TRUE(std::regex_search(tag, std::regex(" width=\"[1-9][0-9]*\" height=\"[1-9][0-9]*\"")))
+                << name << ": " << tag;
+        }
+        const std::regex picture("(?:src|srcset)=\"([^\" ]+\\.(?:jpg|webp|gif))|, ([^\" ]+) 2x");
+        for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it) {
+            const std::string file = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            EXPECT_TRUE(fs::exists(output + "/" + file)) << name << ": " << file;
+        }
     }
     // front page, "Page not found", categories, items, and Modern's cart and thank-you pages
     const bool cart = std::string(GetParam()) == "Modern";
