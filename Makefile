@@ -5,8 +5,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 SAMPLE ?= Catalogs/Sample
 VNU ?= build-tools/node_modules/vnu-jar/build/dist/vnu.jar
+LIGHTHOUSE ?= build-tools/node_modules/lighthouse/cli/index.js
 
-.PHONY: setup configure build run sample test package fuzz check-html clean
+.PHONY: setup configure build run sample test package fuzz check-html lighthouse clean
 
 setup:
 	@./scripts/setup.sh
@@ -41,13 +42,19 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DMARLIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 
-# Checks every page of the sample store with the Nu Html Checker (npm's vnu-jar, run by Java).
-check-html: sample
+# Checks every page and style sheet of the sample store and of the hostile test catalog, each
+# made with both shipped packages, with the Nu Html Checker (npm's vnu-jar, run by Java):
+# errors and warnings both fail.
+check-html: build
 	@./scripts/setup.sh html
 	@[ -f $(VNU) ] || npm install --silent --prefix build-tools vnu-jar
-	java -jar $(VNU) --errors-only $(SAMPLE)/output/*.html
-	java -jar $(VNU) --errors-only --css $(SAMPLE)/output/*.css
-	@echo "No errors in the sample store."
+	./scripts/check-html.sh $(BUILD) $(VNU)
+
+# Lighthouse scores of the sample store with both packages, mobile and desktop (npm's lighthouse
+# with Debian's chromium); not part of `make test`.
+lighthouse: build
+	@[ -f $(LIGHTHOUSE) ] || npm install --silent --prefix build-tools lighthouse@12.2.3
+	./scripts/lighthouse.sh $(BUILD) $(LIGHTHOUSE)
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-tools

@@ -25,6 +25,7 @@ public:
     virtual void statusCall(WorkerChannel& channel) = 0;
 };
 
-// Writes the picture in the hand-over slot as a JPEG file into its path and empties the slot;
+// Writes the picture in the hand-over slot into its path (a WebP file for a name ending in
+// ".webp", otherwise a JPEG file) and empties the slot;
 // does nothing when the slot holds no picture or the path is empty.
 void savePictureInChannel(WorkerChannel& channel);

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
+
+#include "PictureScaling.h"
 
 // Where the first failing script of a run stood, so that the author can be pointed at it.
 struct ScriptErrorPlace {
@@ -11,6 +14,12 @@ struct ScriptErrorPlace {
     int line = 0;              // the line in that file; 0 when the report names none
     std::string message;       // the report's message, without its line end
     std::string record;  // what was being made: `item 3 "Tea"`, `category 10 "Mugs"`, or empty
+};
+
+// The sizes a record's pictures are written at; 0 by 0 for one that is not written or cannot
+// be read.
+struct PreparedPictureSizes {
+    PictureSize regular, icon;
 };
 
 // What a generation run shares across its stages. The script error record keeps the first
@@ -26,6 +35,9 @@ struct GenerationState {
     // A page (template text and script output together) may not grow beyond this; a script
     // printing without end would otherwise exhaust memory.
     size_t pageSizeLimit = 256u << 20;
+    // Measured before the first page, so scripts can print every picture's width and height.
+    std::map<std::string, PreparedPictureSizes> categoryPictures, itemPictures;
+    std::string lastChange;  // the day the catalog last changed, as YYYY-MM-DD
 
     // Records one script's result; only the first failure of a run is kept.
     void recordScriptResult(int code, const std::string& templatePath,

@@ -105,6 +105,25 @@ bool readJpeg(const std::string& bytes, Picture& picture, const DecodeLimit& lim
     return true;
 }
 
+bool readJpegSize(const std::string& path, PictureSize& size) {
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    if (!file) return false;
+    jpeg_decompress_struct info;
+    ErrorManager manager;
+    installErrorManager(manager);
+    info.err = &manager.base;
+    if (setjmp(manager.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file.get());
+    jpeg_read_header(&info, TRUE);
+    size = {static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 bool writeJpeg(const Picture& picture, const std::string& path, std::string* error) {
     if (picture.width <= 0 || picture.height <= 0 || picture.width > JPEG_MAX_DIMENSION ||
         picture.height > JPEG_MAX_DIMENSION) {

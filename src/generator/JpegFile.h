@@ -11,6 +11,9 @@ struct Picture;
 bool readJpeg(const std::string& bytes, Picture& picture, const DecodeLimit& limit,
               PictureSize& fullSize, std::string* error);
 
+// The size stored in a JPEG file's header, read without decoding the picture.
+bool readJpegSize(const std::string& path, PictureSize& size);
+
 // Writes a picture as a JPEG file with the settings used for every picture the program writes:
 // quality 80, progressive, colour, slow integer DCT, no optimised Huffman tables, no restart
 // markers, no smoothing, input gamma 1.0, and a JFIF header with density unit 0 and density 1:1.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BmpFile.h"
+#include "FileHandle.h"
 #include "GifFile.h"
 #include "JpegFile.h"
 #include "PngFile.h"
@@ -100,4 +101,15 @@ PictureConverter itemPictureConverter(Rgb background) {
         return convertPictureToJpeg(source, target, background, error);
     };
     return converter;
+}
+
+bool readPictureSize(const std::string& path, PictureSize& size) {
+    char start[2] = {0, 0};
+    {
+        FileHandle file(std::fopen(path.c_str(), "rb"));
+        if (!file || std::fread(start, 1, 2, file.get()) != 2) return false;
+    }
+    if (start[0] == '\xFF' && start[1] == '\xD8') return readJpegSize(path, size);
+    Picture picture;
+    return readPicture(path, picture, size, nullptr) && size.width > 0 && size.height > 0;
 }

@@ -29,3 +29,6 @@ bool convertPictureToJpeg(const std::string& source, const std::string& target, 
 
 // The spreadsheet import's pictures, checked and converted as above.
 PictureConverter itemPictureConverter(Rgb background);
+
+// The stored size of a picture file; a JPEG's is read from its header alone.
+bool readPictureSize(const std::string& path, PictureSize& size);

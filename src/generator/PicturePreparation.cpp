@@ -1,6 +1,7 @@
 #include "PicturePreparation.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "DataFolderIndex.h"
 #include "Picture.h"
@@ -8,6 +9,14 @@
 #include "PictureScaling.h"
 #include "WorkerServices.h"
 #include "catalog/MXCatalog.h"
+
+namespace {
+
+bool has(const std::string& letters, char letter) {
+    return letters.find(letter) != std::string::npos;
+}
+
+}  // namespace
 
 PicturePreparation::PicturePreparation(const MXCatalog& catalog, const DataFolderIndex& data,
                                        WorkerServices& worker)
@@ -17,38 +26,95 @@ PicturePreparation::PicturePreparation(const MXCatalog& catalog, const DataFolde
       data_(data),
       worker_(worker) {}
 
-void PicturePreparation::preparePictures(Kind kind, PictureBox box, PictureBox iconBox,
-                                         const std::string& skip) {
-    const bool regular = skip.find('r') == std::string::npos;
-    const bool icon = skip.find('i') == std::string::npos;
-    auto visit = [&](char letter, const auto& records) {
+PicturePreparation::Plan PicturePreparation::planFor(Kind kind, const TemplateSettings& s) {
+    const bool items = kind == Kind::Items;
+    const std::string& skip = items ? s.itemSkip : s.categorySkip;
+    const std::string& twice = items ? s.itemDouble : s.categoryDouble;
+    const std::string& webp = items ? s.itemWebp : s.categoryWebp;
+    Plan plan;
+    plan.letter = items ? 'i' : 'c';
+    plan.box = items ? s.itemBox : s.categoryBox;
+    plan.iconBox = items ? s.itemIconBox : s.categoryIconBox;
+    plan.regular = !has(skip, 'r');
+    plan.icon = !has(skip, 'i');
+    plan.doubleRegular = plan.regular && has(twice, 'r');
+    plan.doubleIcon = plan.icon && has(twice, 'i');
+    plan.webpRegular = plan.regular && has(webp, 'r');
+    plan.webpIcon = plan.icon && has(webp, 'i');
+    return plan;
+}
+
+std::map<std::string, PreparedPictureSizes> PicturePreparation::measurePictures(
+    Kind kind, const TemplateSettings& settings) {
+    const Plan plan = planFor(kind, settings);
+    std::map<std::string, PreparedPictureSizes> sizes;
+    auto visit = [&](const auto& records) {
         for (const auto& [id, record] : records) {
             if (!worker_.isRunning()) return;
-            worker_.reportStatus("Working on Image: " + record.Name);
-            prepareOne(letter, id, box, iconBox, regular, icon);
+            const std::string source = plan.letter + id + ".jpg";
+            if (!data_.has(source)) continue;
+            PreparedPictureSizes& written = sizes[id];
+            PictureSize full;
+            if (!readPictureSize(dataFolder_ + "/" + source, full)) continue;
+            if (plan.regular)
+                written.regular = writtenSize(full.width, full.height, plan.box.first, plan.box.second);
+            if (plan.icon)
+                written.icon = writtenSize(full.width, full.height, plan.iconBox.first, plan.iconBox.second);
         }
     };
     if (kind == Kind::Categories)
-        visit('c', catalog_.Categories);
+        visit(catalog_.Categories);
     else
-        visit('i', catalog_.Items);
+        visit(catalog_.Items);
+    return sizes;
 }
 
-void PicturePreparation::prepareOne(char letter, const std::string& id, PictureBox box,
-                                    PictureBox iconBox, bool regular, bool icon) {
+void PicturePreparation::preparePictures(Kind kind, const TemplateSettings& settings) {
+    const Plan plan = planFor(kind, settings);
+    auto visit = [&](const auto& records) {
+        for (const auto& [id, record] : records) {
+            if (!worker_.isRunning()) return;
+            worker_.reportStatus("Working on Image: " + record.Name);
+            prepareOne(plan, id);
+        }
+    };
+    if (kind == Kind::Categories)
+        visit(catalog_.Categories);
+    else
+        visit(catalog_.Items);
+}
+
+void PicturePreparation::prepareOne(const Plan& plan, const std::string& id) {
     // The index holds only names found in the data folder, so an ID that would lead elsewhere
     // never matches.
-    const std::string source = letter + id + ".jpg";
-    if (!data_.has(source) || !(regular || icon)) return;
+    const std::string source = plan.letter + id + ".jpg";
+    if (!data_.has(source) || !(plan.regular || plan.icon)) return;
+    // The sizes to write, each with its file name stem and whether a WebP twin goes beside it.
+    struct Target {
+        PictureSize size;
+        std::string stem;
+        bool webp;
+    };
+    auto targets = [&](int width, int height) {
+        std::vector<Target> list;
+        const std::string name = plan.letter + id;
+        if (plan.regular)
+            list.push_back({writtenSize(width, height, plan.box.first, plan.box.second), "r" + name, plan.webpRegular});
+        if (plan.doubleRegular)
+            list.push_back({doubleSize(width, height, plan.box.first, plan.box.second), "r" + name + "-2x", plan.webpRegular});
+        if (plan.icon)
+            list.push_back({writtenSize(width, height, plan.iconBox.first, plan.iconBox.second), "_" + name, plan.webpIcon});
+        if (plan.doubleIcon)
+            list.push_back({doubleSize(width, height, plan.iconBox.first, plan.iconBox.second), "_" + name + "-2x", plan.webpIcon});
+        return list;
+    };
     // A JPEG may be decoded at a fraction of its size, as long as it stays at least twice as
-    // large as the larger of the two pictures made from it.
+    // large as the largest picture made from it.
     auto decodeLimit = [&](int width, int height) {
         PictureSize least;
-        for (auto [wanted, b] : {std::pair{regular, box}, std::pair{icon, iconBox}}) {
-            if (!wanted) continue;
-            PictureSize s = fitInBox(width, height, b.first, b.second);
-            least.width = std::max(least.width, 2 * std::clamp(s.width, 1, kMaxStretchSide));
-            least.height = std::max(least.height, 2 * std::clamp(s.height, 1, kMaxStretchSide));
+        for (const Target& t : targets(width, height)) {
+            least.width = std::max(least.width, 2 * t.size.width);
+            least.height = std::max(least.height, 2 * t.size.height);
         }
         return least;
     };
@@ -61,13 +127,15 @@ void PicturePreparation::prepareOne(char letter, const std::string& id, PictureB
         worker_.reportStatus("Skipped Picture: " + source + " (" + error + ")");
         return;
     }
-    auto write = [&](PictureBox b, const char* prefix) {
-        const std::string name = prefix + (letter + id) + ".jpg";
-        Picture scaled = stretchPicture(picture, fitInBox(full.width, full.height, b.first, b.second));
-        // The scaled picture always has a writable size, so a failure is the disk's.
-        if (!worker_.handOverPicture(scaled, outputFolder_ + "/" + name, &error))
-            worker_.fail("cannot write " + name + ": " + error);
-    };
-    if (regular) write(box, "r");
-    if (icon && worker_.isRunning()) write(iconBox, "_");
+    for (const Target& t : targets(full.width, full.height)) {
+        const Picture scaled = stretchPicture(picture, t.size);
+        for (const char* extension : {".jpg", ".webp"}) {
+            if (extension[1] == 'w' && !t.webp) continue;
+            if (!worker_.isRunning()) return;
+            const std::string name = t.stem + extension;
+            // The scaled picture always has a writable size, so a failure is the disk's.
+            if (!worker_.handOverPicture(scaled, outputFolder_ + "/" + name, &error))
+                return worker_.fail("cannot write " + name + ": " + error);
+        }
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <string>
 
+#include "GenerationState.h"
 #include "TemplateSettings.h"
 
 class DataFolderIndex;
@@ -10,7 +12,8 @@ class WorkerServices;
 
 // Makes the regular-size pictures ("r" + c or i + ID + ".jpg") and icons ("_" + c or i + ID +
 // ".jpg") of every category or item that has a picture in the data folder, each fitted into its
-// box and written as JPEG through the worker's host.
+// box and written as JPEG through the worker's host. On request each also gets a double-size
+// rendition (name + "-2x.jpg") and WebP twins of the JPEGs (".webp").
 class PicturePreparation {
 public:
     enum class Kind { Categories, Items };
@@ -18,12 +21,23 @@ public:
     PicturePreparation(const MXCatalog& catalog, const DataFolderIndex& data,
                        WorkerServices& worker);
 
-    // Skip letters: "r" leaves out the regular-size pictures, "i" the icons.
-    void preparePictures(Kind kind, PictureBox box, PictureBox iconBox, const std::string& skip);
+    // The sizes every picture of the kind will be written at, by record ID, read from the
+    // pictures' headers.
+    std::map<std::string, PreparedPictureSizes> measurePictures(Kind kind,
+                                                                const TemplateSettings& settings);
+    void preparePictures(Kind kind, const TemplateSettings& settings);
 
 private:
-    void prepareOne(char letter, const std::string& id, PictureBox box, PictureBox iconBox,
-                    bool regular, bool icon);
+    // What the settings ask for one kind of record.
+    struct Plan {
+        char letter;
+        PictureBox box, iconBox;
+        bool regular, icon;              // not skipped
+        bool doubleRegular, doubleIcon;  // also at twice the size
+        bool webpRegular, webpIcon;      // also as WebP
+    };
+    static Plan planFor(Kind kind, const TemplateSettings& settings);
+    void prepareOne(const Plan& plan, const std::string& id);
 
     const MXCatalog& catalog_;
     std::string dataFolder_, outputFolder_;

@@ -18,6 +18,23 @@ PictureSize fitInBox(int pictureWidth, int pictureHeight, int first, int second)
     return size;
 }
 
+PictureSize writtenSize(int pictureWidth, int pictureHeight, int first, int second) {
+    const PictureSize fitted = fitInBox(pictureWidth, pictureHeight, first, second);
+    return {std::clamp(fitted.width, 1, kMaxStretchSide),
+            std::clamp(fitted.height, 1, kMaxStretchSide)};
+}
+
+PictureSize doubleSize(int pictureWidth, int pictureHeight, int first, int second) {
+    auto twice = [](int side) { return static_cast<int>(std::clamp(2LL * side, -1LL * kMaxStretchSide, 1LL * kMaxStretchSide)); };
+    const PictureSize single = writtenSize(pictureWidth, pictureHeight, first, second);
+    PictureSize doubled = writtenSize(pictureWidth, pictureHeight, twice(first), twice(second));
+    if (doubled.width > pictureWidth || doubled.height > pictureHeight)
+        doubled = {std::clamp(pictureWidth, 1, kMaxStretchSide),
+                   std::clamp(pictureHeight, 1, kMaxStretchSide)};
+    if (doubled.width < single.width || doubled.height < single.height) doubled = single;
+    return doubled;
+}
+
 namespace {
 
 // For each target position along one axis: the source pixels it covers and their weights,

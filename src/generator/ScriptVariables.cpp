@@ -1,6 +1,7 @@
 #include "ScriptVariables.h"
 
 #include <ctime>
+#include <map>
 #include <string>
 
 #include "DataFolderIndex.h"
@@ -24,6 +25,19 @@ public:
 private:
     KaloVariableDefiner& target_;
 };
+
+// The written sizes of a record's regular picture and icon, for records that have a picture.
+void pictureSizeVariables(VariableList& v, const char* prefix, const std::string& id,
+                          const std::map<std::string, PreparedPictureSizes>& measured) {
+    const auto found = measured.find(id);
+    if (found == measured.end()) return;
+    const std::string p = prefix;
+    const PreparedPictureSizes& s = found->second;
+    v.number(p + "picwidth::" + id, static_cast<float>(s.regular.width));
+    v.number(p + "picheight::" + id, static_cast<float>(s.regular.height));
+    v.number(p + "iconwidth::" + id, static_cast<float>(s.icon.width));
+    v.number(p + "iconheight::" + id, static_cast<float>(s.icon.height));
+}
 
 void categoryVariables(VariableList& v, const std::string& id, const MXCategory& c,
                        const DataFolderIndex& data) {
@@ -101,6 +115,7 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.text("$url", storeWebAddress(c));
     // Not among the historic variables: templates need it for absolute addresses (sitemaps).
     v.text("$storeurl", publishedStoreAddress(c));
+    v.text("$lastmod", state.lastChange);
     v.text("$bgurl", c.BgURL);
     v.text("$logourl", c.LogoURL);
     v.text("$email", orDefault(c.Email, kPlaceholderEmail));
@@ -123,9 +138,15 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.truth("@haslogopic", data.has("logo.gif"));
     v.truth("@hasbgpic", data.has("bg.gif"));
     v.number("%numcats", static_cast<float>(c.Categories.size()));
-    for (const auto& [id, category] : c.Categories) categoryVariables(v, id, category, data);
+    for (const auto& [id, category] : c.Categories) {
+        categoryVariables(v, id, category, data);
+        pictureSizeVariables(v, "&cat", id, state.categoryPictures);
+    }
     v.number("%numitems", static_cast<float>(c.Items.size()));
-    for (const auto& [id, item] : c.Items) itemVariables(v, id, item, data);
+    for (const auto& [id, item] : c.Items) {
+        itemVariables(v, id, item, data);
+        pictureSizeVariables(v, "&item", id, state.itemPictures);
+    }
 }
 
 void definePageVariables(KaloVariableDefiner& variables, const std::string& categoryId,

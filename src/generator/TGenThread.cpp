@@ -1,5 +1,8 @@
 #include "TGenThread.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -41,6 +44,32 @@ void measureLogo(const std::string& catalogFolder, GenerationState& state) {
         state.logoWidth = width;
         state.logoHeight = height;
     }
+}
+
+std::string lastChangeDate(const MXCatalog& catalog) {
+    std::time_t newest = 0;
+    if (catalog.Saved && !catalog.CatalogFolder.empty()) {
+        std::error_code ec;
+        auto consider = [&](const std::filesystem::path& path) {
+            std::error_code unreadable;
+            const auto written = std::filesystem::last_write_time(path, unreadable);
+            if (unreadable) return;
+            const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                std::chrono::file_clock::to_sys(written));
+            newest = std::max(newest, std::chrono::system_clock::to_time_t(system));
+        };
+        consider(catalog.CatalogFolder + "/info");
+        for (std::filesystem::directory_iterator it(catalog.CatalogFolder + "/data", ec), end;
+             !ec && it != end; it.increment(ec))
+            consider(it->path());
+    }
+    // Unsaved changes (or no saved catalog at all) are today's.
+    if (newest == 0) newest = std::time(nullptr);
+    std::tm day{};
+    gmtime_r(&newest, &day);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+    return text;
 }
 
 std::string elapsedTimeText(long seconds) {
@@ -140,6 +169,20 @@ void TGenThread::run() {
     worker.setCancelVisible(true);
     worker.refresh();
 
+    // Pages print the sizes of pictures made only after them, so the picture settings are read
+    // ahead of the pages and the sizes worked out from the pictures' headers.
+    PicturePreparation pictures(catalog_, data, worker);
+    {
+        const TemplateSettings ahead = readTemplateDescription(
+            description.get(), catalog_, [&] { return worker.isRunning(); },
+            [](const std::string&, const std::string&, const std::string&, const std::string&) {});
+        std::rewind(description.get());
+        state_.categoryPictures =
+            pictures.measurePictures(PicturePreparation::Kind::Categories, ahead);
+        state_.itemPictures = pictures.measurePictures(PicturePreparation::Kind::Items, ahead);
+        state_.lastChange = lastChangeDate(catalog_);
+    }
+
     PageScripts scripts(catalog_, state_, data, flags_.Running);
     PageExpander expander(catalog_, state_, data, scripts);
     PageSet pages(catalog_, packageFolder, data, expander, worker);
@@ -167,13 +210,8 @@ void TGenThread::run() {
                    settings.requiredVersion);
 
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
-    PicturePreparation pictures(catalog_, data, worker);
-    if (worker.isRunning())
-        pictures.preparePictures(PicturePreparation::Kind::Categories, settings.categoryBox,
-                                 settings.categoryIconBox, settings.categorySkip);
-    if (worker.isRunning())
-        pictures.preparePictures(PicturePreparation::Kind::Items, settings.itemBox,
-                                 settings.itemIconBox, settings.itemSkip);
+    if (worker.isRunning()) pictures.preparePictures(PicturePreparation::Kind::Categories, settings);
+    if (worker.isRunning()) pictures.preparePictures(PicturePreparation::Kind::Items, settings);
 
     if (!worker.failure().empty()) return endFailed(worker.failure());
     std::string message;

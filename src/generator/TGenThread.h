@@ -48,5 +48,9 @@ private:
 // by 0 without one.
 void measureLogo(const std::string& catalogFolder, GenerationState& state);
 
+// The day (YYYY-MM-DD, UTC) the catalog last changed, for sitemaps: the newest of the `info`
+// file and the data folder's files, or today while the catalog has unsaved changes.
+std::string lastChangeDate(const MXCatalog& catalog);
+
 // The closing "\nTime: [M min. ]S sec." of a final message.
 std::string elapsedTimeText(long seconds);

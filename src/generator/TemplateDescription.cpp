@@ -92,6 +92,12 @@ void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
             settings.categorySkip = lowerCased(line.second);
         else
             settings.itemSkip = line.second;
+    } else if (line.key == "doubleimage" || line.key == "webpimage") {
+        const bool isDouble = line.key == "doubleimage";
+        if (line.first == "category")
+            (isDouble ? settings.categoryDouble : settings.categoryWebp) = lowerCased(line.second);
+        else if (line.first == "item")
+            (isDouble ? settings.itemDouble : settings.itemWebp) = lowerCased(line.second);
     } else if (line.key == "version") {
         if (upperCased(line.first) == "MARLIX") settings.requiredVersion = lowerCased(line.second);
     }

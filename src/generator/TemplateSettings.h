@@ -19,5 +19,9 @@ struct TemplateSettings {
     PictureBox itemIconBox{80, 80};
     std::string categorySkip;  // "o": no copies, "r": no regular pictures, "i": no icons
     std::string itemSkip;
+    // Extra renditions, by the same letters ("r" regular pictures, "i" icons): a second one at
+    // twice the size ("-2x" before the extension), and WebP files beside the JPEGs.
+    std::string categoryDouble, itemDouble;
+    std::string categoryWebp, itemWebp;
     std::string requiredVersion = "1.00";
 };

@@ -7,3 +7,7 @@
 // Reads a still WebP file held in `bytes` (lossy or lossless, with or without alpha).
 // Transparent and half-transparent pixels are laid over `background`.
 bool readWebp(const std::string& bytes, Rgb background, Picture& picture, std::string* error);
+
+// Writes a picture as a lossy WebP file at quality 80, the JPEGs' quality. A file that could not
+// be completed is removed.
+bool writeWebp(const Picture& picture, const std::string& path, std::string* error);

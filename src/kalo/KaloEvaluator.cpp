@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "kalo/KaloInterpreter.h"
@@ -48,6 +49,31 @@ std::string EscapeHtml(std::string_view text) {
             case '"': escaped += "&quot;"; break;
             case '\'': escaped += "&#39;"; break;
             default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// The text as the inside of a JSON string: backslash, quote and control characters escaped, and
+// < > & written as \u003c \u003e \u0026 so the text is also safe inside an HTML <script>.
+std::string EscapeJson(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '"': escaped += "\\\""; break;
+            case '\\': escaped += "\\\\"; break;
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            case '\t': escaped += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&') {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned char>(c));
+                    escaped += code;
+                } else {
+                    escaped += c;
+                }
         }
     }
     return escaped;
@@ -212,7 +238,7 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
             return KaloValue::number(-v.number());
         }
         case kInt: case kFloat: case kString: case kBool: case kLength: case kRandomSeed:
-        case kRnd: case kUpper: case kLower: case kHtml:
+        case kRnd: case kUpper: case kLower: case kHtml: case kJson:
             return builtin(token->cls);
         case kSubstr: return substr();
         case kLiteral: return literal(token);
@@ -498,9 +524,10 @@ KaloValue KaloEvaluator::builtin(int cls) {
             // RND(0) has nothing to choose from: it yields 0 (the sequence still advances).
             return KaloValue::number(n == 0 ? 0.0f : static_cast<float>(value % n));
         }
-        case kHtml: {
+        case kHtml: case kJson: {
             std::string shown = v.isText() ? std::string() : v.toText();  // as PRINT shows it
-            return KaloValue::text(EscapeHtml(v.isText() ? v.text() : shown));
+            const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
+            return KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
         }
         default: {  // UPPER, LOWER
             if (!v.isText()) return fail(KaloStatus::kCaseNotText);

@@ -12,7 +12,7 @@ bool IsStatementKeyword(int c) {
            c == kReturn;
 }
 bool IsBinary(int c) { return c >= kEqual && c <= kCaret; }
-bool IsOneOperandBuiltin(int c) { return (c >= kInt && c <= kDefined) || c == kHtml; }
+bool IsOneOperandBuiltin(int c) { return (c >= kInt && c <= kDefined) || c == kHtml || c == kJson; }
 bool IsMultiArgumentCall(int c) { return c == kRetype || c == kSubstr || c == kIdentifier; }
 bool IsOperand(int c) { return c == kVariable || c == kLiteral; }
 bool EndsOperand(int c) { return c == kClose || IsOperand(c); }

@@ -36,6 +36,7 @@ const std::unordered_map<std::string_view, int>& ExactTexts() {
         {"LOWER", kLower}, {"L", kLower}, {"DEFINED", kDefined}, {"DEF", kDefined},
         {"RETURN", kReturn}, {"RETYPE", kRetype}, {"SUBSTR", kSubstr}, {",", kComma},
         {"HTML", kHtml},
+        {"JSON", kJson},
     };
     return texts;
 }

@@ -80,6 +80,7 @@ enum : int {
     // Added later: classes from here on keep the numbers above unchanged and take their binding
     // strength from KaloBindingStrength.
     kHtml = 66,  // a one-operand built-in, bound like UPPER
+    kJson = 67,  // likewise
 };
 
 // ORDER PRECEDENCE: the binary operators, weakest first, in one unbroken run; the one-operand
@@ -96,7 +97,9 @@ static_assert(kOpen < kEqual && kCaret < kInt && kDefined < kRetype && kRetype <
 
 // How strongly an operator binds in the layout pass: a waiting operator at least as strong as an
 // arriving one is applied first (ORDER PRECEDENCE).
-constexpr int KaloBindingStrength(int cls) { return cls == KaloClass::kHtml ? KaloClass::kUpper : cls; }
+constexpr int KaloBindingStrength(int cls) {
+    return cls == KaloClass::kHtml || cls == KaloClass::kJson ? KaloClass::kUpper : cls;
+}
 
 // One token of a program. The lexer makes them in text order; the layout pass relinks them into
 // prefix order through `next`. The remaining fields are caches the evaluator fills on first use.

@@ -3,7 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <tuple>
+#include <vector>
 
 #include "RunProgram.h"
 #include "TempFolder.h"
@@ -17,18 +27,20 @@ namespace {
 const std::string kHome = MARLIX_SOURCE_ROOT;
 const std::string kSample = kHome + "/Catalogs/Sample";
 
-// A copy of the sample catalog in `tmp`, with the output folder that the repository leaves out.
-std::string CopySample(const TempFolder& tmp) {
+// A copy of a catalog (by default the sample) in `tmp`, with the output folder that the
+// repository leaves out.
+std::string CopySample(const TempFolder& tmp, const std::string& source = kSample) {
     const std::string folder = tmp / "Sample";
     fs::create_directories(folder + "/output");
-    fs::copy(kSample + "/info", folder + "/info");
-    fs::copy(kSample + "/data", folder + "/data", fs::copy_options::recursive);
+    fs::copy(source + "/info", folder + "/info");
+    fs::copy(source + "/data", folder + "/data", fs::copy_options::recursive);
     return folder;
 }
 
-// A copy of the sample catalog using `templateName`, generated in a temporary folder.
-ProgramResult GenerateSample(const TempFolder& tmp, const std::string& templateName) {
-    const std::string folder = CopySample(tmp);
+// A copy of a catalog using `templateName`, generated in a temporary folder.
+ProgramResult GenerateSample(const TempFolder& tmp, const std::string& templateName,
+                             const std::string& source = kSample) {
+    const std::string folder = CopySample(tmp, source);
     MXCatalog catalog;
     catalog.CatalogFolder = folder;
     EXPECT_TRUE(catalog.Load(kHome));
@@ -68,10 +80,22 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
         EXPECT_EQ(page.find("***ERROR***"), std::string::npos) << name;
         EXPECT_EQ(page.find("!!"), std::string::npos) << name;  // every tag replaced
         EXPECT_NE(page.find("</html>"), std::string::npos) << name;
+        // Every picture has its size, so nothing moves while pictures arrive, and every file a
+        // picture names was written.
+        for (size_t at = page.find("<img "); at != std::string::npos; at = page.find("<img ", at + 1)) {
+            const std::string tag = page.substr(at, page.find('>', at) - at);
+            EXPECT_TRUE(std::regex_search(tag, std::regex(" width=\"[1-9][0-9]*\" height=\"[1-9][0-9]*\"")))
+                << name << ": " << tag;
+        }
+        const std::regex picture("(?:src|srcset)=\"([^\" ]+\\.(?:jpg|webp|gif))|, ([^\" ]+) 2x");
+        for (std::sregex_iterator it(page.begin(), page.end(), picture), end; it != end; ++it) {
+            const std::string file = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            EXPECT_TRUE(fs::exists(output + "/" + file)) << name << ": " << file;
+        }
     }
-    // front page, categories, items, and Modern's cart and thank-you pages
+    // front page, "Page not found", categories, items, and Modern's cart and thank-you pages
     const bool cart = std::string(GetParam()) == "Modern";
-    EXPECT_EQ(pages, 1 + 7 + 25 + (cart ? 2 : 0));
+    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + (cart ? 2 : 0));
     EXPECT_EQ(fs::exists(output + "/cart.js"), cart);
     for (const char* file : {"index.html", "sitemap.xml", "robots.txt", "logo.gif"})
         EXPECT_TRUE(fs::exists(output + "/" + file)) << file;
@@ -86,3 +110,119 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "Classic"));
+
+namespace {
+
+std::string Text(const QJsonValue& value) { return value.toString().toStdString(); }
+
+std::string Price(float price) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", price);
+    return text;
+}
+
+std::string EscapedHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// The JSON-LD blocks of a page, by their @type.
+std::map<std::string, QJsonObject> StructuredData(const std::string& page) {
+    std::map<std::string, QJsonObject> found;
+    const std::string open = "<script type=\"application/ld+json\">";
+    for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        const size_t end = page.find("</script>", at);
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(
+            QByteArray::fromStdString(page.substr(at, end - at)), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+        found[Text(json.object()["@type"])] = json.object();
+    }
+    return found;
+}
+
+}  // namespace
+
+class StoreForSearchEngines
+    : public testing::TestWithParam<std::tuple<const char*, const char*>> {};
+
+// Every item page names its product safely in the page and describes it as the catalog holds it:
+// a Product with one Offer per article, and the trail of categories that leads to it.
+TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThem) {
+    const auto [catalogFolder, package] = GetParam();
+    TempFolder tmp;
+    ProgramResult run = GenerateSample(tmp, package, kHome + "/" + catalogFolder);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    MXCatalog catalog;
+    catalog.CatalogFolder = tmp / "Sample";
+    ASSERT_TRUE(catalog.Load(kHome));
+    const std::string base = catalog.URL + "/";
+
+    for (const auto& [id, item] : catalog.Items) {
+        SCOPED_TRACE("item " + id);
+        const std::string page = ReadFileBytes(catalog.CatalogFolder + "/output/item" + id + ".html");
+        EXPECT_NE(page.find("<h1>" + EscapedHtml(item.Name) + "</h1>"), std::string::npos);
+        auto data = StructuredData(page);
+
+        const QJsonObject product = data["Product"];
+        EXPECT_EQ(Text(product["name"]), item.Name);
+        EXPECT_EQ(Text(product["sku"]), item.SKU);
+        EXPECT_EQ(Text(product["description"]), item.ShortDesc);
+        const bool hasPicture = fs::exists(catalog.CatalogFolder + "/data/i" + id + ".jpg");
+        EXPECT_EQ(Text(product["image"]), hasPicture ? base + "ri" + id + ".jpg" : "");
+
+        // One offer for an item without variants, else one per variant in the catalog's order.
+        std::vector<std::array<std::string, 3>> articles;  // SKU, name, price
+        for (const auto& [variantId, variant] : item.Variants)
+            articles.push_back({variant.SKU, item.Name + " " + variant.Name, Price(variant.Price)});
+        if (articles.empty()) articles.push_back({item.SKU, item.Name, Price(item.Price)});
+        const QJsonArray offers = product["offers"].toArray();
+        ASSERT_EQ(offers.size(), static_cast<qsizetype>(articles.size()));
+        for (size_t n = 0; n < articles.size(); ++n) {
+            const QJsonObject offer = offers[static_cast<qsizetype>(n)].toObject();
+            EXPECT_EQ(Text(offer["@type"]), "Offer");
+            EXPECT_EQ(Text(offer["sku"]), articles[n][0]);
+            EXPECT_EQ(Text(offer["name"]), articles[n][1]);
+            EXPECT_EQ(Text(offer["price"]), articles[n][2]);
+            EXPECT_EQ(Text(offer["priceCurrency"]), catalog.Currency);
+            EXPECT_EQ(Text(offer["availability"]), "https://schema.org/InStock");
+            EXPECT_EQ(Text(offer["url"]), base + "item" + id + ".html");
+        }
+
+        // Home, the categories from the top down to the item's first one, then the item.
+        std::vector<std::pair<std::string, std::string>> trail;  // name, address
+        for (std::string c = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0]; !c.empty();
+             c = catalog.Categories[c].Parent)
+            trail.insert(trail.begin(), {catalog.Categories[c].Name, base + "cat" + c + ".html"});
+        trail.insert(trail.begin(), {"Home", base + "index.html"});
+        trail.push_back({item.Name, ""});
+        const QJsonArray crumbs = data["BreadcrumbList"]["itemListElement"].toArray();
+        ASSERT_EQ(crumbs.size(), static_cast<qsizetype>(trail.size()));
+        for (size_t n = 0; n < trail.size(); ++n) {
+            const QJsonObject crumb = crumbs[static_cast<qsizetype>(n)].toObject();
+            EXPECT_EQ(crumb["position"].toInt(), static_cast<int>(n + 1));
+            EXPECT_EQ(Text(crumb["name"]), trail[n].first);
+            EXPECT_EQ(Text(crumb["item"]), trail[n].second);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CatalogsAndPackages, StoreForSearchEngines,
+    testing::Combine(testing::Values("Catalogs/Sample", "tests/cli/Hostile"),
+                     testing::Values("Modern", "Classic")),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param)[0] == 'C' ? "Sample" : "Hostile") +
+               std::get<1>(info.param);
+    });

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <webp/decode.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -439,4 +442,76 @@ TEST(Generation, AnIdThatWouldLeadOutOfTheOutputFolderIsSkipped) {
     EXPECT_FALSE(fs::exists(shop.home / "x.html"));
     EXPECT_FALSE(fs::exists(shop.catalog.CatalogFolder + "/x.html"));
     EXPECT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+}
+
+TEST(Generation, PagesKnowTheSizeOfEveryPictureAndExtraRenditionsAreWritten) {
+    // The picture lines come after the page that prints the sizes: they hold all the same.
+    ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+main:index:html
+iimage:100:100
+doubleimage:item:ri
+webpimage:item:r
+webpimage:category:i
+-- Templates/shop/index.html --
+<!-- BEGINKALO
+SORT KEYS OF &ITEMNAME TO &IDS
+FOR %I := 1 TO %NUMITEMS [
+  SET $ID := &IDS(%I)
+  PRINTLN [ $ID " " &ITEMPICWIDTH($ID) "x" &ITEMPICHEIGHT($ID) " " &ITEMICONWIDTH($ID) "x" &ITEMICONHEIGHT($ID) ]
+]
+PRINTLN [ "10 " &CATPICWIDTH("10") "x" &CATPICHEIGHT("10") " " &CATICONWIDTH("10") "x" &CATICONHEIGHT("10") ]
+PRINTLN [ DEFINED &CATPICWIDTH("20") " " $LASTMOD ]
+ENDKALO -->
+)");
+    const std::string output = shop.catalog.CatalogFolder + "/output/";
+    RunRecord run = Generate(shop);
+    ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+
+    // i100 is no picture: its sizes are 0; category 20 has none, so it has no sizes at all.
+    EXPECT_EQ(shop.output("index.html"),
+              "100 0x0 0x0\n200 1x100 1x80\n300 100x74 80x59\n10 200x100 80x40\nFALSE " +
+                  lastChangeDate(shop.catalog) + "\n\n");
+
+    // Every size a page printed is the size of the file written.
+    const std::pair<const char*, PictureSize> files[] = {
+        {"ri300.jpg", {100, 74}},     {"ri300-2x.jpg", {200, 149}}, {"_i300.jpg", {80, 59}},
+        {"_i300-2x.jpg", {160, 119}}, {"ri200-2x.jpg", {1, 200}},   {"rc10.jpg", {200, 100}},
+        {"_c10.jpg", {80, 40}}};
+    for (const auto& [name, size] : files) EXPECT_EQ(SizeOf(output + name), size) << name;
+    for (const auto& [name, size] : std::initializer_list<std::pair<const char*, PictureSize>>{
+             {"ri300.webp", {100, 74}}, {"ri300-2x.webp", {200, 149}}, {"_c10.webp", {80, 40}}}) {
+        const std::string bytes = ReadFileBytes(output + name);
+        int width = 0, height = 0;
+        EXPECT_TRUE(WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                &width, &height)) << name;
+        EXPECT_EQ((PictureSize{width, height}), size) << name;
+    }
+    // WebP only where asked: not for item icons, not for category pictures.
+    for (const char* name : {"_i300.webp", "_i300-2x.webp", "rc10.webp", "rc10-2x.jpg"})
+        EXPECT_FALSE(fs::exists(output + name)) << name;
+}
+
+TEST(Generation, TheLastChangeIsTheNewestCatalogFileOrTodayWhenUnsaved) {
+    ShopFixture shop(kShop);
+    const auto day = [](int year, int month, int date) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = date;
+        t.tm_hour = 12;
+        return fs::file_time_type::clock::from_sys(
+            std::chrono::system_clock::from_time_t(timegm(&t)));
+    };
+    for (const auto& entry : fs::directory_iterator(shop.catalog.CatalogFolder + "/data"))
+        fs::last_write_time(entry.path(), day(2024, 3, 1));
+    fs::last_write_time(shop.catalog.CatalogFolder + "/info", day(2025, 6, 30));
+    fs::last_write_time(shop.catalog.CatalogFolder + "/data/i300.jpg", day(2025, 7, 2));
+    EXPECT_EQ(lastChangeDate(shop.catalog), "2025-07-02");
+
+    shop.catalog.Saved = false;
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, "%Y-%m-%d", std::gmtime(&now));
+    EXPECT_EQ(lastChangeDate(shop.catalog), today);
 }

@@ -43,6 +43,23 @@ TEST(Pictures, FitInBoxKeepsTheSinglePrecisionRatioAndTruncates) {
             << c.w << "x" << c.h << " in " << c.first << "," << c.second;
 }
 
+TEST(Pictures, DoubleSizeRenditionsNeverEnlargeBeyondThePicture) {
+    struct Case {
+        int w, h, box;
+        PictureSize single, doubled;
+    } cases[] = {
+        {1024, 768, 100, {100, 74}, {200, 149}},    // room for twice the size
+        {640, 480, 600, {600, 449}, {640, 480}},    // only the picture's own size
+        {300, 200, 600, {600, 400}, {600, 400}},    // already enlarged: no smaller than single
+        {3, 1000, 200, {1, 200}, {1, 400}},         // sides stay at least 1
+        {9000, 9000, 3000, {3000, 3000}, {4096, 4096}},  // at most the largest side
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(writtenSize(c.w, c.h, c.box, c.box), c.single) << c.w << "x" << c.h;
+        EXPECT_EQ(doubleSize(c.w, c.h, c.box, c.box), c.doubled) << c.w << "x" << c.h;
+    }
+}
+
 TEST(Pictures, StretchAveragesAreasAndKeepsSidesPositive) {
     Picture two;
     two.resize(2, 1);

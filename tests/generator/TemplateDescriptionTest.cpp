@@ -64,7 +64,11 @@ TEST(TemplateDescription, SettingLinesFillTheSettings) {
         "ignoreimage:category:RiO\n"
         "ignoreimage:item:R\n"
         "version:other:9\n"
-        "version:Marlix:1.5A\n");
+        "version:Marlix:1.5A\n"
+        "doubleimage:item:rI\n"
+        "webpimage:category:r\n"
+        "webpimage:Item:i\n"    // neither "category" nor "item": ignored
+        "anything:new:here\n");  // a line of a later version: ignored
     EXPECT_EQ(r.settings.categoryBox.first, 200);
     EXPECT_EQ(r.settings.categoryBox.second, 300);
     EXPECT_EQ(r.settings.itemBox.first, 90);
@@ -74,6 +78,10 @@ TEST(TemplateDescription, SettingLinesFillTheSettings) {
     EXPECT_EQ(r.settings.categorySkip, "rio");
     EXPECT_EQ(r.settings.itemSkip, "R");
     EXPECT_EQ(r.settings.requiredVersion, "1.5a");
+    EXPECT_EQ(r.settings.itemDouble, "ri");
+    EXPECT_EQ(r.settings.categoryDouble, "");
+    EXPECT_EQ(r.settings.categoryWebp, "r");
+    EXPECT_EQ(r.settings.itemWebp, "");
 }
 
 TEST(TemplateDescription, ReadingStopsWhenTheRunIsCancelled) {
