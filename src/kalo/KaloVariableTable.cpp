@@ -11,9 +11,12 @@ const KaloValue* KaloVariableTable::find(std::string_view name) const {
 }
 
 KaloValue* KaloVariableTable::insert(std::string_view name, KaloValue value) {
-    auto at = entries_.find(name);
-    if (at == entries_.end()) at = entries_.emplace(std::string(name), KaloValue()).first;
-    at->second = std::move(value);
+    // One walk down the tree finds the entry or where a new one goes.
+    auto at = entries_.lower_bound(name);
+    if (at == entries_.end() || at->first != name)
+        at = entries_.emplace_hint(at, std::string(name), std::move(value));
+    else
+        at->second = std::move(value);
     return &at->second;
 }
 
