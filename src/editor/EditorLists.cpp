@@ -77,18 +77,3 @@ int SelectedRow(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->row(selected.first());
 }
-
-void EraseFirst(std::vector<std::string>& ids, const std::string& id) {
-    auto found = std::find(ids.begin(), ids.end(), id);
-    if (found != ids.end()) ids.erase(found);
-}
-
-void SortUnique(std::vector<std::string>& ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-}
-
-void AddSorted(std::vector<std::string>& ids, const std::string& id) {
-    ids.push_back(id);
-    SortUnique(ids);
-}

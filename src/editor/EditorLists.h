@@ -30,12 +30,3 @@ std::string SelectedRowKey(const QListWidget* list);
 
 // The index of the single selected row, or -1.
 int SelectedRow(const QListWidget* list);
-
-// Removes the first occurrence of `id` from `ids`, if any.
-void EraseFirst(std::vector<std::string>& ids, const std::string& id);
-
-// Sorts `ids` byte-wise and drops repeats.
-void SortUnique(std::vector<std::string>& ids);
-
-// Appends `id`, then sorts `ids` byte-wise and drops repeats.
-void AddSorted(std::vector<std::string>& ids, const std::string& id);

@@ -37,7 +37,7 @@ bool PicturePreview::LoadFile(const QString& path, QString* error) {
     Picture loaded;
     PictureSize fullSize;
     std::string why;
-    if (!readPicture(ToCatalogText(path), loaded, fullSize, &why)) {
+    if (!readPicture(ToCatalogText(path), loaded, fullSize, &why, {}, background_)) {
         if (error) *error = FromCatalogText(why);
         return false;
     }

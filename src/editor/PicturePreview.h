@@ -18,11 +18,14 @@ public:
 
     // Hidden, 75 by 60, without a picture.
     void Reset();
-    // Reads a GIF, JPEG or BMP file, told apart by its content. On success the preview shows it,
-    // fitted; on failure nothing changes and `error` says why.
+    // Reads a GIF, JPEG, BMP, PNG or WebP file, told apart by its content. On success the
+    // preview shows it, fitted; on failure nothing changes and `error` says why.
     bool LoadFile(const QString& path, QString* error);
+    // The colour transparent pictures are laid over from now on: the store's page background.
+    void SetBackground(Rgb colour) { background_ = colour; }
     const Picture& picture() const { return picture_; }
 
 private:
     Picture picture_;
+    Rgb background_;
 };

@@ -23,7 +23,7 @@ public:
     // make folders in it.
     virtual std::optional<QString> ChooseFolder(const QString& title, const QString& startFolder,
                                                 bool allowNewFolder) = 0;
-    // An open-picture dialog for GIF, JPEG and BMP files; nothing when the user cancels.
+    // An open-picture dialog for GIF, JPEG, BMP, PNG and WebP files; nothing when the user cancels.
     virtual std::optional<QString> ChoosePicture(const QString& title,
                                                  const QString& startFolder) = 0;
 };

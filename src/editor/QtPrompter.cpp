@@ -62,8 +62,9 @@ std::optional<QString> QtPrompter::ChooseFolder(const QString& title, const QStr
 std::optional<QString> QtPrompter::ChoosePicture(const QString& title, const QString& startFolder) {
     const QString file = QFileDialog::getOpenFileName(
         parent_, title, startFolder,
-        "All (*.gif *.jpg *.jpeg *.bmp);;GIF Image (*.gif);;JPEG Image File (*.jpg);;"
-        "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+        "All (*.gif *.jpg *.jpeg *.bmp *.png *.webp);;GIF Image (*.gif);;"
+        "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;PNG Image (*.png);;"
+        "WebP Image (*.webp)");
     if (file.isEmpty()) return std::nullopt;
     return file;
 }

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "TFormCatInfo.h"
 #include "TFormMain.h"
+#include "catalog/CatalogRules.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ void TFormCat::LMDButtonRemoveClick() {
         return;
     }
     const std::string id = found->first;
-    const MXCategory& category = found->second;
-    if (!category.ItemIDs.empty() || !category.Children.empty()) {
+    if (!CategoryRemovable(catalog, id)) {
         main_.Prompts().ShowMessage(kRemoveCaption, "Categories must be empty to be removed.",
                                     PromptIcon::Error);
         return;
@@ -71,8 +71,7 @@ void TFormCat::LMDButtonRemoveClick() {
     if (main_.Prompts().Ask(kRemoveCaption, "Are you sure you want to remove this category?",
                             {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
         return;
-    for (auto& [key, other] : catalog.Categories) EraseFirst(other.Children, id);
-    catalog.Categories.erase(id);
+    RemoveCategory(catalog, id);
     catalog.Saved = false;
     main_.SetStatus("Category Removed.");
     main_.RefreshStoreInfo();

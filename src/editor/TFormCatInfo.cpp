@@ -10,16 +10,18 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <algorithm>
 
 #include "CatalogText.h"
 #include "EditorLists.h"
 #include "OkCancelRow.h"
+#include "PicturePreview.h"
 #include "PageHost.h"
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormCat.h"
 #include "TFormMain.h"
+#include "catalog/CatalogRules.h"
+#include "generator/PictureFile.h"
 #include "catalog/RecordId.h"
 
 namespace {
@@ -100,6 +102,7 @@ void TFormCatInfo::LoadNewCategory() {
     LMDMemoCatDesc->clear();
     LMDCheckBoxNoParent->setChecked(false);
     Picture->Reset();
+    Picture->Preview->SetBackground(pageBackground(catalog));
     ID->setText("0");
     ListBoxCategory->clear();
     ListCategoryTree(ListBoxCategory, catalog, {});
@@ -114,20 +117,13 @@ void TFormCatInfo::LoadCategory(const std::string& id) {
     LMDCatName->setText(FromCatalogText(category.Name));
     LMDMemoCatDesc->setPlainText(FromCatalogLines(category.Desc));
     LMDCheckBoxNoParent->setChecked(false);
+    Picture->Preview->SetBackground(pageBackground(catalog));
     Picture->ShowStored(RecordPicturePath(catalog, "c", id));
     ID->setText(FromCatalogText(id));
 
     // The category and everything below it cannot become its parent: that would make a cycle.
-    std::vector<std::string> excluded{id};
-    for (size_t at = 0; at < excluded.size(); ++at) {
-        auto found = catalog.Categories.find(excluded[at]);
-        if (found == catalog.Categories.end()) continue;
-        for (const std::string& child : found->second.Children)
-            if (std::find(excluded.begin(), excluded.end(), child) == excluded.end())
-                excluded.push_back(child);
-    }
     ListBoxCategory->clear();
-    ListCategoryTree(ListBoxCategory, catalog, excluded);
+    ListCategoryTree(ListBoxCategory, catalog, CategoryWithDescendants(catalog, id));
     if (auto parent = catalog.Categories.find(category.Parent);
         !category.Parent.empty() && parent != catalog.Categories.end()) {
         const int row = parent->second.ListRow;
@@ -146,7 +142,7 @@ void TFormCatInfo::LoadCategory(const std::string& id) {
 
 void TFormCatInfo::LMDButtonOKClick() {
     MXCatalog& catalog = main_.Catalog();
-    if (LMDCatName->text().isEmpty()) {
+    if (!CategoryNameComplete(ToCatalogText(LMDCatName->text()))) {
         main_.Prompts().ShowMessage(kErrorCaption, "You must supply a catagory name.",
                                     PromptIcon::Error);
         return;
@@ -164,15 +160,8 @@ void TFormCatInfo::LMDButtonOKClick() {
     category.Desc = ToCatalogLines(LMDMemoCatDesc->toPlainText());
     Picture->Apply(RecordPicturePath(catalog, "c", id));
     catalog.Saved = false;
-    if (auto old = catalog.Categories.find(category.Parent);
-        !category.Parent.empty() && old != catalog.Categories.end())
-        EraseFirst(old->second.Children, id);
-    category.Parent.clear();
-    if (auto parent = catalog.Categories.find(parentId);
-        !parentId.empty() && parent != catalog.Categories.end()) {
-        category.Parent = parentId;
-        AddSorted(parent->second.Children, id);
-    }
+    // The list never offers the category or one below it, so the move cannot make a cycle.
+    ReparentCategory(catalog, id, parentId);
     main_.RefreshStoreInfo();
     Done("Category Updated: " + LMDCatName->text());
 }

@@ -17,7 +17,9 @@
 #include "Prompter.h"
 #include "TFormMain.h"
 #include "catalog/CatalogFolder.h"
+#include "catalog/CatalogSettings.h"
 #include "generator/GifWriter.h"
+#include "generator/PictureFile.h"
 
 namespace {
 
@@ -36,19 +38,6 @@ void AddPictureRow(QFormLayout* form, const QString& label, const QString& hint,
     row->addWidget(remove);
     row->addStretch(1);
     form->addRow(caption, row);
-}
-
-// The address without one trailing "/", unless it is no longer than "http://".
-std::string TrimUrl(std::string url) {
-    if (url.size() > 7 && url.back() == '/') url.pop_back();
-    return url;
-}
-
-// The catalog path without one leading and one trailing "/".
-std::string TrimPath(std::string path) {
-    if (!path.empty() && path.front() == '/') path.erase(0, 1);
-    if (!path.empty() && path.back() == '/') path.pop_back();
-    return path;
 }
 
 }  // namespace
@@ -132,6 +121,8 @@ void TFormGeneral::LoadGeneralPage() {
     LMDEditKeywords->setText(FromCatalogText(c.Keywords));
     LMDEditDesc->setText(FromCatalogText(c.Desc));
     LMDMemoWelcomeMsg->setPlainText(FromCatalogLines(c.WelcomeMsg));
+    for (StorePicture* picture : {&logo_, &background_})
+        picture->preview->SetBackground(pageBackground(c));
     ShowStored(logo_);
     ShowStored(background_);
 }

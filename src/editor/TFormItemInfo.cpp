@@ -17,12 +17,15 @@
 #include "EditorLists.h"
 #include "NumberEdit.h"
 #include "OkCancelRow.h"
+#include "PicturePreview.h"
 #include "PageHost.h"
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormItems.h"
 #include "TFormMain.h"
 #include "TFormVariants.h"
+#include "catalog/CatalogRules.h"
+#include "generator/PictureFile.h"
 #include "catalog/RecordId.h"
 
 namespace {
@@ -40,10 +43,6 @@ QPushButton* NewButton(const char* objectName, const QString& text, const QStrin
     button->setObjectName(objectName);
     button->setToolTip(hint);
     return button;
-}
-
-QString Upper(const std::string& text) {
-    return FromCatalogText(text).toUpper();
 }
 
 }  // namespace
@@ -177,6 +176,7 @@ void TFormItemInfo::LoadNewItem() {
     ComboBoxQtySel->setCurrentIndex(QtyTextBox);
     LMDMemoLDesc->clear();
     Picture->Reset();
+    Picture->Preview->SetBackground(pageBackground(catalog));
     ID->setText("0");
     ListBoxCategory->clear();
     ListCategoryTree(ListBoxCategory, catalog, {});
@@ -204,6 +204,7 @@ void TFormItemInfo::LoadItem(const std::string& id) {
     ComboBoxQtySel->setCurrentIndex(item.QtySelect);
     LMDEditSDesc->setText(FromCatalogText(item.ShortDesc));
     LMDMemoLDesc->setPlainText(FromCatalogLines(item.LongDesc));
+    Picture->Preview->SetBackground(pageBackground(catalog));
     Picture->ShowStored(RecordPicturePath(catalog, "i", id));
     ID->setText(FromCatalogText(id));
 
@@ -220,34 +221,33 @@ void TFormItemInfo::LoadItem(const std::string& id) {
         InsertByName(ListBoxVariants, variant.Name, variantId);
 }
 
-// The name and SKU must not be another item's or one of another item's stored variants'; names
-// compare without regard to case.
+// The item as OK would store it, with its working variants, against the rest of the catalog.
 bool TFormItemInfo::NameOrSkuInUse() const {
-    const std::string self = ToCatalogText(ID->text());
-    const std::string sku = ToCatalogText(LMDEditSKU->text());
-    const QString name = LMDEditName->text().toUpper();
-    auto refuse = [this](const char* text) {
-        main_.Prompts().ShowMessage(kErrorCaption, text, PromptIcon::Error);
-        return true;
-    };
-    for (const auto& [itemId, item] : main_.Catalog().Items) {
-        if (itemId == self) continue;
-        if (item.SKU == sku) return refuse("The SKU you entered is already in use.");
-        if (Upper(item.Name) == name) return refuse("The Item Name you entered is already in use.");
-        for (const auto& [variantId, variant] : item.Variants) {
-            if (variant.SKU == sku) return refuse("The SKU you entered is already in use.");
-            if (Upper(variant.Name) == name)
-                return refuse("The Item Name you entered is already in use.");
-        }
-    }
-    return false;
+    const MXCatalog& catalog = main_.Catalog();
+    MXItem candidate;
+    candidate.ID = ToCatalogText(ID->text());
+    candidate.SKU = ToCatalogText(LMDEditSKU->text().trimmed());
+    candidate.Name = ToCatalogText(LMDEditName->text().trimmed());
+    candidate.Variants = WorkingVariants;
+    RecordNames names(catalog);
+    if (auto stored = catalog.Items.find(candidate.ID); stored != catalog.Items.end())
+        names.Remove(stored->second);
+    names.Add(candidate);
+    const ItemRule rule = CheckItem(names, candidate);
+    if (rule == ItemRule::Ok) return false;
+    main_.Prompts().ShowMessage(kErrorCaption,
+                                rule == ItemRule::NameInUse
+                                    ? "The Item Name you entered is already in use."
+                                    : "The SKU you entered is already in use.",
+                                PromptIcon::Error);
+    return true;
 }
 
 void TFormItemInfo::LMDButtonOKClick() {
     MXCatalog& catalog = main_.Catalog();
     Prompter& prompts = main_.Prompts();
-    if (LMDEditSKU->text().isEmpty() || LMDEditName->text().isEmpty() ||
-        LMDMaskEditPrice->text().isEmpty()) {
+    if (!ItemFieldsComplete(ToCatalogText(LMDEditSKU->text()), ToCatalogText(LMDEditName->text()),
+                            ToCatalogText(LMDMaskEditPrice->text()))) {
         prompts.ShowMessage(kErrorCaption,
                             "The following fields are mandatory: SKU, Name and Retail Price",
                             PromptIcon::Error);
@@ -297,18 +297,12 @@ void TFormItemInfo::LMDButtonOKClick() {
     Picture->Apply(RecordPicturePath(catalog, "i", id));
     catalog.Saved = false;
 
-    item.CategoryIDs.clear();
-    for (auto& [categoryId, category] : catalog.Categories) {
-        const bool member = category.ListRow >= 0 && category.ListRow < ListBoxCategory->count() &&
-                            ListBoxCategory->item(category.ListRow)->isSelected();
-        if (member) {
-            AddSorted(category.ItemIDs, id);
-            item.CategoryIDs.push_back(categoryId);
-        } else {
-            EraseFirst(category.ItemIDs, id);
-            SortUnique(category.ItemIDs);
-        }
-    }
+    std::vector<std::string> chosen;
+    for (const auto& [categoryId, category] : catalog.Categories)
+        if (category.ListRow >= 0 && category.ListRow < ListBoxCategory->count() &&
+            ListBoxCategory->item(category.ListRow)->isSelected())
+            chosen.push_back(categoryId);
+    FileItem(catalog, id, chosen);
     main_.RefreshStoreInfo();
     Done("Item Updated: (" + LMDEditSKU->text() + ") " + LMDEditName->text());
 }

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "TFormItemInfo.h"
 #include "TFormMain.h"
+#include "catalog/CatalogRules.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ void TFormItems::LMDButtonRemoveClick() {
     if (main_.Prompts().Ask(kRemoveCaption, "Are you sure you want to remove this item?",
                             {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
         return;
-    for (auto& [key, category] : catalog.Categories) EraseFirst(category.ItemIDs, id);
-    catalog.Items.erase(id);
+    RemoveItem(catalog, id);
     catalog.Saved = false;
     main_.SetStatus("Item Removed.");
     main_.RefreshStoreInfo();

@@ -5,14 +5,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <set>
 
 #include "CatalogText.h"
 #include "NumberEdit.h"
 #include "OkCancelRow.h"
 #include "Prompter.h"
 #include "TFormMain.h"
-#include "catalog/RecordId.h"
+#include "catalog/CatalogRules.h"
 
 namespace {
 
@@ -93,28 +92,31 @@ void TFormVariants::LoadVariant(const std::string& id) {
     LMDMaskEditWeight->setText(ShowDecimal(variant.Weight));
 }
 
-// The catalog as stored is tested, not the working set: every item's SKU and every stored
-// variant's SKU but this variant's own.
+// Against every item and stored variant of the catalog but this variant, and the item's other
+// working variants.
 bool TFormVariants::SkuInUse(const std::string& sku) const {
-    const std::string self = ToCatalogText(ID->text());
-    for (const auto& [itemId, item] : main_.Catalog().Items) {
-        if (item.SKU == sku) return true;
-        for (const auto& [variantId, variant] : item.Variants)
-            if (variantId != self && variant.SKU == sku) return true;
-    }
-    return false;
+    MXVariant candidate;
+    candidate.ID = ToCatalogText(ID->text());
+    if (candidate.ID == "0") candidate.ID.clear();
+    candidate.SKU = sku;
+    candidate.Name = ToCatalogText(LMDEditName->text().trimmed());
+    std::vector<const MXVariant*> siblings;
+    for (const auto& [variantId, variant] : working_) siblings.push_back(&variant);
+    return CheckVariant(RecordNames(main_.Catalog()), {}, candidate, siblings) ==
+           ItemRule::SkuInUse;
 }
 
 void TFormVariants::LMDButtonOKClick() {
     Prompter& prompts = main_.Prompts();
-    if (LMDEditSKU->text().isEmpty() || LMDEditName->text().isEmpty() ||
-        LMDMaskEditPrice->text().isEmpty() || LMDMaskEditWeight->text().isEmpty()) {
+    if (!VariantFieldsComplete(ToCatalogText(LMDEditSKU->text()), ToCatalogText(LMDEditName->text()),
+                               ToCatalogText(LMDMaskEditPrice->text()),
+                               ToCatalogText(LMDMaskEditWeight->text()))) {
         prompts.ShowMessage(kErrorCaption,
                             "The following fields are mandatory: SKU, Name, Price, and Weight",
                             PromptIcon::Error);
         return;
     }
-    if (SkuInUse(ToCatalogText(LMDEditSKU->text()))) {
+    if (SkuInUse(ToCatalogText(LMDEditSKU->text().trimmed()))) {
         prompts.ShowMessage(kErrorCaption, "The SKU you entered is already in use.",
                             PromptIcon::Error);
         return;
@@ -127,11 +129,9 @@ void TFormVariants::LMDButtonOKClick() {
     }
     if (ID->text() == "0") {
         // Unique across the catalog, so the SKU test's skipping by ID skips this variant only.
-        std::set<std::string> taken;
-        for (const auto& [itemId, item] : main_.Catalog().Items)
-            for (const auto& [variantId, stored] : item.Variants) taken.insert(variantId);
-        for (const auto& [variantId, entry] : working_) taken.insert(variantId);
-        ID->setText(FromCatalogText(NewRecordId(taken)));
+        std::vector<std::string> working;
+        for (const auto& [variantId, entry] : working_) working.push_back(variantId);
+        ID->setText(FromCatalogText(NewVariantId(main_.Catalog(), working)));
     }
     const std::string id = ToCatalogText(ID->text());
     MXVariant& variant = working_[id];

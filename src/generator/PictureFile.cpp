@@ -1,23 +1,101 @@
 #include "PictureFile.h"
 
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
 #include "BmpFile.h"
 #include "GifFile.h"
 #include "JpegFile.h"
-#include "Picture.h"
+#include "PngFile.h"
+#include "WebpFile.h"
 #include "catalog/CatalogFolder.h"
+#include "catalog/ItemSpreadsheet.h"
+#include "catalog/MXCatalog.h"
 
 bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSize,
-                 std::string* error, const DecodeLimit& limit) {
+                 std::string* error, const DecodeLimit& limit, Rgb background) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         if (error) *error = "cannot read " + path;
         return false;
     }
-    if (bytes.compare(0, 3, "GIF") == 0 || bytes.compare(0, 2, "BM") == 0) {
-        const bool ok = bytes[0] == 'G' ? readGif(bytes, picture, error)
-                                        : readBmp(bytes, picture, error);
-        fullSize = {picture.width, picture.height};
-        return ok;
+    bool ok;
+    if (bytes.compare(0, 3, "GIF") == 0) {
+        ok = readGif(bytes, picture, error);
+    } else if (bytes.compare(0, 2, "BM") == 0) {
+        ok = readBmp(bytes, picture, error);
+    } else if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        ok = readPng(bytes, background, picture, error);
+    } else if (bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WEBP") == 0) {
+        ok = readWebp(bytes, background, picture, error);
+    } else {
+        return readJpeg(bytes, picture, limit, fullSize, error);
     }
-    return readJpeg(bytes, picture, limit, fullSize, error);
+    fullSize = {picture.width, picture.height};
+    return ok;
+}
+
+namespace {
+
+struct NamedColour {
+    const char* name;
+    Rgb colour;
+};
+
+const NamedColour kHtmlColours[] = {
+    {"black", {0, 0, 0}},         {"silver", {192, 192, 192}}, {"gray", {128, 128, 128}},
+    {"white", {255, 255, 255}},   {"maroon", {128, 0, 0}},     {"red", {255, 0, 0}},
+    {"purple", {128, 0, 128}},    {"fuchsia", {255, 0, 255}},  {"green", {0, 128, 0}},
+    {"lime", {0, 255, 0}},        {"olive", {128, 128, 0}},    {"yellow", {255, 255, 0}},
+    {"navy", {0, 0, 128}},        {"blue", {0, 0, 255}},       {"teal", {0, 128, 128}},
+    {"aqua", {0, 255, 255}},
+};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Rgb pageBackground(const MXCatalog& catalog) {
+    const std::string& text = catalog.BGColor;
+    for (const NamedColour& named : kHtmlColours)
+        if (strcasecmp(text.c_str(), named.name) == 0) return named.colour;
+    if (text.size() != 4 && text.size() != 7) return {};
+    if (text[0] != '#') return {};
+    int digits[6];
+    const size_t count = text.size() - 1;
+    for (size_t i = 0; i < count; ++i)
+        if ((digits[i] = HexDigit(text[i + 1])) < 0) return {};
+    auto channel = [&](int i) {
+        return static_cast<uint8_t>(count == 3 ? digits[i] * 17 : digits[2 * i] * 16 + digits[2 * i + 1]);
+    };
+    return {channel(0), channel(1), channel(2)};
+}
+
+bool convertPictureToJpeg(const std::string& source, const std::string& target, Rgb background,
+                          std::string* error) {
+    Picture picture;
+    PictureSize fullSize;
+    if (!readPicture(source, picture, fullSize, error, {}, background)) return false;
+    std::remove(target.c_str());  // the old picture goes first, as a new one replaces it
+    return writeJpeg(picture, target, error);
+}
+
+PictureConverter itemPictureConverter(Rgb background) {
+    PictureConverter converter;
+    converter.check = [background](const std::string& source, std::string* error) {
+        Picture picture;
+        PictureSize fullSize;
+        return readPicture(source, picture, fullSize, error, {}, background);
+    };
+    converter.convert = [background](const std::string& source, const std::string& target,
+                                     std::string* error) {
+        return convertPictureToJpeg(source, target, background, error);
+    };
+    return converter;
 }

@@ -3,15 +3,29 @@
 #include <functional>
 #include <string>
 
+#include "Picture.h"
 #include "PictureScaling.h"
 
-struct Picture;
+class MXCatalog;
+struct PictureConverter;
 
 // The least size a picture of the given stored size may be decoded to.
 using DecodeLimit = std::function<PictureSize(int fullWidth, int fullHeight)>;
 
-// Reads a JPEG, GIF or BMP file, told apart by its first bytes whatever its name. With a decode
-// limit a JPEG may be decoded scaled down (never below the limit); fullSize receives the size
-// stored in the file.
+// Reads a JPEG, GIF, BMP, PNG or WebP file, told apart by its first bytes whatever its name.
+// With a decode limit a JPEG may be decoded scaled down (never below the limit); fullSize
+// receives the size stored in the file. PNG and WebP transparency is laid over `background`.
 bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSize,
-                 std::string* error, const DecodeLimit& limit = {});
+                 std::string* error, const DecodeLimit& limit = {}, Rgb background = {});
+
+// The catalog's page background colour (BGColor: "#RRGGBB", "#RGB" or one of the sixteen HTML
+// colour names); white when it is none of these.
+Rgb pageBackground(const MXCatalog& catalog);
+
+// Reads any picture file readPicture reads and writes it whole as a JPEG file, as the item
+// editor stores a chosen picture, over the page background.
+bool convertPictureToJpeg(const std::string& source, const std::string& target, Rgb background,
+                          std::string* error);
+
+// The spreadsheet import's pictures, checked and converted as above.
+PictureConverter itemPictureConverter(Rgb background);

@@ -55,7 +55,8 @@ void PicturePreparation::prepareOne(char letter, const std::string& id, PictureB
     Picture picture;
     PictureSize full;
     std::string error;
-    if (!readPicture(dataFolder_ + "/" + source, picture, full, &error, decodeLimit) ||
+    if (!readPicture(dataFolder_ + "/" + source, picture, full, &error, decodeLimit,
+                     pageBackground(catalog_)) ||
         full.height == 0) {
         worker_.reportStatus("Skipped Picture: " + source + " (" + error + ")");
         return;

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class MXCatalog;
+struct MXItem;
+struct MXVariant;
+
+// The catalog's editing rules. The item and category editors, the spreadsheet import and the
+// command line all ask these, so they can never disagree.
+
+// Trims blanks, tabs and line breaks at both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+// Required fields, given as entered: an item needs SKU, name and price; a variant SKU, name,
+// price and weight; a category its name. Blank-only texts count as empty.
+bool ItemFieldsComplete(std::string_view sku, std::string_view name, std::string_view price);
+bool VariantFieldsComplete(std::string_view sku, std::string_view name, std::string_view price,
+                           std::string_view weight);
+bool CategoryNameComplete(std::string_view name);
+
+// A name as compared for uniqueness: upper-cased letter by letter (UTF-8, any script).
+std::string NameKey(std::string_view name);
+
+// An item (variant empty) or one of its variants.
+struct RecordRef {
+    std::string item;
+    std::string variant;
+    // A variant is known by its own ID, which is unique across the catalog.
+    bool Is(const RecordRef& other) const {
+        return variant.empty() ? other.variant.empty() && other.item == item
+                               : other.variant == variant;
+    }
+};
+
+// Every SKU and every name of the catalog's items and variants with the records holding them,
+// so a uniqueness question costs one look-up. SKUs compare exactly, names in any case.
+class RecordNames {
+public:
+    RecordNames() = default;
+    explicit RecordNames(const MXCatalog& catalog);
+
+    // Adds the item and its variants; Remove takes out exactly what Add put in.
+    void Add(const MXItem& item);
+    void Remove(const MXItem& item);
+
+    // The first holder of `sku` other than `self` (nullptr: anyone); nullptr when there is none.
+    const RecordRef* SkuHolder(const std::string& sku, const RecordRef* self) const;
+    // The first item or variant of another item than `self.item` with `name`, in any case.
+    const RecordRef* NameHolder(const std::string& name, const RecordRef& self) const;
+
+private:
+    using Index = std::unordered_map<std::string, std::vector<RecordRef>>;
+    static void Erase(Index& index, const std::string& key, const RecordRef& ref);
+    Index skus_, names_;
+};
+
+enum class ItemRule {
+    Ok,
+    FieldsMissing,  // SKU or name empty
+    SkuInUse,       // another item or variant, or one of the item's own variants, holds the SKU
+    NameInUse,      // another item or another item's variant has the name, in any case
+};
+
+// The item as it would be stored (ID empty for a new one) against `names`, an index of the
+// catalog. Variants are not looked at: CheckVariant does that.
+ItemRule CheckItem(const RecordNames& names, const MXItem& item);
+
+// A variant of item `itemId` as it would be stored: fields complete and its SKU held by no other
+// record of `names` and by no other entry of `siblings` (the item's variants as edited).
+ItemRule CheckVariant(const RecordNames& names, const std::string& itemId,
+                      const MXVariant& variant, const std::vector<const MXVariant*>& siblings);
+
+// A new variant ID, unique across every item's variants and `working` (the variants of the item
+// being edited).
+std::string NewVariantId(const MXCatalog& catalog, const std::vector<std::string>& working);
+
+// Files the item into exactly `categoryIds` (unknown IDs are ignored) and out of every other
+// category, keeping each category's ItemIDs sorted and the item's CategoryIDs in step.
+void FileItem(MXCatalog& catalog, const std::string& itemId,
+              const std::vector<std::string>& categoryIds);
+// FileItem for many items at once (item ID to its categories), in one pass over the categories.
+void FileItems(MXCatalog& catalog, const std::map<std::string, std::vector<std::string>>& filing);
+
+// Removes the item and takes it out of every category.
+void RemoveItem(MXCatalog& catalog, const std::string& itemId);
+
+// The category and every category below it: none of these may become its parent.
+std::vector<std::string> CategoryWithDescendants(const MXCatalog& catalog, const std::string& id);
+
+// Makes `parentId` (empty: none) the parent of category `id`, keeping the Children lists in step.
+// False, changing nothing, when that would make a cycle or a category is unknown.
+bool ReparentCategory(MXCatalog& catalog, const std::string& id, const std::string& parentId);
+
+// Only a category without items and sub-categories may be removed.
+bool CategoryRemovable(const MXCatalog& catalog, const std::string& id);
+// Removes the category when CategoryRemovable allows it; false otherwise.
+bool RemoveCategory(MXCatalog& catalog, const std::string& id);
+
+// ID lists: sorted byte-wise without repeats.
+void EraseFirst(std::vector<std::string>& ids, const std::string& id);
+void SortUnique(std::vector<std::string>& ids);
+void AddSorted(std::vector<std::string>& ids, const std::string& id);

@@ -1,0 +1,641 @@
+#include "ItemSpreadsheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "CatalogRules.h"
+#include "RecordId.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The columns in the order the export writes them.
+enum Column {
+    kType,
+    kSku,
+    kName,
+    kPrice,
+    kWeight,
+    kFlatShip,
+    kIntlFlatShip,
+    kFlatShipMore,
+    kIntlFlatShipMore,
+    kUseFlatShip,
+    kNonTaxable,
+    kItemCount,
+    kKeywords,
+    kDefaultQty,
+    kQtySelect,
+    kShortDesc,
+    kLongDesc,
+    kCategories,
+    kPicture,
+    kColumnCount
+};
+
+const char* const kColumnNames[kColumnCount] = {
+    "type",        "sku",          "name",       "price",         "weight",
+    "flat_ship",   "intl_flat_ship", "flat_ship_more", "intl_flat_ship_more", "use_flat_ship",
+    "non_taxable", "item_count",   "keywords",   "default_qty",   "qty_select",
+    "short_description", "long_description", "categories", "picture"};
+
+// The columns a variant row may fill.
+bool VariantColumn(int column) {
+    return column == kType || column == kSku || column == kName || column == kPrice ||
+           column == kWeight;
+}
+
+const char* const kQtyNames[] = {"hidden", "text", "select"};
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// "Flat Ship", "flat-ship" and "FLAT_SHIP" all name flat_ship.
+std::string ColumnKey(std::string_view header) {
+    std::string key = Lower(TrimBlanks(header));
+    for (char& c : key)
+        if (c == ' ' || c == '-') c = '_';
+    return key;
+}
+
+std::string FloatText(float value) {
+    char buf[64];
+    auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+// Category names inside a path escape the characters that separate paths and names.
+std::string EscapeName(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\\' || c == '/' || c == ';') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string CategoryPath(const MXCatalog& catalog, const std::string& id) {
+    std::vector<const MXCategory*> chain;
+    std::set<std::string> seen;
+    for (std::string at = id; !at.empty() && seen.insert(at).second;) {
+        auto found = catalog.Categories.find(at);
+        if (found == catalog.Categories.end()) break;
+        chain.push_back(&found->second);
+        at = found->second.Parent;
+    }
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += EscapeName((*it)->Name);
+    }
+    return path;
+}
+
+// Multi-line texts hold CR LF in the catalog; spreadsheets write LF inside a field.
+std::string ToCatalogLines(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (text[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string PicturePath(const MXCatalog& catalog, const std::string& itemId) {
+    return catalog.CatalogFolder + "/data/i" + itemId + ".jpg";
+}
+
+}  // namespace
+
+std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) {
+    std::string text = "\xEF\xBB\xBF";
+    auto row = [&](const std::vector<std::string>& fields) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) text += ',';
+            AppendCsvField(text, fields[i], ',');
+        }
+        text += "\r\n";
+    };
+    row(std::vector<std::string>(std::begin(kColumnNames), std::end(kColumnNames)));
+    std::error_code ec;
+    const fs::path base = fs::absolute(csvFolder.empty() ? "." : csvFolder, ec);
+    for (const auto& [id, item] : catalog.Items) {
+        std::vector<std::string> f(kColumnCount);
+        f[kType] = "item";
+        f[kSku] = item.SKU;
+        f[kName] = item.Name;
+        f[kPrice] = FloatText(item.Price);
+        f[kWeight] = FloatText(item.Weight);
+        f[kFlatShip] = FloatText(item.FlatShip);
+        f[kIntlFlatShip] = FloatText(item.IntlFlatShip);
+        f[kFlatShipMore] = FloatText(item.FlatShipMore);
+        f[kIntlFlatShipMore] = FloatText(item.IntlFlatShipMore);
+        f[kUseFlatShip] = item.UseFlatShip ? "yes" : "no";
+        f[kNonTaxable] = item.NonTaxable ? "yes" : "no";
+        f[kItemCount] = std::to_string(item.ItemCount);
+        f[kKeywords] = item.Keywords;
+        f[kDefaultQty] = std::to_string(item.DefaultQty);
+        f[kQtySelect] = item.QtySelect >= 0 && item.QtySelect <= 2 ? kQtyNames[item.QtySelect]
+                                                                  : std::to_string(item.QtySelect);
+        f[kShortDesc] = item.ShortDesc;
+        f[kLongDesc] = item.LongDesc;
+        for (const std::string& categoryId : item.CategoryIDs) {
+            if (!f[kCategories].empty()) f[kCategories] += ';';
+            f[kCategories] += CategoryPath(catalog, categoryId);
+        }
+        if (!catalog.CatalogFolder.empty() && fs::is_regular_file(PicturePath(catalog, id), ec)) {
+            const fs::path picture = fs::absolute(PicturePath(catalog, id), ec);
+            f[kPicture] = picture.lexically_relative(base).generic_string();
+            if (f[kPicture].empty()) f[kPicture] = picture.generic_string();
+        }
+        row(f);
+        for (const auto& [variantId, variant] : item.Variants) {
+            std::vector<std::string> v(kColumnCount);
+            v[kType] = "variant";
+            v[kSku] = variant.SKU;
+            v[kName] = variant.Name;
+            v[kPrice] = FloatText(variant.Price);
+            v[kWeight] = FloatText(variant.Weight);
+            row(v);
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// One item of the file with its variants, as read from its rows.
+struct FileItem {
+    int row = 0;
+    MXItem item;
+    bool existing = false;
+    std::optional<std::vector<std::string>> categories;  // IDs, when the column is there
+    std::string picture;                                 // absolute source path, or empty
+    std::vector<int> variantRows;                        // in the order of item.Variants' IDs
+    std::vector<std::string> variantIds;
+};
+
+class Planner {
+public:
+    Planner(const MXCatalog& catalog, const std::string& csvFolder,
+            const PictureConverter& pictures, ImportPlan& plan)
+        : catalog_(catalog), folder_(csvFolder), pictures_(pictures), plan_(plan) {}
+
+    void Run(std::string_view bytes);
+
+private:
+    void Problem(int row, int column, std::string message) {
+        plan_.problems.push_back({row, column >= 0 ? kColumnNames[column] : "", std::move(message)});
+    }
+    bool ReadHeader();
+    const std::string* Cell(const CsvRow& row, int column) const;
+    bool Has(int column) const { return at_[column] >= 0; }
+    std::optional<float> Decimal(const CsvRow& row, int column, float fallback);
+    std::optional<int32_t> Whole(const CsvRow& row, int column, int32_t fallback);
+    std::optional<bool> YesNo(const CsvRow& row, int column, bool fallback);
+    std::string OneLine(const CsvRow& row, int column);
+    void ReadItemRow(const CsvRow& row);
+    void ReadVariantRow(const CsvRow& row);
+    std::vector<std::string> ResolveCategories(const CsvRow& row);
+    std::string CategoryUnder(const std::string& parent, const std::string& name, int row);
+    void CheckRules();
+    std::string Holder(const RecordRef& ref) const;
+
+    const MXCatalog& catalog_;
+    std::string folder_;
+    const PictureConverter& pictures_;
+    ImportPlan& plan_;
+    CsvTable table_;
+    int at_[kColumnCount];
+    std::vector<FileItem> items_;
+    std::unordered_map<std::string, std::string> itemBySku_;  // the catalog's items
+    std::unordered_map<std::string, int> rowBySku_;           // the file's items and variants
+    std::unordered_map<std::string, int> rowByItem_;          // the file's item IDs
+    std::map<std::pair<std::string, std::string>, std::string> categoryByName_;
+    RecordIdSource itemIds_, categoryIds_, variantIds_;
+    std::set<std::string> variantIdsTaken_;
+};
+
+bool Planner::ReadHeader() {
+    std::fill(std::begin(at_), std::end(at_), -1);
+    bool ok = true;
+    for (size_t i = 0; i < table_.header.size(); ++i) {
+        const std::string key = ColumnKey(table_.header[i]);
+        if (key.empty() && i + 1 == table_.header.size()) break;  // a trailing separator
+        const auto* found = std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
+                                         [&](const char* name) { return key == name; });
+        if (found == std::end(kColumnNames)) {
+            plan_.problems.push_back({1, table_.ColumnName(i), "unknown column"});
+            ok = false;
+        } else if (at_[found - kColumnNames] >= 0) {
+            plan_.problems.push_back({1, table_.ColumnName(i), "the column is given twice"});
+            ok = false;
+        } else {
+            at_[found - kColumnNames] = static_cast<int>(i);
+        }
+    }
+    for (int required : {kSku, kName, kPrice}) {
+        if (Has(required)) continue;
+        Problem(1, required, "missing column");
+        ok = false;
+    }
+    return ok;
+}
+
+const std::string* Planner::Cell(const CsvRow& row, int column) const {
+    const int index = at_[column];
+    if (index < 0) return nullptr;
+    static const std::string empty;
+    return static_cast<size_t>(index) < row.fields.size() ? &row.fields[index] : &empty;
+}
+
+std::optional<float> Planner::Decimal(const CsvRow& row, int column, float fallback) {
+    const std::string* cell = Cell(row, column);
+    if (!cell) return fallback;
+    std::string text(TrimBlanks(*cell));
+    if (text.empty()) return 0.0f;
+    // In ';'-separated files the decimal comma is the decimal point.
+    if (table_.separator == ';' && text.find('.') == std::string::npos)
+        std::replace(text.begin(), text.end(), ',', '.');
+    float value = 0;
+    const char* end = text.data() + text.size();
+    const char* start = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [stop, error] = std::from_chars(start, end, value, std::chars_format::fixed);
+    if (error == std::errc() && stop == end && std::isfinite(value)) return value;
+    std::string message = "\"" + *cell + "\" is not a number";
+    if (table_.separator == ',' && cell->find(',') != std::string::npos)
+        message += " (in a comma-separated file the decimal mark is a point)";
+    Problem(row.row, column, message);
+    return std::nullopt;
+}
+
+std::optional<int32_t> Planner::Whole(const CsvRow& row, int column, int32_t fallback) {
+    const std::string* cell = Cell(row, column);
+    if (!cell) return fallback;
+    const std::string_view text = TrimBlanks(*cell);
+    if (text.empty()) return 1;  // item count and default quantity start at 1
+    int32_t value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && stop == text.data() + text.size()) return value;
+    Problem(row.row, column, "\"" + *cell + "\" is not a whole number");
+    return std::nullopt;
+}
+
+std::optional<bool> Planner::YesNo(const CsvRow& row, int column, bool fallback) {
+    const std::string* cell = Cell(row, column);
+    if (!cell) return fallback;
+    const std::string text = Lower(TrimBlanks(*cell));
+    if (text == "yes" || text == "y" || text == "true" || text == "1") return true;
+    if (text.empty() || text == "no" || text == "n" || text == "false" || text == "0")
+        return false;
+    Problem(row.row, column, "\"" + *cell + "\" is not yes or no");
+    return std::nullopt;
+}
+
+// Texts stored on one line of `info` must not hold line breaks.
+std::string Planner::OneLine(const CsvRow& row, int column) {
+    const std::string* cell = Cell(row, column);
+    const std::string text(TrimBlanks(*cell));
+    if (text.find_first_of("\r\n") != std::string::npos)
+        Problem(row.row, column, "line breaks are not allowed here");
+    return text;
+}
+
+void Planner::Run(std::string_view bytes) {
+    CsvProblem problem;
+    if (!ReadCsv(bytes, table_, problem)) {
+        plan_.problems.push_back(problem);
+        return;
+    }
+    if (!ReadHeader()) return;
+    for (const auto& [id, item] : catalog_.Items) {
+        itemBySku_.emplace(item.SKU, id);
+        for (const auto& [variantId, variant] : item.Variants) variantIdsTaken_.insert(variantId);
+    }
+    plan_.result = catalog_;
+    for (const auto& [id, category] : catalog_.Categories)
+        categoryByName_.emplace(std::pair{category.Parent, category.Name}, id);
+
+    for (const CsvRow& row : table_.rows) {
+        std::string type = Has(kType) ? Lower(TrimBlanks(*Cell(row, kType))) : "";
+        if (type.empty() || type == "item") {
+            ReadItemRow(row);
+        } else if (type == "variant") {
+            ReadVariantRow(row);
+        } else {
+            Problem(row.row, kType, "\"" + *Cell(row, kType) + "\" is not item or variant");
+        }
+        if (row.fields.size() > table_.header.size() &&
+            std::any_of(row.fields.begin() + table_.header.size(), row.fields.end(),
+                        [](const std::string& f) { return !f.empty(); }))
+            plan_.problems.push_back({row.row, table_.ColumnName(table_.header.size()),
+                                      "the row has more fields than the header"});
+    }
+    if (!plan_.problems.empty()) return;
+
+    // The catalog as it will be: every file item in place, then the rules over the whole.
+    std::map<std::string, std::vector<std::string>> filing;
+    for (FileItem& entry : items_) {
+        MXItem& stored = plan_.result.Items[entry.item.ID];
+        const bool samePlace =
+            !entry.categories || std::set(entry.categories->begin(), entry.categories->end()) ==
+                                     std::set(stored.CategoryIDs.begin(), stored.CategoryIDs.end());
+        const bool same = entry.existing && samePlace && entry.picture.empty() &&
+                          stored.SKU == entry.item.SKU && stored.Name == entry.item.Name &&
+                          stored.Price == entry.item.Price && stored.Weight == entry.item.Weight &&
+                          stored.FlatShip == entry.item.FlatShip &&
+                          stored.IntlFlatShip == entry.item.IntlFlatShip &&
+                          stored.FlatShipMore == entry.item.FlatShipMore &&
+                          stored.IntlFlatShipMore == entry.item.IntlFlatShipMore &&
+                          stored.UseFlatShip == entry.item.UseFlatShip &&
+                          stored.NonTaxable == entry.item.NonTaxable &&
+                          stored.ItemCount == entry.item.ItemCount &&
+                          stored.Keywords == entry.item.Keywords &&
+                          stored.DefaultQty == entry.item.DefaultQty &&
+                          stored.QtySelect == entry.item.QtySelect &&
+                          stored.ShortDesc == entry.item.ShortDesc &&
+                          stored.LongDesc == entry.item.LongDesc &&
+                          std::equal(stored.Variants.begin(), stored.Variants.end(),
+                                     entry.item.Variants.begin(), entry.item.Variants.end(),
+                                     [](const auto& a, const auto& b) {
+                                         return a.first == b.first && a.second.SKU == b.second.SKU &&
+                                                a.second.Name == b.second.Name &&
+                                                a.second.Price == b.second.Price &&
+                                                a.second.Weight == b.second.Weight;
+                                     });
+        ++(!entry.existing ? plan_.summary.added
+                           : same ? plan_.summary.unchanged : plan_.summary.updated);
+        entry.item.CategoryIDs = stored.CategoryIDs;
+        stored = entry.item;
+        if (entry.categories) filing[entry.item.ID] = *entry.categories;
+        if (!entry.picture.empty()) plan_.pictures.push_back({entry.picture, entry.item.ID});
+    }
+    CheckRules();
+    if (!plan_.problems.empty()) return;
+    FileItems(plan_.result, filing);
+    if (plan_.summary.added + plan_.summary.updated > 0) plan_.result.Saved = false;
+}
+
+void Planner::ReadItemRow(const CsvRow& row) {
+    FileItem entry;
+    entry.row = row.row;
+    const std::string sku = OneLine(row, kSku);
+    if (auto found = itemBySku_.find(sku); found != itemBySku_.end()) {
+        entry.item = catalog_.Items.at(found->second);
+        entry.existing = true;
+    } else {
+        entry.item.ID = itemIds_.Next(plan_.result.Items);
+        entry.item.QtySelect = QtyTextBox;  // as the item editor starts a new item
+    }
+    MXItem& item = entry.item;
+    if (!ItemFieldsComplete(*Cell(row, kSku), *Cell(row, kName), *Cell(row, kPrice)))
+        for (int column : {kSku, kName, kPrice})
+            if (TrimBlanks(*Cell(row, column)).empty()) Problem(row.row, column, "missing value");
+    if (auto earlier = rowBySku_.find(sku); !sku.empty() && earlier != rowBySku_.end())
+        Problem(row.row, kSku,
+                "the SKU \"" + sku + "\" is already in row " + std::to_string(earlier->second));
+    else
+        rowBySku_.emplace(sku, row.row);
+    item.SKU = sku;
+    item.Name = OneLine(row, kName);
+    auto setDecimal = [&](int column, float& field) {
+        if (auto value = Decimal(row, column, field)) field = *value;
+    };
+    setDecimal(kPrice, item.Price);
+    setDecimal(kWeight, item.Weight);
+    setDecimal(kFlatShip, item.FlatShip);
+    setDecimal(kIntlFlatShip, item.IntlFlatShip);
+    setDecimal(kFlatShipMore, item.FlatShipMore);
+    setDecimal(kIntlFlatShipMore, item.IntlFlatShipMore);
+    if (auto value = YesNo(row, kUseFlatShip, item.UseFlatShip)) item.UseFlatShip = *value;
+    if (auto value = YesNo(row, kNonTaxable, item.NonTaxable)) item.NonTaxable = *value;
+    if (auto value = Whole(row, kItemCount, item.ItemCount)) item.ItemCount = *value;
+    if (auto value = Whole(row, kDefaultQty, item.DefaultQty)) item.DefaultQty = *value;
+    if (Has(kKeywords)) item.Keywords = OneLine(row, kKeywords);
+    if (Has(kShortDesc)) item.ShortDesc = OneLine(row, kShortDesc);
+    if (Has(kLongDesc)) item.LongDesc = ToCatalogLines(*Cell(row, kLongDesc));
+    if (Has(kQtySelect)) {
+        const std::string text = Lower(TrimBlanks(*Cell(row, kQtySelect)));
+        auto* found = std::find(std::begin(kQtyNames), std::end(kQtyNames), text);
+        if (text.empty())
+            item.QtySelect = QtyTextBox;
+        else if (found != std::end(kQtyNames))
+            item.QtySelect = static_cast<int8_t>(found - kQtyNames);
+        else
+            Problem(row.row, kQtySelect,
+                    "\"" + *Cell(row, kQtySelect) + "\" is not hidden, text or select");
+    }
+    // With a type column the variant rows after the item are all its variants.
+    if (Has(kType)) item.Variants.clear();
+    if (Has(kCategories)) entry.categories = ResolveCategories(row);
+    if (Has(kPicture) && !TrimBlanks(*Cell(row, kPicture)).empty()) {
+        std::error_code ec;
+        const fs::path source = fs::path(folder_) / std::string(TrimBlanks(*Cell(row, kPicture)));
+        std::string error;
+        if (catalog_.CatalogFolder.empty()) {
+            Problem(row.row, kPicture, "the catalog must be saved before pictures can be added");
+        } else if (!fs::is_regular_file(source, ec)) {
+            Problem(row.row, kPicture, "no picture file " + source.string());
+        } else if (entry.existing && fs::equivalent(source, PicturePath(catalog_, item.ID), ec)) {
+            // The item's own stored picture, as an export names it: nothing to convert.
+        } else if (!pictures_.check(source.string(), &error)) {
+            Problem(row.row, kPicture, "cannot read the picture " + source.string() + ": " + error);
+        } else {
+            entry.picture = source.string();
+        }
+    }
+    rowByItem_[item.ID] = row.row;
+    items_.push_back(std::move(entry));
+}
+
+void Planner::ReadVariantRow(const CsvRow& row) {
+    if (items_.empty()) {
+        Problem(row.row, kType, "a variant must follow its item");
+        return;
+    }
+    for (int column = 0; column < kColumnCount; ++column)
+        if (Has(column) && !VariantColumn(column) && !TrimBlanks(*Cell(row, column)).empty())
+            Problem(row.row, column, "not used for variants");
+    FileItem& owner = items_.back();
+    MXVariant variant;
+    variant.SKU = OneLine(row, kSku);
+    variant.Name = OneLine(row, kName);
+    const std::string* weight = Cell(row, kWeight);
+    if (!VariantFieldsComplete(*Cell(row, kSku), *Cell(row, kName), *Cell(row, kPrice),
+                               weight ? *weight : std::string()))
+        for (int column : {kSku, kName, kPrice, kWeight})
+            if (!Has(column) || TrimBlanks(*Cell(row, column)).empty())
+                Problem(row.row, column, "missing value");
+    if (auto earlier = rowBySku_.find(variant.SKU);
+        !variant.SKU.empty() && earlier != rowBySku_.end())
+        Problem(row.row, kSku, "the SKU \"" + variant.SKU + "\" is already in row " +
+                                   std::to_string(earlier->second));
+    else
+        rowBySku_.emplace(variant.SKU, row.row);
+    if (auto value = Decimal(row, kPrice, 0)) variant.Price = *value;
+    if (auto value = Decimal(row, kWeight, 0)) variant.Weight = *value;
+    // A variant of an existing item keeps its ID when its SKU is found among the stored ones.
+    if (owner.existing)
+        for (const auto& [id, stored] : catalog_.Items.at(owner.item.ID).Variants)
+            if (stored.SKU == variant.SKU) variant.ID = id;
+    if (variant.ID.empty() || owner.item.Variants.count(variant.ID)) {
+        variant.ID = variantIds_.Next(variantIdsTaken_);
+        variantIdsTaken_.insert(variant.ID);
+    }
+    owner.variantRows.push_back(row.row);
+    owner.variantIds.push_back(variant.ID);
+    owner.item.Variants[variant.ID] = variant;
+}
+
+// "Tea/Green Tea;Gifts": each path from a top-level category down; missing ones are created.
+std::vector<std::string> Planner::ResolveCategories(const CsvRow& row) {
+    std::vector<std::string> ids;
+    const std::string& text = *Cell(row, kCategories);
+    std::vector<std::vector<std::string>> paths(1, std::vector<std::string>(1));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            paths.back().back() += text[++i];
+        } else if (c == '/') {
+            paths.back().emplace_back();
+        } else if (c == ';') {
+            paths.emplace_back(1);
+        } else {
+            paths.back().back() += c;
+        }
+    }
+    for (const auto& path : paths) {
+        if (path.size() == 1 && TrimBlanks(path[0]).empty()) continue;  // "A;;B" or empty
+        std::string parent;
+        for (const std::string& raw : path) {
+            const std::string name(TrimBlanks(raw));
+            if (name.empty() || name.find_first_of("\r\n") != std::string::npos) {
+                Problem(row.row, kCategories, "an empty or broken category name in \"" + text + "\"");
+                parent.clear();
+                break;
+            }
+            parent = CategoryUnder(parent, name, row.row);
+            if (parent.empty()) break;
+        }
+        if (!parent.empty() && std::find(ids.begin(), ids.end(), parent) == ids.end())
+            ids.push_back(parent);
+    }
+    return ids;
+}
+
+std::string Planner::CategoryUnder(const std::string& parent, const std::string& name, int row) {
+    if (auto found = categoryByName_.find({parent, name}); found != categoryByName_.end())
+        return found->second;
+    MXCatalog& result = plan_.result;
+    const std::string id = categoryIds_.Next(result.Categories);
+    MXCategory& category = result.Categories[id];
+    category.ID = id;
+    category.Name = name;
+    if (!ReparentCategory(result, id, parent)) {
+        result.Categories.erase(id);
+        Problem(row, kCategories, "the category \"" + name + "\" would be its own ancestor");
+        return {};
+    }
+    categoryByName_.emplace(std::pair{parent, name}, id);
+    return id;
+}
+
+std::string Planner::Holder(const RecordRef& ref) const {
+    if (auto row = rowByItem_.find(ref.item); row != rowByItem_.end())
+        return "row " + std::to_string(row->second);
+    const MXItem& item = catalog_.Items.at(ref.item);
+    if (!ref.variant.empty()) return "a variant of the item \"" + item.Name + "\"";
+    return "the item \"" + item.Name + "\"";
+}
+
+void Planner::CheckRules() {
+    const RecordNames names(plan_.result);
+    for (const FileItem& entry : items_) {
+        const MXItem& item = entry.item;
+        const RecordRef self{item.ID, {}};
+        switch (CheckItem(names, item)) {
+            case ItemRule::SkuInUse:
+                if (const RecordRef* holder = names.SkuHolder(item.SKU, &self))
+                    Problem(entry.row, kSku, "the SKU \"" + item.SKU + "\" is already used by " +
+                                                 Holder(*holder));
+                else
+                    Problem(entry.row, kSku,
+                            "the SKU \"" + item.SKU + "\" is also one of its variants' SKUs");
+                break;
+            case ItemRule::NameInUse:
+                Problem(entry.row, kName, "the name \"" + item.Name + "\" is already used by " +
+                                              Holder(*names.NameHolder(item.Name, self)));
+                break;
+            default:
+                break;
+        }
+        std::vector<const MXVariant*> siblings;
+        for (const auto& [id, variant] : item.Variants) siblings.push_back(&variant);
+        for (size_t i = 0; i < entry.variantIds.size(); ++i) {
+            const MXVariant& variant = item.Variants.at(entry.variantIds[i]);
+            if (CheckVariant(names, item.ID, variant, siblings) != ItemRule::SkuInUse) continue;
+            const RecordRef me{item.ID, variant.ID};
+            const RecordRef* holder = names.SkuHolder(variant.SKU, &me);
+            Problem(entry.variantRows[i], kSku,
+                    "the SKU \"" + variant.SKU + "\" is already used by " +
+                        (holder ? Holder(*holder) : "another variant of its item"));
+        }
+    }
+}
+
+}  // namespace
+
+ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
+                      const std::string& csvFolder, const PictureConverter& pictures) {
+    ImportPlan plan;
+    Planner(catalog, csvFolder, pictures, plan).Run(bytes);
+    return plan;
+}
+
+bool ApplyImport(ImportPlan& plan, MXCatalog& catalog, const PictureConverter& pictures,
+                 const std::function<bool(MXCatalog&)>& commit, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!plan.problems.empty()) return fail("the import has problems");
+    std::vector<std::pair<std::string, std::string>> staged;  // written file, final name
+    auto discard = [&] {
+        for (const auto& [temp, final] : staged) std::remove(temp.c_str());
+    };
+    for (const PictureJob& job : plan.pictures) {
+        const std::string target = PicturePath(plan.result, job.itemId);
+        const std::string temp = target + ".importing";
+        std::string why;
+        staged.emplace_back(temp, target);
+        if (!pictures.convert(job.source, temp, &why)) {
+            discard();
+            return fail("the picture " + job.source + " could not be written: " + why);
+        }
+    }
+    if (!commit(plan.result)) {
+        discard();
+        return fail("the catalog could not be saved");
+    }
+    for (const auto& [temp, target] : staged) std::rename(temp.c_str(), target.c_str());
+    catalog = std::move(plan.result);
+    return true;
+}

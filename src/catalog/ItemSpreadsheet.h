@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CsvTable.h"
+#include "MXCatalog.h"
+
+// The catalog's items as a spreadsheet: one row per item, then one per variant of it. Columns
+// (header names; case, blanks and '-' for '_' do not matter):
+//   type (item or variant), sku, name, price, weight, flat_ship, intl_flat_ship, flat_ship_more,
+//   intl_flat_ship_more, use_flat_ship, non_taxable (yes or no), item_count, keywords,
+//   default_qty, qty_select (hidden, text or select), short_description, long_description,
+//   categories (paths such as "Tea/Green Tea", separated by ';'), picture (a file path relative
+//   to the spreadsheet).
+
+// The whole catalog's items as CSV text (UTF-8 with a byte-order mark, ',' between fields, CR LF
+// between rows). Pictures are named relative to `csvFolder`.
+std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder);
+
+struct ImportSummary {
+    int added = 0, updated = 0, unchanged = 0;
+};
+
+// Decodes a picture file to check it, and converts one into the catalog's item picture (JPEG).
+struct PictureConverter {
+    std::function<bool(const std::string& source, std::string* error)> check;
+    std::function<bool(const std::string& source, const std::string& target, std::string* error)>
+        convert;
+};
+
+// A picture the import writes: `source` becomes the item's data/i<ID>.jpg.
+struct PictureJob {
+    std::string source, itemId;
+};
+
+// What an import would do, worked out without changing anything: the catalog as it would be
+// afterwards, the pictures to convert, and every problem. Only a plan without problems may be
+// applied.
+struct ImportPlan {
+    std::vector<CsvProblem> problems;
+    ImportSummary summary;
+    MXCatalog result;
+    std::vector<PictureJob> pictures;
+};
+
+// Plans the import of CSV `bytes`, read from a file in `csvFolder`, into `catalog`. Items are
+// matched by SKU; new SKUs become new items; missing categories are created from their paths.
+// A column the file lacks leaves that field of an existing item as it is (and gives a new item
+// the editor's default).
+ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
+                      const std::string& csvFolder, const PictureConverter& pictures);
+
+// Carries out a plan without problems: the pictures are written beside their final names, then
+// `commit` runs (it saves the catalog, or just accepts), and only when it succeeds do they take
+// their names and does `catalog` become the plan's result, marked unsaved. On any failure the
+// catalog and its folder stay as they were and `error` says why.
+bool ApplyImport(ImportPlan& plan, MXCatalog& catalog, const PictureConverter& pictures,
+                 const std::function<bool(MXCatalog&)>& commit, std::string* error);

@@ -1,0 +1,66 @@
+// marlix import CATALOG FILE.csv [--dry-run]: items from a spreadsheet, all or nothing.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "CliCommand.h"
+#include "catalog/CatalogFolder.h"
+#include "catalog/ItemSpreadsheet.h"
+#include "catalog/MXCatalog.h"
+#include "generator/PictureFile.h"
+
+namespace {
+
+int RunImport(const CliContext& context, const std::vector<std::string>& args);
+
+const CliCommand kImport{"import", "import CATALOG FILE.csv [--dry-run]",
+                         "add and update items from a CSV spreadsheet (--dry-run: only check)",
+                         RunImport};
+const CliCommandRegistration registration(kImport);
+
+int RunImport(const CliContext& context, const std::vector<std::string>& args) {
+    std::vector<std::string> words;
+    bool dryRun = false;
+    for (const std::string& arg : args) {
+        if (arg == "--dry-run")
+            dryRun = true;
+        else
+            words.push_back(arg);
+    }
+    if (words.size() != 2) return UsageError(kImport, "import takes a catalog folder and a file");
+    MXCatalog catalog;
+    if (!LoadCatalogFolder(context, words[0], catalog)) return kCatalogLoadFailed;
+    const std::string& file = words[1];
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes)) {
+        std::fprintf(stderr, "marlix: cannot read %s\n", file.c_str());
+        return 1;
+    }
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const PictureConverter pictures = itemPictureConverter(pageBackground(catalog));
+    ImportPlan plan = PlanImport(catalog, bytes, folder.empty() ? "." : folder, pictures);
+    for (const CsvProblem& problem : plan.problems)
+        std::fprintf(stderr, "%s\n", problem.Text().c_str());
+    const ImportSummary s = plan.summary;
+    if (!plan.problems.empty()) {
+        std::fprintf(stderr, "Import Failed: %zu problems; the catalog was not changed.\n",
+                     plan.problems.size());
+        return 1;
+    }
+    if (dryRun) {
+        std::printf("Dry Run: %d added, %d updated, %d unchanged; the catalog was not changed.\n",
+                    s.added, s.updated, s.unchanged);
+        return 0;
+    }
+    std::string error;
+    if (!ApplyImport(plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); },
+                     &error)) {
+        std::fprintf(stderr, "Import Failed: %s; the catalog was not changed.\n", error.c_str());
+        return 1;
+    }
+    std::printf("Items Imported: %d added, %d updated, %d unchanged.\n", s.added, s.updated,
+                s.unchanged);
+    return 0;
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// marlix show CATALOG: what a catalog holds, in brief.
+
+#include <cstdio>
+
+#include "CliCommand.h"
+#include "catalog/CatalogFolder.h"
+#include "catalog/MXCatalog.h"
+
+namespace {
+
+int RunShow(const CliContext& context, const std::vector<std::string>& args);
+
+const CliCommand kShow{"show", "show CATALOG",
+                       "print the store, its template and the counts of its records", RunShow};
+const CliCommandRegistration registration(kShow);
+
+int RunShow(const CliContext& context, const std::vector<std::string>& args) {
+    if (args.size() != 1) return UsageError(kShow, "show takes one catalog folder");
+    MXCatalog catalog;
+    if (!LoadCatalogFolder(context, args[0], catalog)) return kCatalogLoadFailed;
+    const std::string data = catalog.CatalogFolder + "/data/";
+    size_t variants = 0, pictures = 0;
+    for (const char* file : {"logo.gif", "bg.gif"}) pictures += IsRegularFile(data + file);
+    for (const auto& [id, category] : catalog.Categories)
+        pictures += IsRegularFile(data + "c" + id + ".jpg");
+    for (const auto& [id, item] : catalog.Items) {
+        variants += item.Variants.size();
+        pictures += IsRegularFile(data + "i" + id + ".jpg");
+    }
+    std::printf("Store: %s\n", catalog.StoreName.c_str());
+    std::printf("Company: %s\n", catalog.CompanyName.c_str());
+    std::printf("Web address: %s%s%s\n", catalog.URL.c_str(), catalog.Path.empty() ? "" : "/",
+                catalog.Path.c_str());
+    std::printf("Template: %s\n", catalog.Template.empty() ? "(none)" : catalog.Template.c_str());
+    std::printf("Categories: %zu\n", catalog.Categories.size());
+    std::printf("Items: %zu\n", catalog.Items.size());
+    std::printf("Variants: %zu\n", variants);
+    std::printf("Pictures: %zu\n", pictures);
+    return 0;
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The commands that edit a catalog from the command line: export, import, set and show.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include "catalog/ItemSpreadsheet.h"
+#include "catalog/MXCatalog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHome = MARLIX_SOURCE_ROOT;
+
+ProgramResult Marlix(std::vector<std::string> args) {
+    args.insert(args.begin(), {MARLIX_BIN, "--home", kHome});
+    return RunProgram(args);
+}
+
+// The sample catalog copied into `tmp`, with the output folder the repository leaves out.
+std::string SampleCopy(const TempFolder& tmp) {
+    const std::string folder = tmp / "Sample";
+    fs::copy(kHome + "/Catalogs/Sample", folder, fs::copy_options::recursive);
+    fs::create_directories(folder + "/output");
+    return folder;
+}
+
+MXCatalog Load(const std::string& folder) {
+    MXCatalog catalog;
+    catalog.CatalogFolder = folder;
+    EXPECT_TRUE(catalog.Load(kHome)) << folder;
+    return catalog;
+}
+
+std::set<std::string> Files(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+}  // namespace
+
+TEST(CatalogCommands, ExportThenImportIntoANewCatalogGivesTheSameItems) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    ProgramResult out = Marlix({"export", sample, tmp / "items.csv"});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    ASSERT_EQ(Marlix({"new", tmp / "Copy"}).exitCode, 0);
+    ProgramResult in = Marlix({"import", tmp / "Copy", tmp / "items.csv"});
+    ASSERT_EQ(in.exitCode, 0) << in.err;
+    EXPECT_EQ(in.out, "Items Imported: 25 added, 0 updated, 0 unchanged.\n");
+
+    MXCatalog original = Load(sample), copy = Load(tmp / "Copy");
+    // Every item with a picture has one again, converted into the new catalog's data folder.
+    size_t pictures = 0;
+    for (const auto& [id, item] : copy.Items)
+        pictures += fs::exists(copy.CatalogFolder + "/data/i" + id + ".jpg");
+    EXPECT_EQ(pictures, 20u);
+    // Apart from IDs and picture paths the two catalogs' items read the same.
+    original.CatalogFolder.clear();
+    copy.CatalogFolder.clear();
+    EXPECT_EQ(ExportItems(copy, "."), ExportItems(original, "."));
+
+    // Importing the same file again changes nothing but what the pictures may have.
+    ProgramResult again = Marlix({"import", tmp / "Copy", tmp / "items.csv", "--dry-run"});
+    EXPECT_EQ(again.out, "Dry Run: 0 added, 20 updated, 5 unchanged; the catalog was not changed.\n");
+}
+
+TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    const std::string info = ReadFileBytes(sample + "/info");
+    const std::set<std::string> data = Files(sample + "/data");
+    WriteFileBytes(tmp / "bad.png", "\x89PNG\r\n\x1a\nthis is no picture");
+    WriteFileBytes(tmp / "items.csv",
+                   "sku,name,price,picture\n"
+                   "NEW-1,Teapot,30,\n"
+                   "NEW-2,Kettle,twelve,\n"
+                   "NEW-3,Cups,5,bad.png\n");
+    for (bool dryRun : {false, true}) {
+        std::vector<std::string> args = {"import", sample, tmp / "items.csv"};
+        if (dryRun) args.push_back("--dry-run");
+        ProgramResult r = Marlix(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("3:price: \"twelve\" is not a number\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("4:picture: cannot read the picture " + tmp.path() + "/bad.png: "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("Import Failed: 2 problems; the catalog was not changed.\n"),
+                  std::string::npos);
+        EXPECT_EQ(ReadFileBytes(sample + "/info"), info);
+        EXPECT_EQ(Files(sample + "/data"), data);
+    }
+
+    // Mended, the dry run only counts; the import then adds, pictures and all.
+    WriteFileBytes(tmp / "items.csv",
+                   "sku,name,price,picture\n"
+                   "NEW-1,Teapot,30,\n"
+                   "NEW-2,Kettle,12,Sample/data/c1765400100.jpg\n");
+    ProgramResult dry = Marlix({"import", sample, tmp / "items.csv", "--dry-run"});
+    EXPECT_EQ(dry.out, "Dry Run: 2 added, 0 updated, 0 unchanged; the catalog was not changed.\n");
+    EXPECT_EQ(ReadFileBytes(sample + "/info"), info);
+    ProgramResult done = Marlix({"import", sample, tmp / "items.csv"});
+    EXPECT_EQ(done.out, "Items Imported: 2 added, 0 updated, 0 unchanged.\n") << done.err;
+    EXPECT_EQ(Files(sample + "/data").size(), data.size() + 1);
+    EXPECT_EQ(Load(sample).Items.size(), 27u);
+}
+
+TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    const std::string info = ReadFileBytes(sample + "/info");
+    struct Case {
+        std::vector<std::string> pairs;
+        std::string err;
+    };
+    const std::vector<Case> refused = {
+        {{"StoreName=New", "Colour=red"}, "Colour: no such setting\n"},
+        {{"IconSize=big"}, "IconSize: the icon size must be a whole number of pixels\n"},
+        {{"IconSize=0"}, "IconSize: the icon size must be a whole number of pixels\n"},
+        {{"Template=../Modern"}, "Template: no template package ../Modern in the template library\n"},
+        {{"DemoMode=maybe"}, "DemoMode: DemoMode is true or false\n"},
+        {{"FTPPassword=a\r\nDELE x"}, "FTPPassword: line breaks are not allowed\n"},
+        {{"DemoMode=false", "SITEID=1"}, "You must fill in all entries for non-demo catalogs.\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"set", sample};
+        args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+        ProgramResult r = Marlix(args);
+        EXPECT_EQ(r.exitCode, 1) << c.pairs[0];
+        EXPECT_EQ(r.err, c.err + "Settings Not Changed.\n");
+        EXPECT_EQ(ReadFileBytes(sample + "/info"), info);
+    }
+    EXPECT_EQ(Marlix({"set", sample, "StoreName"}).exitCode, 64);
+
+    ProgramResult set = Marlix({"set", sample, "storename=Tea & Co", "URL=http://tea.example/",
+                                "Path=/shop/", "Template=Classic", "DemoMode=false", "SITEID=7",
+                                "SERVER=cart.example", "ZKPassword=pw", "PARTNERID=42",
+                                "WelcomeMsg=Hello\\nWorld"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    const MXCatalog c = Load(sample);
+    EXPECT_EQ(c.StoreName, "Tea & Co");
+    EXPECT_EQ(c.URL, "http://tea.example");
+    EXPECT_EQ(c.Path, "shop");
+    EXPECT_EQ(c.PARTNERID, "P42");
+    EXPECT_EQ(c.WelcomeMsg, "Hello\r\nWorld");
+    EXPECT_FALSE(c.DemoMode);
+
+    ProgramResult show = Marlix({"show", sample});
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_EQ(show.out,
+              "Store: Tea & Co\nCompany: Harbour Tea Company Ltd.\n"
+              "Web address: http://tea.example/shop\nTemplate: Classic\nCategories: 7\n"
+              "Items: 25\nVariants: 19\nPictures: 28\n");
+}
