@@ -9,7 +9,7 @@ puppeteer="puppeteer-core@24.43.1"
 
 packages="build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libcurl4-openssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
-  libpng-dev libwebp-dev libcsv-dev
+  libpng-dev libwebp-dev libcsv-dev libgumbo-dev
   libgtest-dev python3 python3-pyftpdlib chromium"
 # Node and npm may come from elsewhere than Debian's packages: only install what is absent.
 command -v node >/dev/null 2>&1 || packages="$packages nodejs"
