@@ -200,6 +200,7 @@ public:
         : catalog_(catalog), folder_(csvFolder), pictures_(pictures), plan_(plan) {}
 
     void Run(std::string_view bytes);
+    void Run(CsvTable table);
 
 private:
     void Problem(int row, int column, std::string message) {
@@ -270,19 +271,9 @@ const std::string* Planner::Cell(const CsvRow& row, int column) const {
 std::optional<float> Planner::Decimal(const CsvRow& row, int column, float fallback) {
     const std::string* cell = Cell(row, column);
     if (!cell) return fallback;
-    std::string text(TrimBlanks(*cell));
-    if (text.empty()) return 0.0f;
-    // In ';'-separated files the decimal comma is the decimal point.
-    if (table_.separator == ';' && text.find('.') == std::string::npos)
-        std::replace(text.begin(), text.end(), ',', '.');
     float value = 0;
-    const char* end = text.data() + text.size();
-    const char* start = text.data() + (text[0] == '+' ? 1 : 0);
-    const auto [stop, error] = std::from_chars(start, end, value, std::chars_format::fixed);
-    if (error == std::errc() && stop == end && std::isfinite(value)) return value;
-    std::string message = "\"" + *cell + "\" is not a number";
-    if (table_.separator == ',' && cell->find(',') != std::string::npos)
-        message += " (in a comma-separated file the decimal mark is a point)";
+    std::string message;
+    if (ReadDecimal(*cell, table_.separator, value, message)) return value;
     Problem(row.row, column, message);
     return std::nullopt;
 }
@@ -325,6 +316,11 @@ void Planner::Run(std::string_view bytes) {
         plan_.problems.push_back(problem);
         return;
     }
+    Run(std::move(table_));
+}
+
+void Planner::Run(CsvTable table) {
+    table_ = std::move(table);
     if (!ReadHeader()) return;
     for (const auto& [id, item] : catalog_.Items) {
         itemBySku_.emplace(item.SKU, id);
@@ -607,6 +603,13 @@ ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
                       const std::string& csvFolder, const PictureConverter& pictures) {
     ImportPlan plan;
     Planner(catalog, csvFolder, pictures, plan).Run(bytes);
+    return plan;
+}
+
+ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
+                      const PictureConverter& pictures) {
+    ImportPlan plan;
+    Planner(catalog, csvFolder, pictures, plan).Run(std::move(table));
     return plan;
 }
 

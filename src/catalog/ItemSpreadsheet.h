@@ -52,6 +52,10 @@ struct ImportPlan {
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
                       const std::string& csvFolder, const PictureConverter& pictures);
 
+// The same for a spreadsheet already read, or made from another shop's export.
+ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
+                      const PictureConverter& pictures);
+
 // Carries out a plan without problems: the pictures are written beside their final names, then
 // `commit` runs (it saves the catalog, or just accepts), and only when it succeeds do they take
 // their names and does `catalog` become the plan's result, marked unsaved. On any failure the

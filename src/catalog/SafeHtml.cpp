@@ -59,16 +59,23 @@ Keep Treatment(GumboTag tag) {
 void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '"':
                 if (attribute) {
                     out += "&quot;";
                     break;
                 }
                 [[fallthrough]];
-            default: out += c;
+            default:
+                out += c;
         }
     }
 }
@@ -93,9 +100,8 @@ const GumboAttribute* Attribute(const GumboElement& element, const char* name) {
 
 bool WholeNumber(const char* text) {
     const size_t length = std::strlen(text);
-    return length > 0 && length <= 3 && std::all_of(text, text + length, [](char c) {
-               return c >= '0' && c <= '9';
-           });
+    return length > 0 && length <= 3 &&
+           std::all_of(text, text + length, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A block that gives way to its content still parts its text from what follows.
@@ -210,7 +216,9 @@ std::string WalkBody(std::string_view html, Write write) {
     return out;
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 std::string CollapseBlanks(std::string_view text) {
     std::string out;
