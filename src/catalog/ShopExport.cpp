@@ -251,6 +251,7 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
             const int position = Position(sheet.Cell(*row, "Image Position"));
             if (!src.empty() && (item.pictureUrl.empty() || position < bestPosition)) {
                 item.pictureUrl = src;
+                item.pictureRow = row->row;
                 bestPosition = position;
             }
             // Rows that only add a picture have no variant fields.
@@ -377,6 +378,7 @@ ShopExport ReadWooCommerceExport(const CsvTable& table) {
         if (item.categories.empty()) item.categories.push_back({kNoCategory});
         const auto images = SplitList(sheet.Cell(row, "Images"), ',');
         if (!images.empty()) item.pictureUrl = images.front();
+        item.pictureRow = row.row;
         if (!id.empty()) byParentName.emplace("id:" + id, shop.items.size());
         if (!item.sku.empty()) byParentName.emplace(item.sku, shop.items.size());
         shop.items.push_back(std::move(item));

@@ -31,6 +31,7 @@ struct ShopItem {
     std::string keywords, shortDesc, longDesc;         // descriptions: safe HTML
     std::vector<std::vector<std::string>> categories;  // paths from a top-level category down
     std::string pictureUrl;
+    int pictureRow = 0;
     std::vector<ShopVariant> variants;
 };
 

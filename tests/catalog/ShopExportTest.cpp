@@ -156,7 +156,9 @@ TEST(ShopExport, MoneyIsCheckedByRowAndColumn) {
         const ShopExport shop = c.format == ShopFormat::Shopify ? ReadShopifyExport(table)
                                                                 : ReadWooCommerceExport(table);
         EXPECT_EQ(Texts(shop.problems), c.problems) << c.csv;
-        if (c.problems.empty() && !shop.items.empty()) EXPECT_EQ(shop.items[0].price, c.price);
+        if (c.problems.empty() && !shop.items.empty()) {
+            EXPECT_EQ(shop.items[0].price, c.price);
+        }
     }
 }
 
