@@ -55,7 +55,10 @@ bool FetchPicture(const std::string& url, std::string& bytes, const PictureFetch
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &download);
     const CURLcode code = curl_easy_perform(c);
     if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        return fail("the picture is larger than " + std::to_string(limits.maxBytes >> 20) + " MB");
+        return fail("the picture is larger than " +
+                    (limits.maxBytes % (1 << 20) == 0
+                         ? std::to_string(limits.maxBytes >> 20) + " MB"
+                         : std::to_string(limits.maxBytes) + " bytes"));
     if (code == CURLE_OPERATION_TIMEDOUT) return fail("no picture within the time allowed");
     if (code != CURLE_OK) return fail(curl_easy_strerror(code));
     long status = 0;
