@@ -36,9 +36,10 @@ namespace {
 bool DecodeUtf8(std::string_view text, size_t& at, char32_t& code) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    const int extra = lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-                      : lead >= 0xF0 && lead < 0xF5                 ? 3
-                                                                    : 0;
+    const int extra = lead >= 0xC2 && lead < 0xE0   ? 1
+                      : lead >= 0xE0 && lead < 0xF0 ? 2
+                      : lead >= 0xF0 && lead < 0xF5 ? 3
+                                                    : 0;
     if (extra == 0 || at + extra >= text.size()) return false;
     char32_t value = lead & (0x3F >> extra);
     for (int i = 1; i <= extra; ++i) {
@@ -93,9 +94,9 @@ std::string NameKey(std::string_view name) {
             ++at;
             continue;
         }
-        EncodeUtf8(locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), locale))
-                          : code,
-                   key);
+        EncodeUtf8(
+            locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(code), locale)) : code,
+            key);
     }
     return key;
 }
@@ -164,8 +165,8 @@ ItemRule CheckItem(const RecordNames& names, const MXItem& item) {
     return ItemRule::Ok;
 }
 
-ItemRule CheckVariant(const RecordNames& names, const std::string& itemId,
-                      const MXVariant& variant, const std::vector<const MXVariant*>& siblings) {
+ItemRule CheckVariant(const RecordNames& names, const std::string& itemId, const MXVariant& variant,
+                      const std::vector<const MXVariant*>& siblings) {
     if (TrimBlanks(variant.SKU).empty() || TrimBlanks(variant.Name).empty())
         return ItemRule::FieldsMissing;
     // A new variant (no ID yet) is nobody in the index.
@@ -233,8 +234,7 @@ std::vector<std::string> CategoryWithDescendants(const MXCatalog& catalog, const
         auto category = catalog.Categories.find(found[at]);
         if (category == catalog.Categories.end()) continue;
         for (const std::string& child : category->second.Children)
-            if (std::find(found.begin(), found.end(), child) == found.end())
-                found.push_back(child);
+            if (std::find(found.begin(), found.end(), child) == found.end()) found.push_back(child);
     }
     return found;
 }

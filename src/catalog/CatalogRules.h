@@ -73,8 +73,8 @@ ItemRule CheckItem(const RecordNames& names, const MXItem& item);
 
 // A variant of item `itemId` as it would be stored: fields complete and its SKU held by no other
 // record of `names` and by no other entry of `siblings` (the item's variants as edited).
-ItemRule CheckVariant(const RecordNames& names, const std::string& itemId,
-                      const MXVariant& variant, const std::vector<const MXVariant*>& siblings);
+ItemRule CheckVariant(const RecordNames& names, const std::string& itemId, const MXVariant& variant,
+                      const std::vector<const MXVariant*>& siblings);
 
 // A new variant ID, unique across every item's variants and `working` (the variants of the item
 // being edited).

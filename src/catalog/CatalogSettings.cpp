@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <charconv>
+#include <string_view>
 
 #include "CatalogFolder.h"
 #include "MXCatalog.h"
@@ -147,8 +148,13 @@ const CatalogSetting* FindCatalogSetting(std::string_view key) {
     return nullptr;
 }
 
+bool AccountComplete(bool demoMode, std::string_view siteId, std::string_view server,
+                     std::string_view password) {
+    return demoMode || (!siteId.empty() && !server.empty() && !password.empty());
+}
+
 bool SettingsConsistent(const MXCatalog& c, std::string* error) {
-    if (!c.DemoMode && (c.SITEID.empty() || c.SERVER.empty() || c.ZKPassword.empty()))
-        return Refuse(error, "You must fill in all entries for non-demo catalogs.");
+    if (!AccountComplete(c.DemoMode, c.SITEID, c.SERVER, c.ZKPassword))
+        return Refuse(error, kAccountIncomplete);
     return true;
 }

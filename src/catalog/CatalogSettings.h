@@ -13,8 +13,8 @@ struct CatalogSetting {
     std::string key;
     // Stores `value`, or refuses it with the reason and changes nothing. `startupFolder` holds
     // the template library.
-    std::function<bool(MXCatalog& catalog, std::string_view value,
-                       const std::string& startupFolder, std::string* error)>
+    std::function<bool(MXCatalog& catalog, std::string_view value, const std::string& startupFolder,
+                       std::string* error)>
         set;
 };
 
@@ -24,8 +24,12 @@ const std::vector<CatalogSetting>& CatalogSettings();
 const CatalogSetting* FindCatalogSetting(std::string_view key);
 
 // The rules that tie settings together, checked once all changes are in: outside demo mode the
-// cart account's site ID, server and password are required.
+// cart account's site ID, server and password are required (AccountComplete).
 bool SettingsConsistent(const MXCatalog& catalog, std::string* error);
+bool AccountComplete(bool demoMode, std::string_view siteId, std::string_view server,
+                     std::string_view password);
+// Why an account is not complete.
+inline constexpr char kAccountIncomplete[] = "You must fill in all entries for non-demo catalogs.";
 
 // The web address without one trailing "/", unless it is no longer than "http://".
 std::string TrimUrl(std::string url);

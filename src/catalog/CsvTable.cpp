@@ -73,8 +73,8 @@ struct Collector {
         if (failed) return;
         failed = true;
         problem.row = row + 1;
-        problem.column = row == 0 ? std::to_string(fields.size() + 1)
-                                  : table.ColumnName(fields.size());
+        problem.column =
+            row == 0 ? std::to_string(fields.size() + 1) : table.ColumnName(fields.size());
         problem.message = message;
     }
     void Field(const char* data, size_t size) {
@@ -116,7 +116,8 @@ bool ReadCsv(std::string_view bytes, CsvTable& table, CsvProblem& problem) {
         return false;
     }
     csv_set_delim(&parser, static_cast<unsigned char>(table.separator));
-    const size_t done = csv_parse(&parser, bytes.data(), bytes.size(), OnField, OnRecord, &collector);
+    const size_t done =
+        csv_parse(&parser, bytes.data(), bytes.size(), OnField, OnRecord, &collector);
     bool ok = done == bytes.size() && csv_fini(&parser, OnField, OnRecord, &collector) == 0;
     if (!ok)
         collector.Fail(csv_error(&parser) == CSV_EPARSE
@@ -132,10 +133,10 @@ bool ReadCsv(std::string_view bytes, CsvTable& table, CsvProblem& problem) {
 }
 
 void AppendCsvField(std::string& line, std::string_view field, char separator) {
-    const bool quote = field.find_first_of(std::string{separator, '"', '\r', '\n'}) !=
-                           std::string_view::npos ||
-                       (!field.empty() && (field.front() == ' ' || field.front() == '\t' ||
-                                           field.back() == ' ' || field.back() == '\t'));
+    const bool quote =
+        field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos ||
+        (!field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' ||
+                            field.back() == '\t'));
     if (!quote) {
         line += field;
         return;

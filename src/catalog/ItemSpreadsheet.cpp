@@ -41,11 +41,25 @@ enum Column {
     kColumnCount
 };
 
-const char* const kColumnNames[kColumnCount] = {
-    "type",        "sku",          "name",       "price",         "weight",
-    "flat_ship",   "intl_flat_ship", "flat_ship_more", "intl_flat_ship_more", "use_flat_ship",
-    "non_taxable", "item_count",   "keywords",   "default_qty",   "qty_select",
-    "short_description", "long_description", "categories", "picture"};
+const char* const kColumnNames[kColumnCount] = {"type",
+                                                "sku",
+                                                "name",
+                                                "price",
+                                                "weight",
+                                                "flat_ship",
+                                                "intl_flat_ship",
+                                                "flat_ship_more",
+                                                "intl_flat_ship_more",
+                                                "use_flat_ship",
+                                                "non_taxable",
+                                                "item_count",
+                                                "keywords",
+                                                "default_qty",
+                                                "qty_select",
+                                                "short_description",
+                                                "long_description",
+                                                "categories",
+                                                "picture"};
 
 // The columns a variant row may fill.
 bool VariantColumn(int column) {
@@ -137,13 +151,18 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
     row(std::vector<std::string>(std::begin(kColumnNames), std::end(kColumnNames)));
     std::error_code ec;
     const fs::path base = fs::absolute(csvFolder.empty() ? "." : csvFolder, ec);
-    for (const auto& [id, item] : catalog.Items) {
+    // The columns items and variants share; the rest stay empty for a variant.
+    auto record = [](const char* type, const auto& r) {
         std::vector<std::string> f(kColumnCount);
-        f[kType] = "item";
-        f[kSku] = item.SKU;
-        f[kName] = item.Name;
-        f[kPrice] = FloatText(item.Price);
-        f[kWeight] = FloatText(item.Weight);
+        f[kType] = type;
+        f[kSku] = r.SKU;
+        f[kName] = r.Name;
+        f[kPrice] = FloatText(r.Price);
+        f[kWeight] = FloatText(r.Weight);
+        return f;
+    };
+    for (const auto& [id, item] : catalog.Items) {
+        std::vector<std::string> f = record("item", item);
         f[kFlatShip] = FloatText(item.FlatShip);
         f[kIntlFlatShip] = FloatText(item.IntlFlatShip);
         f[kFlatShipMore] = FloatText(item.FlatShipMore);
@@ -154,7 +173,7 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
         f[kKeywords] = item.Keywords;
         f[kDefaultQty] = std::to_string(item.DefaultQty);
         f[kQtySelect] = item.QtySelect >= 0 && item.QtySelect <= 2 ? kQtyNames[item.QtySelect]
-                                                                  : std::to_string(item.QtySelect);
+                                                                   : std::to_string(item.QtySelect);
         f[kShortDesc] = item.ShortDesc;
         f[kLongDesc] = item.LongDesc;
         for (const std::string& categoryId : item.CategoryIDs) {
@@ -167,15 +186,7 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
             if (f[kPicture].empty()) f[kPicture] = picture.generic_string();
         }
         row(f);
-        for (const auto& [variantId, variant] : item.Variants) {
-            std::vector<std::string> v(kColumnCount);
-            v[kType] = "variant";
-            v[kSku] = variant.SKU;
-            v[kName] = variant.Name;
-            v[kPrice] = FloatText(variant.Price);
-            v[kWeight] = FloatText(variant.Weight);
-            row(v);
-        }
+        for (const auto& [variantId, variant] : item.Variants) row(record("variant", variant));
     }
     return text;
 }
@@ -199,12 +210,12 @@ public:
             const PictureConverter& pictures, ImportPlan& plan)
         : catalog_(catalog), folder_(csvFolder), pictures_(pictures), plan_(plan) {}
 
-    void Run(std::string_view bytes);
     void Run(CsvTable table);
 
 private:
     void Problem(int row, int column, std::string message) {
-        plan_.problems.push_back({row, column >= 0 ? kColumnNames[column] : "", std::move(message)});
+        plan_.problems.push_back(
+            {row, column >= 0 ? kColumnNames[column] : "", std::move(message)});
     }
     bool ReadHeader();
     const std::string* Cell(const CsvRow& row, int column) const;
@@ -295,8 +306,7 @@ std::optional<bool> Planner::YesNo(const CsvRow& row, int column, bool fallback)
     if (!cell) return fallback;
     const std::string text = Lower(TrimBlanks(*cell));
     if (text == "yes" || text == "y" || text == "true" || text == "1") return true;
-    if (text.empty() || text == "no" || text == "n" || text == "false" || text == "0")
-        return false;
+    if (text.empty() || text == "no" || text == "n" || text == "false" || text == "0") return false;
     Problem(row.row, column, "\"" + *cell + "\" is not yes or no");
     return std::nullopt;
 }
@@ -308,15 +318,6 @@ std::string Planner::OneLine(const CsvRow& row, int column) {
     if (text.find_first_of("\r\n") != std::string::npos)
         Problem(row.row, column, "line breaks are not allowed here");
     return text;
-}
-
-void Planner::Run(std::string_view bytes) {
-    CsvProblem problem;
-    if (!ReadCsv(bytes, table_, problem)) {
-        plan_.problems.push_back(problem);
-        return;
-    }
-    Run(std::move(table_));
 }
 
 void Planner::Run(CsvTable table) {
@@ -354,31 +355,29 @@ void Planner::Run(CsvTable table) {
         const bool samePlace =
             !entry.categories || std::set(entry.categories->begin(), entry.categories->end()) ==
                                      std::set(stored.CategoryIDs.begin(), stored.CategoryIDs.end());
-        const bool same = entry.existing && samePlace && entry.picture.empty() &&
-                          stored.SKU == entry.item.SKU && stored.Name == entry.item.Name &&
-                          stored.Price == entry.item.Price && stored.Weight == entry.item.Weight &&
-                          stored.FlatShip == entry.item.FlatShip &&
-                          stored.IntlFlatShip == entry.item.IntlFlatShip &&
-                          stored.FlatShipMore == entry.item.FlatShipMore &&
-                          stored.IntlFlatShipMore == entry.item.IntlFlatShipMore &&
-                          stored.UseFlatShip == entry.item.UseFlatShip &&
-                          stored.NonTaxable == entry.item.NonTaxable &&
-                          stored.ItemCount == entry.item.ItemCount &&
-                          stored.Keywords == entry.item.Keywords &&
-                          stored.DefaultQty == entry.item.DefaultQty &&
-                          stored.QtySelect == entry.item.QtySelect &&
-                          stored.ShortDesc == entry.item.ShortDesc &&
-                          stored.LongDesc == entry.item.LongDesc &&
-                          std::equal(stored.Variants.begin(), stored.Variants.end(),
-                                     entry.item.Variants.begin(), entry.item.Variants.end(),
-                                     [](const auto& a, const auto& b) {
-                                         return a.first == b.first && a.second.SKU == b.second.SKU &&
-                                                a.second.Name == b.second.Name &&
-                                                a.second.Price == b.second.Price &&
-                                                a.second.Weight == b.second.Weight;
-                                     });
+        const bool same =
+            entry.existing && samePlace && entry.picture.empty() && stored.SKU == entry.item.SKU &&
+            stored.Name == entry.item.Name && stored.Price == entry.item.Price &&
+            stored.Weight == entry.item.Weight && stored.FlatShip == entry.item.FlatShip &&
+            stored.IntlFlatShip == entry.item.IntlFlatShip &&
+            stored.FlatShipMore == entry.item.FlatShipMore &&
+            stored.IntlFlatShipMore == entry.item.IntlFlatShipMore &&
+            stored.UseFlatShip == entry.item.UseFlatShip &&
+            stored.NonTaxable == entry.item.NonTaxable &&
+            stored.ItemCount == entry.item.ItemCount && stored.Keywords == entry.item.Keywords &&
+            stored.DefaultQty == entry.item.DefaultQty &&
+            stored.QtySelect == entry.item.QtySelect && stored.ShortDesc == entry.item.ShortDesc &&
+            stored.LongDesc == entry.item.LongDesc &&
+            std::equal(stored.Variants.begin(), stored.Variants.end(), entry.item.Variants.begin(),
+                       entry.item.Variants.end(), [](const auto& a, const auto& b) {
+                           return a.first == b.first && a.second.SKU == b.second.SKU &&
+                                  a.second.Name == b.second.Name &&
+                                  a.second.Price == b.second.Price &&
+                                  a.second.Weight == b.second.Weight;
+                       });
         ++(!entry.existing ? plan_.summary.added
-                           : same ? plan_.summary.unchanged : plan_.summary.updated);
+           : same          ? plan_.summary.unchanged
+                           : plan_.summary.updated);
         entry.item.CategoryIDs = stored.CategoryIDs;
         stored = entry.item;
         if (entry.categories) filing[entry.item.ID] = *entry.categories;
@@ -482,8 +481,9 @@ void Planner::ReadVariantRow(const CsvRow& row) {
                 Problem(row.row, column, "missing value");
     if (auto earlier = rowBySku_.find(variant.SKU);
         !variant.SKU.empty() && earlier != rowBySku_.end())
-        Problem(row.row, kSku, "the SKU \"" + variant.SKU + "\" is already in row " +
-                                   std::to_string(earlier->second));
+        Problem(
+            row.row, kSku,
+            "the SKU \"" + variant.SKU + "\" is already in row " + std::to_string(earlier->second));
     else
         rowBySku_.emplace(variant.SKU, row.row);
     if (auto value = Decimal(row, kPrice, 0)) variant.Price = *value;
@@ -524,7 +524,8 @@ std::vector<std::string> Planner::ResolveCategories(const CsvRow& row) {
         for (const std::string& raw : path) {
             const std::string name(TrimBlanks(raw));
             if (name.empty() || name.find_first_of("\r\n") != std::string::npos) {
-                Problem(row.row, kCategories, "an empty or broken category name in \"" + text + "\"");
+                Problem(row.row, kCategories,
+                        "an empty or broken category name in \"" + text + "\"");
                 parent.clear();
                 break;
             }
@@ -570,15 +571,16 @@ void Planner::CheckRules() {
         switch (CheckItem(names, item)) {
             case ItemRule::SkuInUse:
                 if (const RecordRef* holder = names.SkuHolder(item.SKU, &self))
-                    Problem(entry.row, kSku, "the SKU \"" + item.SKU + "\" is already used by " +
-                                                 Holder(*holder));
+                    Problem(entry.row, kSku,
+                            "the SKU \"" + item.SKU + "\" is already used by " + Holder(*holder));
                 else
                     Problem(entry.row, kSku,
                             "the SKU \"" + item.SKU + "\" is also one of its variants' SKUs");
                 break;
             case ItemRule::NameInUse:
-                Problem(entry.row, kName, "the name \"" + item.Name + "\" is already used by " +
-                                              Holder(*names.NameHolder(item.Name, self)));
+                Problem(entry.row, kName,
+                        "the name \"" + item.Name + "\" is already used by " +
+                            Holder(*names.NameHolder(item.Name, self)));
                 break;
             default:
                 break;
@@ -601,9 +603,14 @@ void Planner::CheckRules() {
 
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
                       const std::string& csvFolder, const PictureConverter& pictures) {
-    ImportPlan plan;
-    Planner(catalog, csvFolder, pictures, plan).Run(bytes);
-    return plan;
+    CsvTable table;
+    CsvProblem problem;
+    if (!ReadCsv(bytes, table, problem)) {
+        ImportPlan plan;
+        plan.problems.push_back(problem);
+        return plan;
+    }
+    return PlanImport(catalog, std::move(table), csvFolder, pictures);
 }
 
 ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,

@@ -51,8 +51,9 @@ struct ImportPlan {
 // the editor's default).
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
                       const std::string& csvFolder, const PictureConverter& pictures);
-
-// The same for a spreadsheet already read, or made from another shop's export.
+// The same for a table already read, whose header uses the column names above: an importer of
+// another shop's spreadsheet maps its rows into such a table (keeping their row numbers for the
+// problems) and plans and applies through here.
 ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
                       const PictureConverter& pictures);
 

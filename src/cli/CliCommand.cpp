@@ -31,6 +31,15 @@ int UsageError(const CliCommand& command, const std::string& message) {
     return kUsageError;
 }
 
+int SaveCatalogFolder(MXCatalog& catalog) {
+    if (!catalog.Save()) {
+        std::printf("Catalog Save Failed.\n");
+        return 1;
+    }
+    std::printf("Catalog Saved.\n");
+    return 0;
+}
+
 bool LoadCatalogFolder(const CliContext& context, const std::string& folder, MXCatalog& catalog) {
     catalog.CatalogFolder = folder;
     if (catalog.Load(context.home)) return true;

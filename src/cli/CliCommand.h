@@ -31,6 +31,10 @@ class MXCatalog;
 // output, as the status line would show it, and returns false.
 bool LoadCatalogFolder(const CliContext& context, const std::string& folder, MXCatalog& catalog);
 
+// Saves the catalog into its folder as Save does and prints "Catalog Saved." or "Catalog Save
+// Failed."; returns the exit status, 0 or 1.
+int SaveCatalogFolder(MXCatalog& catalog);
+
 // Exit status for a catalog folder that cannot be loaded.
 inline constexpr int kCatalogLoadFailed = 2;
 

@@ -1,6 +1,8 @@
 // marlix import CATALOG FILE.csv [--dry-run] [--format F] [--no-pictures]: items from a
 // spreadsheet or another shop's product export, all or nothing.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -14,6 +16,29 @@
 #include "vendor/PictureFetch.h"
 
 namespace {
+
+// On a terminal one line counts the pictures read and written, which may take a while.
+PictureConverter WithProgress(PictureConverter converter) {
+    if (::isatty(STDOUT_FILENO) != 1) return converter;
+    auto counter = [](const char* what) {
+        return [what, done = 0]() mutable {
+            std::printf("\r\033[K%s: %d", what, ++done);
+            std::fflush(stdout);
+        };
+    };
+    converter.check = [check = converter.check, count = counter("Pictures checked")](
+                          const std::string& source, std::string* error) mutable {
+        count();
+        return check(source, error);
+    };
+    converter.convert = [convert = converter.convert, count = counter("Pictures converted")](
+                            const std::string& source, const std::string& target,
+                            std::string* error) mutable {
+        count();
+        return convert(source, target, error);
+    };
+    return converter;
+}
 
 int RunImport(const CliContext& context, const std::vector<std::string>& args);
 
@@ -128,7 +153,8 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         return 1;
     }
     const std::string folder = std::filesystem::path(file).parent_path().string();
-    const PictureConverter pictures = itemPictureConverter(pageBackground(catalog));
+    const PictureConverter converter = itemPictureConverter(pageBackground(catalog));
+    const PictureConverter pictures = WithProgress(converter);
     auto failed = [](const std::vector<CsvProblem>& problems) {
         for (const CsvProblem& problem : problems)
             std::fprintf(stderr, "%s\n", problem.Text().c_str());
@@ -149,6 +175,7 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     ImportPlan plan =
         PlanImport(catalog, format == ShopFormat::Marlix ? std::move(table) : ShopItemTable(shop),
                    folder.empty() ? "." : folder, pictures);
+    if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     NameShopColumns(shop, plan.problems);
     if (!plan.problems.empty()) return failed(plan.problems);
     const ImportSummary s = plan.summary;
@@ -159,18 +186,19 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         return 0;
     }
     std::string error;
-    if (!ApplyImport(
-            plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); }, &error)) {
+    if (!ApplyImport(plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); },
+                     &error)) {
         std::fprintf(stderr, "Import Failed: %s; the catalog was not changed.\n", error.c_str());
         return 1;
     }
+    if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     std::printf("Items Imported: %d added, %d updated, %d unchanged.\n", s.added, s.updated,
                 s.unchanged);
     if (format == ShopFormat::Marlix) return 0;
     // Pictures come only now, into a catalog already saved: a slow or missing picture never
     // holds back or undoes the import.
     std::vector<std::string> failures;
-    const int fetched = fetchPictures ? FetchPictures(shop, catalog, pictures, failures) : 0;
+    const int fetched = fetchPictures ? FetchPictures(shop, catalog, converter, failures) : 0;
     PrintShopReport(shop, catalog, fetched, failures);
     return 0;
 }

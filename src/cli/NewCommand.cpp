@@ -26,12 +26,7 @@ int RunNew(const CliContext&, const std::vector<std::string>& args) {
     std::filesystem::create_directories(folder, ec);
     MXCatalog catalog;
     catalog.CatalogFolder = folder;
-    if (!catalog.Save()) {
-        std::printf("Catalog Save Failed.\n");
-        return 1;
-    }
-    std::printf("Catalog Saved.\n");
-    return 0;
+    return SaveCatalogFolder(catalog);
 }
 
 }  // namespace

@@ -47,12 +47,7 @@ int RunSet(const CliContext& context, const std::vector<std::string>& args) {
         std::fprintf(stderr, "Settings Not Changed.\n");
         return 1;
     }
-    if (!catalog.Save()) {
-        std::printf("Catalog Save Failed.\n");
-        return 1;
-    }
-    std::printf("Catalog Saved.\n");
-    return 0;
+    return SaveCatalogFolder(catalog);
 }
 
 }  // namespace

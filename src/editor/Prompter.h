@@ -26,6 +26,11 @@ public:
     // An open-picture dialog for GIF, JPEG, BMP, PNG and WebP files; nothing when the user cancels.
     virtual std::optional<QString> ChoosePicture(const QString& title,
                                                  const QString& startFolder) = 0;
+    // A chooser for a spreadsheet (CSV) file to read, or with `forSaving` the name of one to
+    // write; nothing when the user cancels.
+    virtual std::optional<QString> ChooseSpreadsheet(const QString& title,
+                                                     const QString& startFolder,
+                                                     bool forSaving) = 0;
 };
 
 // The question every editor's Cancel asks before it drops the changes; true on Yes.

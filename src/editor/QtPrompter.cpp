@@ -68,3 +68,13 @@ std::optional<QString> QtPrompter::ChoosePicture(const QString& title, const QSt
     if (file.isEmpty()) return std::nullopt;
     return file;
 }
+
+std::optional<QString> QtPrompter::ChooseSpreadsheet(const QString& title,
+                                                     const QString& startFolder, bool forSaving) {
+    const QString filter = "CSV Spreadsheet (*.csv);;All Files (*)";
+    const QString file =
+        forSaving ? QFileDialog::getSaveFileName(parent_, title, startFolder + "/items.csv", filter)
+                  : QFileDialog::getOpenFileName(parent_, title, startFolder, filter);
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+}

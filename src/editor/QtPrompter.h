@@ -16,6 +16,8 @@ public:
     std::optional<QString> ChooseFolder(const QString& title, const QString& startFolder,
                                         bool allowNewFolder) override;
     std::optional<QString> ChoosePicture(const QString& title, const QString& startFolder) override;
+    std::optional<QString> ChooseSpreadsheet(const QString& title, const QString& startFolder,
+                                             bool forSaving) override;
 
 private:
     QWidget* parent_;

@@ -13,6 +13,7 @@
 #include "CatalogText.h"
 #include "Prompter.h"
 #include "TFormMain.h"
+#include "catalog/CatalogSettings.h"
 #include "catalog/CheckoutRules.h"
 
 TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
@@ -149,12 +150,10 @@ void TFormAccount::LMDButtonOKClick() {
         return;
     }
     const bool demo = LMDCheckBoxDemo->isChecked();
-    if (checkout == kVendorCheckout && !demo &&
-        (LMDSITEID->text().isEmpty() || LMDSERVER->text().isEmpty() ||
-         LMDPassword->text().isEmpty())) {
-        main_.Prompts().ShowMessage("Account Error",
-                                    "You must fill in all entries for non-demo catalogs.",
-                                    PromptIcon::Error);
+    if (checkout == kVendorCheckout &&
+        !AccountComplete(demo, ToCatalogText(LMDSITEID->text()), ToCatalogText(LMDSERVER->text()),
+                         ToCatalogText(LMDPassword->text()))) {
+        main_.Prompts().ShowMessage("Account Error", kAccountIncomplete, PromptIcon::Error);
         return;
     }
     MXCatalog& c = main_.Catalog();

@@ -4,25 +4,25 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "CatalogText.h"
 #include "EditorLists.h"
 #include "OkCancelRow.h"
-#include "PicturePreview.h"
 #include "PageHost.h"
+#include "PicturePreview.h"
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormCat.h"
 #include "TFormMain.h"
 #include "catalog/CatalogRules.h"
-#include "generator/PictureFile.h"
 #include "catalog/RecordId.h"
+#include "generator/PictureFile.h"
 
 namespace {
 

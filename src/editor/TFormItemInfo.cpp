@@ -17,16 +17,16 @@
 #include "EditorLists.h"
 #include "NumberEdit.h"
 #include "OkCancelRow.h"
-#include "PicturePreview.h"
 #include "PageHost.h"
+#include "PicturePreview.h"
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormItems.h"
 #include "TFormMain.h"
 #include "TFormVariants.h"
 #include "catalog/CatalogRules.h"
-#include "generator/PictureFile.h"
 #include "catalog/RecordId.h"
+#include "generator/PictureFile.h"
 
 namespace {
 

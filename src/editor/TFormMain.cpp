@@ -20,6 +20,7 @@
 
 #include "CatalogText.h"
 #include "EditorPage.h"
+#include "ItemSpreadsheetMenu.h"
 #include "PageHost.h"
 #include "ProgramIcon.h"
 #include "QtPrompter.h"
@@ -84,7 +85,8 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                              ProgressBar1->setVisible(visible);
                              LMDButtonCancelUpload->setVisible(visible);
                          },
-                         [this](int percent) { ProgressBar1->setValue(percent); }}) {
+                         [this](int percent) { ProgressBar1->setValue(percent); }}),
+      spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)) {
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     setObjectName("FormMain");
@@ -168,6 +170,9 @@ void TFormMain::BuildMenus() {
     MenuSave->setShortcut(QKeySequence("Ctrl+S"));
     MenuSaveAs = item(PopupMenuFile, "MenuSaveAs", "Save &As...");
     PopupMenuFile->addSeparator();
+    MenuImportItems = item(PopupMenuFile, "MenuImportItems", "&Import Items...");
+    MenuExportItems = item(PopupMenuFile, "MenuExportItems", "&Export Items...");
+    PopupMenuFile->addSeparator();
     MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "&Create an Account");
     MenuAdminPages = item(PopupMenuFile, "MenuAdminPages", "&Go to Admin Pages");
     PopupMenuFile->addSeparator();
@@ -192,6 +197,10 @@ void TFormMain::BuildMenus() {
             [this] { RunFileCommand(&CatalogFileCommands::Save); });
     connect(MenuSaveAs, &QAction::triggered, this,
             [this] { RunFileCommand(&CatalogFileCommands::SaveAs); });
+    connect(MenuImportItems, &QAction::triggered, this,
+            [this] { spreadsheet_->ImportItemsClick(); });
+    connect(MenuExportItems, &QAction::triggered, this,
+            [this] { spreadsheet_->ExportItemsClick(); });
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
     connect(MenuExit, &QAction::triggered, this, &TFormMain::ExitClick);

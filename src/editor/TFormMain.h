@@ -14,6 +14,7 @@
 #include "vendor/VendorServer.h"
 
 class EditorPage;
+class ItemSpreadsheetMenu;
 class PageHost;
 class Prompter;
 class QAction;
@@ -76,8 +77,8 @@ public:
     QToolButton *LMDMMButtonFile, *LMDMMButtonProperties, *LMDMMButtonGeneral, *LMDMMButtonCat,
         *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
     QMenu *PopupMenuFile, *PopupMenuHelp;
-    QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuCreateAccount,
-        *MenuAdminPages, *MenuExit;
+    QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
+        *MenuExportItems, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;
     QGroupBox* LMDGroupBoxInfo;
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<QThread> generationWatch_;  // ends when the generation's worker has ended
     std::unique_ptr<QThread> uploadWorker_;
     std::unique_ptr<QThread> notesWorker_;
+    std::unique_ptr<ItemSpreadsheetMenu> spreadsheet_;
     bool exiting_ = false;
     bool destroying_ = false;
     QPoint pressPoint_;

@@ -108,9 +108,9 @@ bool TFormVariants::SkuInUse(const std::string& sku) const {
 
 void TFormVariants::LMDButtonOKClick() {
     Prompter& prompts = main_.Prompts();
-    if (!VariantFieldsComplete(ToCatalogText(LMDEditSKU->text()), ToCatalogText(LMDEditName->text()),
-                               ToCatalogText(LMDMaskEditPrice->text()),
-                               ToCatalogText(LMDMaskEditWeight->text()))) {
+    if (!VariantFieldsComplete(
+            ToCatalogText(LMDEditSKU->text()), ToCatalogText(LMDEditName->text()),
+            ToCatalogText(LMDMaskEditPrice->text()), ToCatalogText(LMDMaskEditWeight->text()))) {
         prompts.ShowMessage(kErrorCaption,
                             "The following fields are mandatory: SKU, Name, Price, and Weight",
                             PromptIcon::Error);

@@ -1,8 +1,9 @@
 #include "PictureFile.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "BmpFile.h"
 #include "GifFile.h"
@@ -44,11 +45,11 @@ struct NamedColour {
 };
 
 const NamedColour kHtmlColours[] = {
-    {"black", {0, 0, 0}},         {"silver", {192, 192, 192}}, {"gray", {128, 128, 128}},
-    {"white", {255, 255, 255}},   {"maroon", {128, 0, 0}},     {"red", {255, 0, 0}},
-    {"purple", {128, 0, 128}},    {"fuchsia", {255, 0, 255}},  {"green", {0, 128, 0}},
-    {"lime", {0, 255, 0}},        {"olive", {128, 128, 0}},    {"yellow", {255, 255, 0}},
-    {"navy", {0, 0, 128}},        {"blue", {0, 0, 255}},       {"teal", {0, 128, 128}},
+    {"black", {0, 0, 0}},       {"silver", {192, 192, 192}}, {"gray", {128, 128, 128}},
+    {"white", {255, 255, 255}}, {"maroon", {128, 0, 0}},     {"red", {255, 0, 0}},
+    {"purple", {128, 0, 128}},  {"fuchsia", {255, 0, 255}},  {"green", {0, 128, 0}},
+    {"lime", {0, 255, 0}},      {"olive", {128, 128, 0}},    {"yellow", {255, 255, 0}},
+    {"navy", {0, 0, 128}},      {"blue", {0, 0, 255}},       {"teal", {0, 128, 128}},
     {"aqua", {0, 255, 255}},
 };
 
@@ -72,7 +73,8 @@ Rgb pageBackground(const MXCatalog& catalog) {
     for (size_t i = 0; i < count; ++i)
         if ((digits[i] = HexDigit(text[i + 1])) < 0) return {};
     auto channel = [&](int i) {
-        return static_cast<uint8_t>(count == 3 ? digits[i] * 17 : digits[2 * i] * 16 + digits[2 * i + 1]);
+        return static_cast<uint8_t>(count == 3 ? digits[i] * 17
+                                               : digits[2 * i] * 16 + digits[2 * i + 1]);
     };
     return {channel(0), channel(1), channel(2)};
 }

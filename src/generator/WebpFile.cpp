@@ -16,8 +16,8 @@ bool readWebp(const std::string& bytes, Rgb background, Picture& picture, std::s
     if (features.has_animation) return fail("animated WebP pictures are not supported");
     if (!pictureSizeAcceptable(features.width, features.height)) return fail("picture too large");
     int width = 0, height = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> rgba(WebPDecodeRGBA(data, bytes.size(), &width, &height),
-                                                   WebPFree);
+    std::unique_ptr<uint8_t, void (*)(void*)> rgba(
+        WebPDecodeRGBA(data, bytes.size(), &width, &height), WebPFree);
     if (!rgba) return fail("damaged WebP picture");
     picture.resize(width, height);
     layOverBackground(rgba.get(), background, picture);

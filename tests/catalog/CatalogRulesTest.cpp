@@ -132,7 +132,7 @@ TEST(CatalogRules, ReparentingRefusesCycles) {
         bool allowed;
     };
     const Case cases[] = {
-        {"12", "", true},  {"12", "20", true},  {"10", "20", true},    {"10", "10", false},
+        {"12", "", true},    {"12", "20", true},  {"10", "20", true},    {"10", "10", false},
         {"10", "12", false}, {"11", "12", false}, {"10", "nope", false}, {"nope", "10", false},
     };
     for (const Case& k : cases) {

@@ -85,7 +85,8 @@ TEST(ItemSpreadsheet, BadInputIsReportedByRowAndColumn) {
         {"sku,name,price,categories\nX,Pear,1,Tea//Green\n",
          {"2:categories: an empty or broken category name in \"Tea//Green\""}},
         {"sku,name,price\nX,\"Pe\nar\",1\n", {"2:name: line breaks are not allowed here"}},
-        {"sku,name,price\nX,Caf\xE9,1\n", {"2:name: the text is not UTF-8; save the file as UTF-8 CSV"}},
+        {"sku,name,price\nX,Caf\xE9,1\n",
+         {"2:name: the text is not UTF-8; save the file as UTF-8 CSV"}},
         {"sku,name,price\nX,\"Pear,1\n",
          {"2:name: the quotes do not pair up (a field with a quote, separator or line break must "
           "be quoted, and its quotes doubled)"}},
@@ -100,9 +101,10 @@ TEST(ItemSpreadsheet, BadInputIsReportedByRowAndColumn) {
 }
 
 TEST(ItemSpreadsheet, SemicolonFilesUseTheDecimalCommaAndQuotedLineBreaks) {
-    const ImportPlan plan = Plan(Shop(),
-                                 "\xEF\xBB\xBFSKU;Name;Price;Long Description;Categories\r\n"
-                                 "X;Caf\xC3\xA9;26,50;\"line one\nline \"\"two\"\"\";\"Tea/Green Tea;Gifts\"\r\n");
+    const ImportPlan plan =
+        Plan(Shop(),
+             "\xEF\xBB\xBFSKU;Name;Price;Long Description;Categories\r\n"
+             "X;Caf\xC3\xA9;26,50;\"line one\nline \"\"two\"\"\";\"Tea/Green Tea;Gifts\"\r\n");
     ASSERT_EQ(Problems(plan), std::vector<std::string>{});
     const MXItem* added = nullptr;
     for (const auto& [id, item] : plan.result.Items)
@@ -153,10 +155,12 @@ TEST(ItemSpreadsheet, ExportThenImportIntoAnEmptyCatalogGivesTheSameItems) {
     shop.Items["1"].NonTaxable = true;
     shop.Items["2"].Price = 0.1f;
     shop.Items["2"].QtySelect = QtyHidden;
+    shop.Categories["11"].Name = "Green; Tea/Sencha\\";  // the path's own separators
     const std::string csv = ExportItems(shop, "/tmp");
     ImportPlan plan = Plan(MXCatalog(), csv);
     ASSERT_EQ(Problems(plan), std::vector<std::string>{});
     EXPECT_EQ(plan.summary.added, 2);
     // Apart from the IDs the catalogs agree, so their exports agree.
+    EXPECT_NE(csv.find(",Tea/Green\\; Tea\\/Sencha\\\\,"), std::string::npos) << csv;
     EXPECT_EQ(ExportItems(plan.result, "/tmp"), csv);
 }

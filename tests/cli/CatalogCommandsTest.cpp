@@ -65,9 +65,13 @@ TEST(CatalogCommands, ExportThenImportIntoANewCatalogGivesTheSameItems) {
     copy.CatalogFolder.clear();
     EXPECT_EQ(ExportItems(copy, "."), ExportItems(original, "."));
 
-    // Importing the same file again changes nothing but what the pictures may have.
-    ProgramResult again = Marlix({"import", tmp / "Copy", tmp / "items.csv", "--dry-run"});
-    EXPECT_EQ(again.out, "Dry Run: 0 added, 20 updated, 5 unchanged; the catalog was not changed.\n");
+    // The copy's own export, imported again, finds every item unchanged, pictures included, and
+    // leaves `info` as it was.
+    const std::string info = ReadFileBytes(tmp / "Copy/info");
+    ASSERT_EQ(Marlix({"export", tmp / "Copy", tmp / "copy.csv"}).exitCode, 0);
+    ProgramResult again = Marlix({"import", tmp / "Copy", tmp / "copy.csv"});
+    EXPECT_EQ(again.out, "Items Imported: 0 added, 0 updated, 25 unchanged.\n");
+    EXPECT_EQ(ReadFileBytes(tmp / "Copy/info"), info);
 }
 
 TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
@@ -123,7 +127,8 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
         {{"StoreName=New", "Colour=red"}, "Colour: no such setting\n"},
         {{"IconSize=big"}, "IconSize: the icon size must be a whole number of pixels\n"},
         {{"IconSize=0"}, "IconSize: the icon size must be a whole number of pixels\n"},
-        {{"Template=../Modern"}, "Template: no template package ../Modern in the template library\n"},
+        {{"Template=../Modern"},
+         "Template: no template package ../Modern in the template library\n"},
         {{"DemoMode=maybe"}, "DemoMode: DemoMode is true or false\n"},
         {{"FTPPassword=a\r\nDELE x"}, "FTPPassword: line breaks are not allowed\n"},
         {{"DemoMode=false", "SITEID=1"}, "You must fill in all entries for non-demo catalogs.\n"},
@@ -138,10 +143,10 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     }
     EXPECT_EQ(Marlix({"set", sample, "StoreName"}).exitCode, 64);
 
-    ProgramResult set = Marlix({"set", sample, "storename=Tea & Co", "URL=http://tea.example/",
-                                "Path=/shop/", "Template=Classic", "DemoMode=false", "SITEID=7",
-                                "SERVER=cart.example", "ZKPassword=pw", "PARTNERID=42",
-                                "WelcomeMsg=Hello\\nWorld"});
+    ProgramResult set =
+        Marlix({"set", sample, "storename=Tea & Co", "URL=http://tea.example/", "Path=/shop/",
+                "Template=Classic", "DemoMode=false", "SITEID=7", "SERVER=cart.example",
+                "ZKPassword=pw", "PARTNERID=42", "WelcomeMsg=Hello\\nWorld"});
     EXPECT_EQ(set.exitCode, 0) << set.err;
     const MXCatalog c = Load(sample);
     EXPECT_EQ(c.StoreName, "Tea & Co");

@@ -83,6 +83,7 @@ TEST_F(ItemPages, OkRefusesMissingFieldsAndNamesOrSkusInUse) {
     } cases[] = {
         {"", "Mug", "1", "The following fields are mandatory: SKU, Name and Retail Price"},
         {"M1", "Mug", "", "The following fields are mandatory: SKU, Name and Retail Price"},
+        {"  ", "Mug", "1", "The following fields are mandatory: SKU, Name and Retail Price"},
         {"AB1", "Mug", "1", "The SKU you entered is already in use."},
         {"M1", "WIDGET", "1", "The Item Name you entered is already in use."},
         {"V-7", "Mug", "1", "The SKU you entered is already in use."},

@@ -32,6 +32,12 @@ std::optional<QString> ScriptedPrompter::ChoosePicture(const QString& title, con
     return NextPath(title);
 }
 
+std::optional<QString> ScriptedPrompter::ChooseSpreadsheet(const QString& title, const QString&,
+                                                           bool) {
+    shown_.push_back({"spreadsheet", title, QString()});
+    return NextPath(title);
+}
+
 std::optional<QString> ScriptedPrompter::NextPath(const QString& title) {
     if (!answers_.empty()) {
         if (auto* path = std::get_if<std::optional<QString>>(&answers_.front())) {

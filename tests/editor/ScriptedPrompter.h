@@ -11,7 +11,7 @@
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
-        QString kind;  // "message", "question", "folder" or "picture"
+        QString kind;  // "message", "question", "folder", "picture" or "spreadsheet"
         QString caption, text;
     };
 
@@ -25,6 +25,8 @@ public:
     std::optional<QString> ChooseFolder(const QString& title, const QString& startFolder,
                                         bool allowNewFolder) override;
     std::optional<QString> ChoosePicture(const QString& title, const QString& startFolder) override;
+    std::optional<QString> ChooseSpreadsheet(const QString& title, const QString& startFolder,
+                                             bool forSaving) override;
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;  // the caption of each chooser, the text of each box

@@ -63,7 +63,8 @@ TEST(TransparentPictures, PngAndWebpAreLaidOverThePageBackground) {
             EXPECT_NEAR(p.rgb[i], expected[i], 2) << c.name << " byte " << i;
 
         // Converted as the item editor stores a picture: a JPEG of the same size.
-        ASSERT_TRUE(convertPictureToJpeg(tmp / "picture.jpg", tmp / "i1.jpg", page, &error)) << error;
+        ASSERT_TRUE(convertPictureToJpeg(tmp / "picture.jpg", tmp / "i1.jpg", page, &error))
+            << error;
         Picture back;
         ASSERT_TRUE(readPicture(tmp / "i1.jpg", back, full, &error));
         EXPECT_EQ(back.width, 3);
@@ -85,9 +86,14 @@ TEST(TransparentPictures, PageBackgroundReadsHtmlColours) {
         Rgb colour;
     };
     const Case cases[] = {
-        {"white", {255, 255, 255}}, {"Navy", {0, 0, 128}},  {"#FFcc00", {255, 204, 0}},
-        {"#fc0", {255, 204, 0}},    {"#12345", {}},         {"lightgoldenrod", {}},
-        {"", {}},                   {"#GG0000", {}},
+        {"white", {255, 255, 255}},
+        {"Navy", {0, 0, 128}},
+        {"#FFcc00", {255, 204, 0}},
+        {"#fc0", {255, 204, 0}},
+        {"#12345", {}},
+        {"lightgoldenrod", {}},
+        {"", {}},
+        {"#GG0000", {}},
     };
     for (const Case& c : cases) {
         MXCatalog catalog;
