@@ -3,6 +3,10 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "CatalogRules.h"
 
 std::string CsvTable::ColumnName(size_t index) const {
     if (index < header.size() && !header[index].empty()) return header[index];
@@ -143,4 +147,22 @@ void AppendCsvField(std::string& line, std::string_view field, char separator) {
         line += c;
     }
     line += '"';
+}
+
+bool ReadDecimal(std::string_view cell, char separator, float& value, std::string& message) {
+    std::string text(TrimBlanks(cell));
+    if (text.empty()) {
+        value = 0;
+        return true;
+    }
+    if (separator == ';' && text.find('.') == std::string::npos)
+        std::replace(text.begin(), text.end(), ',', '.');
+    const char* end = text.data() + text.size();
+    const char* start = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [stop, error] = std::from_chars(start, end, value, std::chars_format::fixed);
+    if (error == std::errc() && stop == end && std::isfinite(value)) return true;
+    message = "\"" + std::string(cell) + "\" is not a number";
+    if (separator == ',' && cell.find(',') != std::string_view::npos)
+        message += " (in a comma-separated file the decimal mark is a point)";
+    return false;
 }

@@ -40,6 +40,11 @@ bool ReadCsv(std::string_view bytes, CsvTable& table, CsvProblem& problem);
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
 
+// A decimal number as a spreadsheet cell holds it (empty: 0). The decimal mark is a point; in
+// ';'-separated files, where spreadsheets write a decimal comma, a comma too. False with the
+// problem's message when the cell holds no number.
+bool ReadDecimal(std::string_view cell, char separator, float& value, std::string& message);
+
 // Appends one field to a CSV line: quoted when it holds the separator, a quote, a line break or
 // blanks at either end, as spreadsheets read it back unchanged.
 void AppendCsvField(std::string& line, std::string_view field, char separator);

@@ -282,19 +282,9 @@ const std::string* Planner::Cell(const CsvRow& row, int column) const {
 std::optional<float> Planner::Decimal(const CsvRow& row, int column, float fallback) {
     const std::string* cell = Cell(row, column);
     if (!cell) return fallback;
-    std::string text(TrimBlanks(*cell));
-    if (text.empty()) return 0.0f;
-    // In ';'-separated files the decimal comma is the decimal point.
-    if (table_.separator == ';' && text.find('.') == std::string::npos)
-        std::replace(text.begin(), text.end(), ',', '.');
     float value = 0;
-    const char* end = text.data() + text.size();
-    const char* start = text.data() + (text[0] == '+' ? 1 : 0);
-    const auto [stop, error] = std::from_chars(start, end, value, std::chars_format::fixed);
-    if (error == std::errc() && stop == end && std::isfinite(value)) return value;
-    std::string message = "\"" + *cell + "\" is not a number";
-    if (table_.separator == ',' && cell->find(',') != std::string::npos)
-        message += " (in a comma-separated file the decimal mark is a point)";
+    std::string message;
+    if (ReadDecimal(*cell, table_.separator, value, message)) return value;
     Problem(row.row, column, message);
     return std::nullopt;
 }

@@ -1,15 +1,19 @@
-// marlix import CATALOG FILE.csv [--dry-run]: items from a spreadsheet, all or nothing.
+// marlix import CATALOG FILE.csv [--dry-run] [--format F] [--no-pictures]: items from a
+// spreadsheet or another shop's product export, all or nothing.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "CliCommand.h"
 #include "catalog/CatalogFolder.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/ShopExport.h"
 #include "generator/PictureFile.h"
+#include "vendor/PictureFetch.h"
 
 namespace {
 
@@ -38,19 +42,106 @@ PictureConverter WithProgress(PictureConverter converter) {
 
 int RunImport(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kImport{"import", "import CATALOG FILE.csv [--dry-run]",
-                         "add and update items from a CSV spreadsheet (--dry-run: only check)",
-                         RunImport};
+const CliCommand kImport{
+    "import",
+    "import CATALOG FILE.csv [--dry-run] [--format marlix|shopify|woocommerce] [--no-pictures]",
+    "add and update items from a CSV spreadsheet or a Shopify or WooCommerce product export "
+    "(--dry-run: only check)",
+    RunImport};
 const CliCommandRegistration registration(kImport);
+
+std::string Plural(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The catalog's problems name the export's own columns.
+void NameShopColumns(const ShopExport& shop, std::vector<CsvProblem>& problems) {
+    for (CsvProblem& problem : problems)
+        for (const auto& [ours, theirs] : shop.columns)
+            if (problem.column == ours && !theirs.empty()) problem.column = theirs;
+}
+
+// Fetches each imported item's first picture and writes it as the item editor writes pictures.
+// A picture that cannot be had is listed; the catalog stays imported.
+int FetchPictures(const ShopExport& shop, const MXCatalog& catalog,
+                  const PictureConverter& pictures, std::vector<std::string>& failures) {
+    std::map<std::string, std::string> idBySku;
+    for (const auto& [id, item] : catalog.Items) idBySku.emplace(item.SKU, id);
+    size_t total = 0, done = 0;
+    for (const ShopItem& item : shop.items) total += !item.pictureUrl.empty();
+    const std::string column = shop.format == ShopFormat::Shopify ? "Image Src" : "Images";
+    int fetched = 0;
+    for (const ShopItem& item : shop.items) {
+        if (item.pictureUrl.empty()) continue;
+        std::fprintf(stderr, "Fetching picture %zu of %zu: %s\n", ++done, total,
+                     item.pictureUrl.c_str());
+        const std::string target =
+            catalog.CatalogFolder + "/data/i" + idBySku.at(item.sku) + ".jpg";
+        const std::string download = target + ".download", converted = target + ".importing";
+        std::string bytes, error;
+        bool ok = FetchPicture(item.pictureUrl, bytes, PictureFetchLimits{}, &error);
+        if (ok) {
+            std::FILE* file = std::fopen(download.c_str(), "wb");
+            ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+            if (file && std::fclose(file) != 0) ok = false;
+            if (!ok) error = "cannot write " + download;
+        }
+        ok = ok && pictures.convert(download, converted, &error);
+        ok = ok && std::rename(converted.c_str(), target.c_str()) == 0;
+        std::remove(download.c_str());
+        std::remove(converted.c_str());
+        if (ok) {
+            ++fetched;
+        } else {
+            failures.push_back(std::to_string(item.pictureRow) + ":" + column + ": " +
+                               item.pictureUrl + " (" + error + ")");
+        }
+    }
+    return fetched;
+}
+
+void PrintShopReport(const ShopExport& shop, const MXCatalog& catalog, int pictures,
+                     const std::vector<std::string>& failures) {
+    size_t variants = 0;
+    std::set<std::string> categories;
+    std::map<std::string, const MXItem*> bySku;
+    for (const auto& [id, item] : catalog.Items) bySku.emplace(item.SKU, &item);
+    for (const ShopItem& item : shop.items) {
+        variants += item.variants.size();
+        if (auto found = bySku.find(item.sku); found != bySku.end())
+            categories.insert(found->second->CategoryIDs.begin(), found->second->CategoryIDs.end());
+    }
+    std::printf("From %s: %s, %s, %s, %s.\n", ShopFormatName(shop.format),
+                Plural(shop.items.size(), "item", "items").c_str(),
+                Plural(variants, "variant", "variants").c_str(),
+                Plural(categories.size(), "category", "categories").c_str(),
+                Plural(pictures, "picture", "pictures").c_str());
+    for (const ShopNote& note : shop.renamed) std::printf("Renamed: %s\n", note.Text().c_str());
+    for (const ShopNote& note : shop.skipped) std::printf("Skipped: %s\n", note.Text().c_str());
+    for (const std::string& failure : failures)
+        std::printf("Picture Not Fetched: %s\n", failure.c_str());
+}
 
 int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     std::vector<std::string> words;
-    bool dryRun = false;
-    for (const std::string& arg : args) {
-        if (arg == "--dry-run")
+    bool dryRun = false, fetchPictures = true, formatGiven = false;
+    ShopFormat format = ShopFormat::Marlix;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--dry-run") {
             dryRun = true;
-        else
+        } else if (arg == "--no-pictures") {
+            fetchPictures = false;
+        } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+            const std::string name =
+                arg == "--format" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(9);
+            if (!ShopFormatByName(name, format))
+                return UsageError(kImport, "the format \"" + name +
+                                               "\" is unknown: use marlix, shopify or woocommerce");
+            formatGiven = true;
+        } else {
             words.push_back(arg);
+        }
     }
     if (words.size() != 2) return UsageError(kImport, "import takes a catalog folder and a file");
     MXCatalog catalog;
@@ -62,31 +153,53 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         return 1;
     }
     const std::string folder = std::filesystem::path(file).parent_path().string();
-    const PictureConverter pictures = WithProgress(itemPictureConverter(pageBackground(catalog)));
-    ImportPlan plan = PlanImport(catalog, bytes, folder.empty() ? "." : folder, pictures);
-    if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
-    for (const CsvProblem& problem : plan.problems)
-        std::fprintf(stderr, "%s\n", problem.Text().c_str());
-    const ImportSummary s = plan.summary;
-    if (!plan.problems.empty()) {
+    const PictureConverter converter = itemPictureConverter(pageBackground(catalog));
+    const PictureConverter pictures = WithProgress(converter);
+    auto failed = [](const std::vector<CsvProblem>& problems) {
+        for (const CsvProblem& problem : problems)
+            std::fprintf(stderr, "%s\n", problem.Text().c_str());
         std::fprintf(stderr, "Import Failed: %zu problems; the catalog was not changed.\n",
-                     plan.problems.size());
+                     problems.size());
         return 1;
-    }
+    };
+    CsvTable table;
+    CsvProblem unreadable;
+    if (!ReadCsv(bytes, table, unreadable)) return failed({unreadable});
+    if (!formatGiven) format = DetectShopFormat(table.header);
+    ShopExport shop;
+    if (format == ShopFormat::Shopify)
+        shop = ReadShopifyExport(table);
+    else if (format == ShopFormat::WooCommerce)
+        shop = ReadWooCommerceExport(table);
+    if (!shop.problems.empty()) return failed(shop.problems);
+    ImportPlan plan =
+        PlanImport(catalog, format == ShopFormat::Marlix ? std::move(table) : ShopItemTable(shop),
+                   folder.empty() ? "." : folder, pictures);
+    if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
+    NameShopColumns(shop, plan.problems);
+    if (!plan.problems.empty()) return failed(plan.problems);
+    const ImportSummary s = plan.summary;
     if (dryRun) {
         std::printf("Dry Run: %d added, %d updated, %d unchanged; the catalog was not changed.\n",
                     s.added, s.updated, s.unchanged);
+        if (format != ShopFormat::Marlix) PrintShopReport(shop, plan.result, 0, {});
         return 0;
     }
     std::string error;
-    if (!ApplyImport(
-            plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); }, &error)) {
+    if (!ApplyImport(plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); },
+                     &error)) {
         std::fprintf(stderr, "Import Failed: %s; the catalog was not changed.\n", error.c_str());
         return 1;
     }
     if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     std::printf("Items Imported: %d added, %d updated, %d unchanged.\n", s.added, s.updated,
                 s.unchanged);
+    if (format == ShopFormat::Marlix) return 0;
+    // Pictures come only now, into a catalog already saved: a slow or missing picture never
+    // holds back or undoes the import.
+    std::vector<std::string> failures;
+    const int fetched = fetchPictures ? FetchPictures(shop, catalog, converter, failures) : 0;
+    PrintShopReport(shop, catalog, fetched, failures);
     return 0;
 }
 

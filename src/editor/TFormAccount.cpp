@@ -13,8 +13,8 @@
 #include "CatalogText.h"
 #include "Prompter.h"
 #include "TFormMain.h"
-#include "catalog/CheckoutRules.h"
 #include "catalog/CatalogSettings.h"
+#include "catalog/CheckoutRules.h"
 
 TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormAccount", "Account Information", parent),

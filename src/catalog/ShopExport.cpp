@@ -1,0 +1,471 @@
+#include "ShopExport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "CatalogRules.h"
+#include "SafeHtml.h"
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Splits at `separator`, trimming each part; "\," inside a part is a plain comma.
+std::vector<std::string> SplitList(std::string_view text, char separator) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == separator)
+            parts.back() += text[++i];
+        else if (text[i] == separator)
+            parts.emplace_back();
+        else
+            parts.back() += text[i];
+    }
+    std::vector<std::string> out;
+    for (const std::string& part : parts)
+        if (!TrimBlanks(part).empty()) out.emplace_back(TrimBlanks(part));
+    return out;
+}
+
+// "Clothing > Tshirts": a path from a top-level category down.
+std::vector<std::string> CategoryPathOf(std::string_view text) {
+    std::vector<std::string> path;
+    size_t start = 0;
+    for (size_t at; (at = text.find('>', start)) != std::string_view::npos; start = at + 1)
+        if (!TrimBlanks(text.substr(start, at - start)).empty())
+            path.emplace_back(TrimBlanks(text.substr(start, at - start)));
+    if (!TrimBlanks(text.substr(start)).empty()) path.emplace_back(TrimBlanks(text.substr(start)));
+    return path;
+}
+
+// A handle as shops make them from a name: lower-case letters and digits joined by '-'.
+std::string Slug(std::string_view name) {
+    std::string out;
+    for (char c : Lower(name)) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            out += c;
+        else if (!out.empty() && out.back() != '-')
+            out += '-';
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+}
+
+const char* const kNoCategory = "Products";
+
+// The export's cells by column name.
+class Sheet {
+public:
+    Sheet(const CsvTable& table, ShopExport& shop) : table_(table), shop_(shop) {
+        for (size_t i = 0; i < table.header.size(); ++i)
+            index_.emplace(std::string(TrimBlanks(table.header[i])), i);
+    }
+    bool Has(const std::string& column) const { return index_.count(column) != 0; }
+    // The first column whose name starts with `prefix` ("Weight (" for "Weight (kg)").
+    std::string ColumnStarting(std::string_view prefix) const {
+        for (const std::string& name : table_.header)
+            if (TrimBlanks(name).substr(0, prefix.size()) == prefix)
+                return std::string(TrimBlanks(name));
+        return {};
+    }
+    std::string Cell(const CsvRow& row, const std::string& column) const {
+        auto found = index_.find(column);
+        if (found == index_.end() || found->second >= row.fields.size()) return {};
+        return std::string(TrimBlanks(row.fields[found->second]));
+    }
+    void Problem(int row, const std::string& column, const std::string& message) {
+        shop_.problems.push_back({row, column, message});
+    }
+    bool Require(const std::vector<std::string>& columns) {
+        bool ok = true;
+        for (const std::string& column : columns)
+            if (!Has(column)) {
+                Problem(1, column, "missing column");
+                ok = false;
+            }
+        return ok;
+    }
+    // A price or weight; an empty cell is `fallback` when one is given, else a problem.
+    float Number(const CsvRow& row, const std::string& column, const float* fallback = nullptr) {
+        const std::string text = Cell(row, column);
+        if (text.empty()) {
+            if (fallback) return *fallback;
+            Problem(row.row, column, "missing value");
+            return 0;
+        }
+        float value = 0;
+        std::string message;
+        if (!ReadDecimal(text, table_.separator, value, message)) Problem(row.row, column, message);
+        return value;
+    }
+
+private:
+    const CsvTable& table_;
+    ShopExport& shop_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
+// Real exports repeat SKUs and names. A repeated SKU gets "-2", "-3", ..., an empty one the
+// product's handle, and a repeated item name " (2)", " (3)", ...; each change is listed.
+void MakeUnique(ShopExport& shop, const std::string& skuColumn, const std::string& nameColumn) {
+    std::set<std::string> given, used, names;
+    for (const ShopItem& item : shop.items) {
+        given.insert(item.sku);
+        for (const ShopVariant& variant : item.variants) given.insert(variant.sku);
+    }
+    given.erase("");
+    auto unique = [&](std::string& sku, int row, const std::string& handle) {
+        const std::string base = sku.empty() ? handle : sku;
+        std::string candidate = base;
+        const bool clash = used.count(base) || (sku.empty() && given.count(base));
+        for (int n = 2; clash && (used.count(candidate) || given.count(candidate)); ++n)
+            candidate = base + "-" + std::to_string(n);
+        used.insert(candidate);
+        if (candidate == sku) return;
+        shop.renamed.push_back({row, skuColumn,
+                                sku.empty() ? "no SKU, now \"" + candidate + "\""
+                                            : "\"" + sku + "\" is now \"" + candidate + "\""});
+        sku = candidate;
+    };
+    for (ShopItem& item : shop.items) {
+        unique(item.sku, item.row, item.handle);
+        for (ShopVariant& variant : item.variants) unique(variant.sku, variant.row, item.handle);
+        std::string name = item.name;
+        for (int n = 2; !name.empty() && names.count(NameKey(name)); ++n)
+            name = item.name + " (" + std::to_string(n) + ")";
+        names.insert(NameKey(name));
+        if (name == item.name) continue;
+        shop.renamed.push_back(
+            {item.row, nameColumn, "\"" + item.name + "\" is now \"" + name + "\""});
+        item.name = name;
+    }
+}
+
+// Grams in the unit the shop showed the weight in.
+float WeightInUnit(float grams, const std::string& unit) {
+    const std::string u = Lower(unit);
+    if (u == "kg") return grams / 1000.0f;
+    if (u == "lb") return static_cast<float>(grams / 453.59237);
+    if (u == "oz") return static_cast<float>(grams / 28.349523125);
+    return grams;
+}
+
+int Position(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 1 << 30;
+}
+
+}  // namespace
+
+ShopFormat DetectShopFormat(const std::vector<std::string>& header) {
+    std::set<std::string> names;
+    for (const std::string& name : header) names.emplace(TrimBlanks(name));
+    if (names.count("Handle") && names.count("Title") && names.count("Variant Price"))
+        return ShopFormat::Shopify;
+    if (names.count("Type") && names.count("SKU") && names.count("Regular price"))
+        return ShopFormat::WooCommerce;
+    return ShopFormat::Marlix;
+}
+
+const char* ShopFormatName(ShopFormat format) {
+    switch (format) {
+        case ShopFormat::Shopify:
+            return "shopify";
+        case ShopFormat::WooCommerce:
+            return "woocommerce";
+        default:
+            return "marlix";
+    }
+}
+
+bool ShopFormatByName(const std::string& name, ShopFormat& format) {
+    for (ShopFormat f : {ShopFormat::Marlix, ShopFormat::Shopify, ShopFormat::WooCommerce})
+        if (name == ShopFormatName(f)) {
+            format = f;
+            return true;
+        }
+    return false;
+}
+
+ShopExport ReadShopifyExport(const CsvTable& table) {
+    ShopExport shop;
+    shop.format = ShopFormat::Shopify;
+    shop.columns = {{"sku", "Variant SKU"},
+                    {"name", "Title"},
+                    {"price", "Variant Price"},
+                    {"weight", "Variant Grams"},
+                    {"categories", "Type"},
+                    {"keywords", "Tags"},
+                    {"short_description", "SEO Description"},
+                    {"long_description", "Body (HTML)"}};
+    Sheet sheet(table, shop);
+    if (!sheet.Require({"Handle", "Title", "Variant Price"})) return shop;
+
+    std::vector<std::vector<const CsvRow*>> products;
+    std::unordered_map<std::string, size_t> byHandle;
+    for (const CsvRow& row : table.rows) {
+        const std::string handle = sheet.Cell(row, "Handle");
+        if (handle.empty()) {
+            sheet.Problem(row.row, "Handle", "missing value");
+            continue;
+        }
+        auto [at, added] = byHandle.emplace(handle, products.size());
+        if (added) products.emplace_back();
+        products[at->second].push_back(&row);
+    }
+    for (const auto& rows : products) {
+        const CsvRow& first = *rows.front();
+        ShopItem item;
+        item.row = first.row;
+        item.handle = sheet.Cell(first, "Handle");
+        item.name = sheet.Cell(first, "Title");
+        if (Lower(sheet.Cell(first, "Published")) == "false") {
+            shop.skipped.push_back({first.row, "", "\"" + item.name + "\": not published"});
+            continue;
+        }
+        const std::string body = sheet.Cell(first, "Body (HTML)");
+        item.longDesc = SafeHtml(body);
+        const std::string seo = sheet.Cell(first, "SEO Description");
+        item.shortDesc = seo.empty() ? FirstSentence(body) : PlainTextAsHtml(seo);
+        item.keywords = sheet.Cell(first, "Tags");
+        std::string category = sheet.Cell(first, "Type");
+        if (category.empty()) {
+            const auto path = CategoryPathOf(sheet.Cell(first, "Product Category"));
+            category = path.empty() ? kNoCategory : path.back();
+        }
+        item.categories.push_back({category});
+        int bestPosition = 1 << 30;
+        bool allUntaxed = true;
+        std::vector<const CsvRow*> variantRows;
+        for (const CsvRow* row : rows) {
+            const std::string src = sheet.Cell(*row, "Image Src");
+            const int position = Position(sheet.Cell(*row, "Image Position"));
+            if (!src.empty() && (item.pictureUrl.empty() || position < bestPosition)) {
+                item.pictureUrl = src;
+                item.pictureRow = row->row;
+                bestPosition = position;
+            }
+            // Rows that only add a picture have no variant fields.
+            if (sheet.Cell(*row, "Option1 Value").empty() &&
+                sheet.Cell(*row, "Variant Price").empty() &&
+                sheet.Cell(*row, "Variant SKU").empty())
+                continue;
+            variantRows.push_back(row);
+            allUntaxed = allUntaxed && Lower(sheet.Cell(*row, "Variant Taxable")) == "false";
+        }
+        item.nonTaxable = !variantRows.empty() && allUntaxed;
+        auto variantOf = [&](const CsvRow& row) {
+            ShopVariant variant;
+            variant.row = row.row;
+            variant.sku = sheet.Cell(row, "Variant SKU");
+            for (const char* option : {"Option1 Value", "Option2 Value", "Option3 Value"}) {
+                const std::string value = sheet.Cell(row, option);
+                if (value.empty()) continue;
+                if (!variant.name.empty()) variant.name += " / ";
+                variant.name += value;
+            }
+            variant.price = sheet.Number(row, "Variant Price");
+            const float none = 0;
+            variant.weight = WeightInUnit(sheet.Number(row, "Variant Grams", &none),
+                                          sheet.Cell(row, "Variant Weight Unit"));
+            return variant;
+        };
+        if (variantRows.empty()) {
+            sheet.Problem(first.row, "Variant Price", "missing value");
+            continue;
+        }
+        if (variantRows.size() == 1 &&
+            sheet.Cell(*variantRows[0], "Option1 Value") == "Default Title") {
+            const ShopVariant only = variantOf(*variantRows[0]);
+            item.sku = only.sku;
+            item.price = only.price;
+            item.weight = only.weight;
+        } else {
+            for (const CsvRow* row : variantRows) item.variants.push_back(variantOf(*row));
+            item.sku = item.handle;
+            item.price = item.variants.front().price;
+            item.weight = item.variants.front().weight;
+        }
+        shop.items.push_back(std::move(item));
+    }
+    MakeUnique(shop, "Variant SKU", "Title");
+    return shop;
+}
+
+ShopExport ReadWooCommerceExport(const CsvTable& table) {
+    ShopExport shop;
+    shop.format = ShopFormat::WooCommerce;
+    Sheet sheet(table, shop);
+    const std::string weightColumn = sheet.ColumnStarting("Weight (");
+    shop.columns = {{"sku", "SKU"},
+                    {"name", "Name"},
+                    {"price", "Regular price"},
+                    {"weight", weightColumn},
+                    {"categories", "Categories"},
+                    {"keywords", "Tags"},
+                    {"short_description", "Short description"},
+                    {"long_description", "Description"}};
+    if (!sheet.Require({"Type", "SKU", "Name", "Regular price"})) return shop;
+
+    const float none = 0;
+    auto price = [&](const CsvRow& row, bool required) {
+        if (!sheet.Cell(row, "Sale price").empty()) return sheet.Number(row, "Sale price");
+        return sheet.Number(row, "Regular price", required ? nullptr : &none);
+    };
+    auto published = [&](const CsvRow& row) {
+        const std::string text = sheet.Cell(row, "Published");
+        return text != "0" && text != "-1";
+    };
+    std::unordered_map<std::string, size_t> byParentName;  // "id:N" and SKU to the item
+    std::vector<const CsvRow*> variations;
+    std::set<size_t> pricedItems;
+    for (const CsvRow& row : table.rows) {
+        const auto types = SplitList(Lower(sheet.Cell(row, "Type")), ',');
+        auto is = [&](const char* type) {
+            return std::find(types.begin(), types.end(), type) != types.end();
+        };
+        const std::string name = sheet.Cell(row, "Name");
+        if (is("variation")) {
+            variations.push_back(&row);
+            continue;
+        }
+        std::string why;
+        if (is("grouped"))
+            why = "grouped product";
+        else if (is("external"))
+            why = "external product";
+        else if (!is("simple") && !is("variable"))
+            why = "unknown type \"" + sheet.Cell(row, "Type") + "\"";
+        else if (!published(row))
+            why = "not published";
+        if (!why.empty()) {
+            shop.skipped.push_back({row.row, "", "\"" + name + "\": " + why});
+            continue;
+        }
+        ShopItem item;
+        item.row = row.row;
+        item.name = name;
+        item.sku = sheet.Cell(row, "SKU");
+        const std::string id = sheet.Cell(row, "ID");
+        item.handle = Slug(name);
+        if (item.handle.empty()) item.handle = "id-" + id;
+        const bool simple = is("simple");
+        item.price = price(row, simple);
+        if (simple || !sheet.Cell(row, "Sale price").empty() ||
+            !sheet.Cell(row, "Regular price").empty())
+            pricedItems.insert(shop.items.size());
+        if (!weightColumn.empty()) item.weight = sheet.Number(row, weightColumn, &none);
+        item.nonTaxable = Lower(sheet.Cell(row, "Tax status")) == "none";
+        item.keywords = sheet.Cell(row, "Tags");
+        const std::string description = sheet.Cell(row, "Description");
+        item.longDesc = SafeHtml(description);
+        const std::string shortDesc = sheet.Cell(row, "Short description");
+        item.shortDesc = shortDesc.empty() ? FirstSentence(description) : SafeHtml(shortDesc);
+        std::replace_if(
+            item.shortDesc.begin(), item.shortDesc.end(),
+            [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        for (const std::string& path : SplitList(sheet.Cell(row, "Categories"), ','))
+            item.categories.push_back(CategoryPathOf(path));
+        if (item.categories.empty()) item.categories.push_back({kNoCategory});
+        const auto images = SplitList(sheet.Cell(row, "Images"), ',');
+        if (!images.empty()) item.pictureUrl = images.front();
+        item.pictureRow = row.row;
+        if (!id.empty()) byParentName.emplace("id:" + id, shop.items.size());
+        if (!item.sku.empty()) byParentName.emplace(item.sku, shop.items.size());
+        shop.items.push_back(std::move(item));
+    }
+    for (const CsvRow* row : variations) {
+        const std::string parent = sheet.Cell(*row, "Parent");
+        const std::string name = sheet.Cell(*row, "Name");
+        auto owner = byParentName.find(parent);
+        if (owner == byParentName.end()) {
+            shop.skipped.push_back({row->row, "Parent",
+                                    "\"" + name + "\": no imported product is \"" + parent + "\""});
+            continue;
+        }
+        if (!published(*row)) {
+            shop.skipped.push_back({row->row, "", "\"" + name + "\": not published"});
+            continue;
+        }
+        ShopItem& item = shop.items[owner->second];
+        ShopVariant variant;
+        variant.row = row->row;
+        variant.sku = sheet.Cell(*row, "SKU");
+        for (int n = 1; sheet.Has("Attribute " + std::to_string(n) + " value(s)"); ++n) {
+            const std::string value =
+                sheet.Cell(*row, "Attribute " + std::to_string(n) + " value(s)");
+            if (value.empty()) continue;
+            if (!variant.name.empty()) variant.name += " / ";
+            variant.name += value;
+        }
+        if (variant.name.empty()) variant.name = name;
+        variant.price = price(*row, true);
+        variant.weight = item.weight;
+        if (!weightColumn.empty()) variant.weight = sheet.Number(*row, weightColumn, &item.weight);
+        item.variants.push_back(std::move(variant));
+    }
+    for (size_t i = 0; i < shop.items.size(); ++i) {
+        ShopItem& item = shop.items[i];
+        if (pricedItems.count(i)) continue;
+        // A variable product shows the price of its first variation.
+        if (item.variants.empty())
+            sheet.Problem(item.row, "Regular price", "missing value");
+        else
+            item.price = item.variants.front().price;
+    }
+    MakeUnique(shop, "SKU", "Name");
+    return shop;
+}
+
+CsvTable ShopItemTable(const ShopExport& shop) {
+    CsvTable table;
+    table.header = {"type",
+                    "sku",
+                    "name",
+                    "price",
+                    "weight",
+                    "non_taxable",
+                    "keywords",
+                    "short_description",
+                    "long_description",
+                    "categories"};
+    auto number = [](float value) {
+        char buf[64];
+        const auto result = std::to_chars(buf, buf + sizeof buf, value);
+        return std::string(buf, result.ptr);
+    };
+    auto escaped = [](const std::string& name) {
+        std::string out;
+        for (char c : name) {
+            if (c == '\\' || c == '/' || c == ';') out += '\\';
+            out += c;
+        }
+        return out;
+    };
+    for (const ShopItem& item : shop.items) {
+        std::string categories;
+        for (const auto& path : item.categories) {
+            if (!categories.empty()) categories += ';';
+            for (size_t i = 0; i < path.size(); ++i)
+                categories += (i > 0 ? "/" : "") + escaped(path[i]);
+        }
+        table.rows.push_back({item.row,
+                              {"item", item.sku, item.name, number(item.price), number(item.weight),
+                               item.nonTaxable ? "yes" : "no", item.keywords, item.shortDesc,
+                               item.longDesc, categories}});
+        for (const ShopVariant& variant : item.variants)
+            table.rows.push_back({variant.row,
+                                  {"variant", variant.sku, variant.name, number(variant.price),
+                                   number(variant.weight)}});
+    }
+    return table;
+}

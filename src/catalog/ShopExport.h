@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CsvTable.h"
+
+// Product exports of other shops, read into the catalog's own terms: items with their variants,
+// category paths and picture addresses, plus what was renamed, skipped or wrong.
+
+enum class ShopFormat { Marlix, Shopify, WooCommerce };
+
+// The format a spreadsheet's header row names: the shops' own columns, else ours.
+ShopFormat DetectShopFormat(const std::vector<std::string>& header);
+const char* ShopFormatName(ShopFormat format);
+// "marlix", "shopify" or "woocommerce"; false for another name.
+bool ShopFormatByName(const std::string& name, ShopFormat& format);
+
+struct ShopVariant {
+    int row = 0;
+    std::string sku, name;  // name: the suffix after the item's name
+    float price = 0, weight = 0;
+};
+
+struct ShopItem {
+    int row = 0;         // the product's first row
+    std::string handle;  // names the product where its SKU is empty
+    std::string sku, name;
+    float price = 0, weight = 0;
+    bool nonTaxable = false;
+    std::string keywords, shortDesc, longDesc;         // descriptions: safe HTML
+    std::vector<std::vector<std::string>> categories;  // paths from a top-level category down
+    std::string pictureUrl;
+    int pictureRow = 0;
+    std::vector<ShopVariant> variants;
+};
+
+// Something the import changed or left out, shown as "ROW:COLUMN: text" (product-wide notes
+// name no column).
+struct ShopNote {
+    int row = 0;
+    std::string column, text;
+    std::string Text() const {
+        return std::to_string(row) + ":" + (column.empty() ? "" : column + ":") + " " + text;
+    }
+};
+
+struct ShopExport {
+    ShopFormat format = ShopFormat::Marlix;
+    std::vector<ShopItem> items;
+    std::vector<ShopNote> renamed;  // SKUs made unique, and names
+    std::vector<ShopNote> skipped;  // products and variants left out, and why
+    std::vector<CsvProblem> problems;
+    // The export's own column for each of ours (sku, name, price, ...), for the catalog's
+    // problems to name.
+    std::vector<std::pair<std::string, std::string>> columns;
+};
+
+// A Shopify product export: the rows of one Handle make one item; a product whose only variant
+// is "Default Title" has no variants.
+ShopExport ReadShopifyExport(const CsvTable& table);
+// A WooCommerce product export: simple and variable products become items, their variations
+// variants; grouped and external products are skipped.
+ShopExport ReadWooCommerceExport(const CsvTable& table);
+
+// The items as a spreadsheet in the catalog's own columns, each row numbered as in the export,
+// ready for the catalog's import and its rules.
+CsvTable ShopItemTable(const ShopExport& shop);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "catalog/ShopExport.h"
+
+namespace {
+
+CsvTable Read(const std::string& bytes) {
+    CsvTable table;
+    CsvProblem problem;
+    EXPECT_TRUE(ReadCsv(bytes, table, problem)) << problem.Text();
+    return table;
+}
+
+CsvTable Fixture(const std::string& name) {
+    std::ifstream in(std::string(MARLIX_TEST_SHOPS) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return Read(bytes.str());
+}
+
+std::string Number(float value) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+// One line per item and one per variant: what the catalog receives.
+std::vector<std::string> Lines(const ShopExport& shop) {
+    std::vector<std::string> lines;
+    for (const ShopItem& item : shop.items) {
+        std::string categories;
+        for (const auto& path : item.categories) {
+            categories += categories.empty() ? "" : ", ";
+            for (size_t i = 0; i < path.size(); ++i) categories += (i ? " > " : "") + path[i];
+        }
+        lines.push_back(std::to_string(item.row) + " " + item.sku + " | " + item.name + " | " +
+                        Number(item.price) + " | " + Number(item.weight) +
+                        (item.nonTaxable ? " | untaxed | " : " | taxed | ") + categories + " | " +
+                        item.keywords + " | " + item.pictureUrl + " | " + item.shortDesc);
+        for (const ShopVariant& v : item.variants)
+            lines.push_back("  " + std::to_string(v.row) + " " + v.sku + " | " + v.name + " | " +
+                            Number(v.price) + " | " + Number(v.weight));
+    }
+    return lines;
+}
+
+std::vector<std::string> Texts(const std::vector<ShopNote>& notes) {
+    std::vector<std::string> texts;
+    for (const ShopNote& note : notes) texts.push_back(note.Text());
+    return texts;
+}
+
+std::vector<std::string> Texts(const std::vector<CsvProblem>& problems) {
+    std::vector<std::string> texts;
+    for (const CsvProblem& problem : problems) texts.push_back(problem.Text());
+    return texts;
+}
+
+}  // namespace
+
+TEST(ShopExport, ShopifyProductsBecomeItems) {
+    const ShopExport shop = ReadShopifyExport(Fixture("shopify.csv"));
+    EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
+    EXPECT_EQ(Lines(shop),
+              (std::vector<std::string>{
+                  "2 classic-tee | Classic Tee | 19.5 | 0.2 | taxed | Shirts | cotton, summer | "
+                  "http://pictures.invalid/tee.png | Soft cotton tee.",
+                  "  2 TEE-S-BLK | S / Black | 19.5 | 0.2",
+                  "  3 TEE-M-BLK | M / Black | 19.5 | 0.22",
+                  "  4 TEE-M-BLK-2 | M / White | 21 | 0.22",
+                  "5 MUG-1 | Enamel Mug | 12.5 | 350 | untaxed | Mugs |  | "
+                  "http://pictures.invalid/missing.png | A sturdy mug for tea &amp; coffee.",
+                  "6 gift-card | Gift Card | 25 | 0 | untaxed | Products |  |  | Give a present!",
+              }));
+    EXPECT_EQ(Texts(shop.renamed), (std::vector<std::string>{
+                                       "4:Variant SKU: \"TEE-M-BLK\" is now \"TEE-M-BLK-2\"",
+                                       "6:Variant SKU: no SKU, now \"gift-card\"",
+                                   }));
+    EXPECT_EQ(Texts(shop.skipped), std::vector<std::string>{"7: \"Old Hat\": not published"});
+    EXPECT_EQ(shop.items[0].longDesc, "<p>Soft cotton tee. Pre-shrunk.</p>");
+}
+
+TEST(ShopExport, WooCommerceProductsBecomeItems) {
+    const ShopExport shop = ReadWooCommerceExport(Fixture("woocommerce.csv"));
+    EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
+    EXPECT_EQ(Lines(shop),
+              (std::vector<std::string>{
+                  "2 HOODIE | Hoodie | 39.9 | 0.5 | taxed | Clothing > Hoodies, Sale | fleece | "
+                  "http://pictures.invalid/hoodie.png | <p>Warm and cosy.</p>",
+                  "  3 HOODIE-RED | Red | 39.9 | 0.5",
+                  "  4 hoodie | Blue | 45 | 0.6",
+                  "5 BEANIE | Beanie | 18.5 | 0.1 | untaxed | Clothing > Accessories |  | "
+                  "http://pictures.invalid/beanie.png | Knitted.",
+                  "6 EBOOK | Knitting Guide | 9.99 | 0 | taxed | Books |  |  | A PDF.",
+                  "10 BEANIE-2 | beanie (2) | 20 | 0 | taxed | Clothing > Accessories |  |  | ",
+              }));
+    EXPECT_EQ(Texts(shop.renamed), (std::vector<std::string>{
+                                       "4:SKU: no SKU, now \"hoodie\"",
+                                       "10:SKU: \"BEANIE\" is now \"BEANIE-2\"",
+                                       "10:Name: \"beanie\" is now \"beanie (2)\"",
+                                   }));
+    EXPECT_EQ(Texts(shop.skipped),
+              (std::vector<std::string>{
+                  "7: \"Winter Set\": grouped product",
+                  "8: \"Partner Scarf\": external product",
+                  "9:Parent: \"Lost - Green\": no imported product is \"id:99\"",
+              }));
+    EXPECT_EQ(shop.items[0].longDesc, "<p>Fleece hoodie.</p>");
+}
+
+// Prices and weights that are no number are problems; a decimal comma is read only where the
+// file's separator is ';'.
+TEST(ShopExport, MoneyIsCheckedByRowAndColumn) {
+    struct Case {
+        ShopFormat format;
+        const char* csv;
+        std::vector<std::string> problems;
+        float price;  // of the first item, when there are no problems
+    };
+    const Case cases[] = {
+        {ShopFormat::Shopify,
+         "Handle,Title,Option1 Value,Variant Price\nmug,Mug,Default Title,twelve\n",
+         {"2:Variant Price: \"twelve\" is not a number"}},
+        {ShopFormat::Shopify,
+         "Handle,Title,Option1 Value,Variant Price\nmug,Mug,Default Title,\"26,50\"\n",
+         {"2:Variant Price: \"26,50\" is not a number (in a comma-separated file the decimal mark "
+          "is a point)"}},
+        {ShopFormat::Shopify,
+         "Handle;Title;Option1 Value;Variant Price\nmug;Mug;Default Title;26,50\n",
+         {},
+         26.5f},
+        {ShopFormat::Shopify,
+         "Handle,Title,Option1 Value,Variant Price,Variant Grams\nmug,Mug,Default Title,,heavy\n",
+         {"2:Variant Price: missing value", "2:Variant Grams: \"heavy\" is not a number"}},
+        {ShopFormat::Shopify, "Title,Variant Price\nMug,1\n", {"1:Handle: missing column"}},
+        {ShopFormat::WooCommerce,
+         "Type,SKU,Name,Sale price,Regular price\nsimple,A,Apple,,1.5\n",
+         {},
+         1.5f},
+        {ShopFormat::WooCommerce,
+         "Type,SKU,Name,Sale price,Regular price\nsimple,A,Apple,cheap,2\n",
+         {"2:Sale price: \"cheap\" is not a number"}},
+        {ShopFormat::WooCommerce,
+         "Type,SKU,Name,Sale price,Regular price\nsimple,A,Apple,,\n",
+         {"2:Regular price: missing value"}},
+        {ShopFormat::WooCommerce,
+         "Type,SKU,Name,Regular price,Parent\nvariable,V,Vest,,\n"
+         "variation,V-1,Vest - S,x1,V\n",
+         {"3:Regular price: \"x1\" is not a number"}},
+    };
+    for (const Case& c : cases) {
+        const CsvTable table = Read(c.csv);
+        const ShopExport shop = c.format == ShopFormat::Shopify ? ReadShopifyExport(table)
+                                                                : ReadWooCommerceExport(table);
+        EXPECT_EQ(Texts(shop.problems), c.problems) << c.csv;
+        if (c.problems.empty() && !shop.items.empty()) {
+            EXPECT_EQ(shop.items[0].price, c.price);
+        }
+    }
+}
+
+TEST(ShopExport, FormatIsKnownByItsHeader) {
+    EXPECT_EQ(DetectShopFormat(Fixture("shopify.csv").header), ShopFormat::Shopify);
+    EXPECT_EQ(DetectShopFormat(Fixture("woocommerce.csv").header), ShopFormat::WooCommerce);
+    EXPECT_EQ(DetectShopFormat({"type", "sku", "name", "price"}), ShopFormat::Marlix);
+    // A table of our own columns carries the export's rows, so the catalog's problems name them.
+    const CsvTable table = ShopItemTable(ReadShopifyExport(Fixture("shopify.csv")));
+    ASSERT_EQ(table.rows.size(), 6u);
+    EXPECT_EQ(table.rows[0].row, 2);
+    EXPECT_EQ(table.rows[0].fields[9], "Shirts");
+    EXPECT_EQ(table.rows[3].fields[1], "TEE-M-BLK-2");
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "RunProgram.h"
+#include "TempFolder.h"
+#include "VendorTestServer.h"
+#include "vendor/PictureFetch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kShops = VENDOR_TEST_DIR "/../catalog/shops";
+
+// A new catalog, and the shop exports beside it with their pictures on the test's own server.
+class ShopImportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.running());
+        fs::copy_file(kShops + "/tee.png", server.root() + "/tee.png");
+        fs::copy_file(kShops + "/tee.png", server.root() + "/hoodie.png");
+        ASSERT_EQ(Marlix({"new", catalog()}).exitCode, 0);
+        for (const char* name : {"shopify.csv", "woocommerce.csv"}) {
+            std::string csv = ReadFileBytes(kShops + "/" + name);
+            for (size_t at; (at = csv.find("http://pictures.invalid")) != std::string::npos;)
+                csv.replace(at, 23, server.url());
+            WriteFileBytes(folder / name, csv);
+        }
+        server.TakeRequests();
+    }
+
+    ProgramResult Marlix(std::vector<std::string> args) {
+        args.insert(args.begin(), {MARLIX_BIN, "--home", folder.path()});
+        return RunProgram(args);
+    }
+    std::string catalog() const { return folder / "shop"; }
+    std::vector<std::string> Pictures() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder / "shop/data"))
+            names.push_back(entry.path().extension().string());
+        return names;
+    }
+
+    VendorTestServer server;
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(ShopImportTest, ShopifyExportWithPictures) {
+    const ProgramResult r = Marlix({"import", catalog(), folder / "shopify.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Items Imported: 3 added, 0 updated, 0 unchanged.\n"
+              "From shopify: 3 items, 3 variants, 3 categories, 1 picture.\n"
+              "Renamed: 4:Variant SKU: \"TEE-M-BLK\" is now \"TEE-M-BLK-2\"\n"
+              "Renamed: 6:Variant SKU: no SKU, now \"gift-card\"\n"
+              "Skipped: 7: \"Old Hat\": not published\n"
+              "Picture Not Fetched: 5:Image Src: " +
+                  server.url() + "/missing.png (the server answered 404)\n");
+    EXPECT_EQ(Pictures(), std::vector<std::string>{".jpg"});
+    const std::string info = ReadFileBytes(folder / "shop/info");
+    EXPECT_NE(info.find("Soft cotton tee. Pre-shrunk."), std::string::npos);
+    EXPECT_EQ(info.find("<script"), std::string::npos);
+    EXPECT_EQ(info.find("onerror"), std::string::npos);
+    // The same export again changes nothing: the renamings come out the same.
+    const ProgramResult again =
+        Marlix({"import", catalog(), folder / "shopify.csv", "--no-pictures"});
+    EXPECT_EQ(again.out.substr(0, again.out.find('\n')),
+              "Items Imported: 0 added, 0 updated, 3 unchanged.");
+}
+
+TEST_F(ShopImportTest, WooCommerceExportDryRunThenWithoutPictures) {
+    const std::string before = ReadFileBytes(folder / "shop/info");
+    const ProgramResult dry =
+        Marlix({"import", catalog(), folder / "woocommerce.csv", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_EQ(dry.out.substr(0, dry.out.find('\n')),
+              "Dry Run: 4 added, 0 updated, 0 unchanged; the catalog was not changed.");
+    EXPECT_EQ(ReadFileBytes(folder / "shop/info"), before);
+    const ProgramResult r =
+        Marlix({"import", catalog(), folder / "woocommerce.csv", "--no-pictures"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Items Imported: 4 added, 0 updated, 0 unchanged.\n"
+              "From woocommerce: 4 items, 2 variants, 4 categories, 0 pictures.\n"
+              "Renamed: 4:SKU: no SKU, now \"hoodie\"\n"
+              "Renamed: 10:SKU: \"BEANIE\" is now \"BEANIE-2\"\n"
+              "Renamed: 10:Name: \"beanie\" is now \"beanie (2)\"\n"
+              "Skipped: 7: \"Winter Set\": grouped product\n"
+              "Skipped: 8: \"Partner Scarf\": external product\n"
+              "Skipped: 9:Parent: \"Lost - Green\": no imported product is \"id:99\"\n");
+    EXPECT_EQ(server.TakeRequests(), std::vector<std::string>{});
+    EXPECT_TRUE(Pictures().empty());
+}
+
+// Any problem leaves the catalog as it was, byte for byte; problems name the export's columns.
+TEST_F(ShopImportTest, ProblemsChangeNothing) {
+    ASSERT_EQ(Marlix({"import", catalog(), folder / "shopify.csv", "--no-pictures"}).exitCode, 0);
+    const std::string before = ReadFileBytes(folder / "shop/info");
+    struct Case {
+        std::vector<std::string> options;
+        const char* csv;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {{},
+         "Handle,Title,Option1 Value,Variant SKU,Variant Price\nmug,Mug,Default Title,M,cheap\n",
+         "2:Variant Price: \"cheap\" is not a number\n"},
+        // Another product by the name of an item already in the catalog.
+        {{},
+         "Handle,Title,Option1 Value,Variant SKU,Variant Price\nmug,classic tee,Default "
+         "Title,M,1\n",
+         "2:Title: the name \"classic tee\" is already used by the item \"Classic Tee\"\n"},
+        {{"--format", "woocommerce"},
+         "Handle,Title,Variant Price\nmug,Mug,1\n",
+         "1:Type: missing column\n"},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(folder / "bad.csv", c.csv);
+        std::vector<std::string> args{"import", catalog(), folder / "bad.csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ProgramResult r = Marlix(args);
+        EXPECT_EQ(r.exitCode, 1) << c.csv;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.problem);
+        EXPECT_EQ(ReadFileBytes(folder / "shop/info"), before);
+    }
+    EXPECT_EQ(Marlix({"import", catalog(), folder / "bad.csv", "--format", "csv"}).exitCode, 64);
+}
+
+TEST_F(ShopImportTest, PictureFetchKeepsItsLimits) {
+    std::string bytes, error;
+    EXPECT_TRUE(FetchPicture(server.url() + "/tee.png", bytes, {}, &error)) << error;
+    EXPECT_EQ(bytes, ReadFileBytes(kShops + "/tee.png"));
+    struct Case {
+        std::string url;
+        PictureFetchLimits limits;
+        const char* reason;
+    };
+    SilentServer silent;
+    const Case cases[] = {
+        {server.url() + "/tee.png", {30000, 120000, 50}, "the picture is larger than 50 bytes"},
+        {silent.url() + "/tee.png", {300, 120000, 1 << 20}, "no picture within the time allowed"},
+        {silent.url() + "/tee.png", {30000, 400, 1 << 20}, "no picture within the time allowed"},
+        {server.url() + "/none.png", {}, "the server answered 404"},
+        {"file://" + kShops + "/tee.png", {}, "Unsupported protocol"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(FetchPicture(c.url, bytes, c.limits, &error)) << c.url;
+        EXPECT_EQ(error, c.reason) << c.url;
+        EXPECT_EQ(bytes, "");
+    }
+}
