@@ -213,11 +213,10 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
         } else if (key == "cimage" || key == "iimage" || key == "ciconsize" || key == "iiconsize") {
             if (!wholeNumber(parts.first) || !wholeNumber(parts.second))
                 finding(at, "malformed " + key + " line: both sizes must be whole numbers");
-        } else if (key == "ignoreimage") {
+        } else if (key == "ignoreimage" || key == "doubleimage" || key == "webpimage") {
             if (parts.first != "category" && parts.first != "item")
-                finding(at,
-                        "malformed ignoreimage line: \"category\" or \"item\" expected, not \"" +
-                            parts.first + "\"");
+                finding(at, "malformed " + key + " line: \"category\" or \"item\" expected, not \"" +
+                                parts.first + "\"");
         } else if (key == "version") {
             TemplateSettings settings;
             settings.requiredVersion = parts.second;

@@ -69,6 +69,8 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
     ProgramResult run = GenerateSample(tmp, GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("Vivivud Generation Succeeded."), std::string::npos);
+    // A shipped package passes its own check: generation warns of nothing.
+    EXPECT_EQ(run.err.find("Template warning"), std::string::npos) << run.err;
 
     const std::string output = tmp / "Sample/output";
     int pages = 0;
