@@ -21,8 +21,10 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Generates the sample store from the sample catalog with the shipped templates.
+# Generation empties the output folder; the empty .keep that holds it in git comes back.
 sample: build
 	./$(BUILD)/marlix --home . generate $(SAMPLE)
+	@touch $(SAMPLE)/output/.keep
 
 # Where a display is available, the desktop program opens afterwards.
 run: sample
