@@ -13,6 +13,16 @@ struct ScriptErrorPlace {
     std::string record;  // what was being made: `item 3 "Tea"`, `category 10 "Mugs"`, or empty
 };
 
+// How a generation run ended; the message is its final status line.
+struct GenerationOutcome {
+    enum class Result { Succeeded, Failed, Cancelled };
+    Result result = Result::Failed;
+    bool templateUnreadable = false;  // failed because the template's mxinfo.dat could not be opened
+    std::string message;
+
+    bool succeeded() const { return result == Result::Succeeded; }
+};
+
 // What a generation run shares across its stages. The script error record keeps the first
 // failing script's code and template file name; the logo size is measured before the worker
 // starts.
@@ -26,6 +36,8 @@ struct GenerationState {
     // A page (template text and script output together) may not grow beyond this; a script
     // printing without end would otherwise exhaust memory.
     size_t pageSizeLimit = 256u << 20;
+    // Set when the run ends, before its final status line is shown.
+    GenerationOutcome outcome;
 
     // Records one script's result; only the first failure of a run is kept.
     void recordScriptResult(int code, const std::string& templatePath,
