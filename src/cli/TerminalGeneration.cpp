@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "catalog/CatalogFolder.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "generator/GenerationHost.h"

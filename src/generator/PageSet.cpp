@@ -14,7 +14,7 @@
 #include "StoreTexts.h"
 #include "TemplateDescription.h"
 #include "WorkerServices.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"

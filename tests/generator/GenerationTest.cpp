@@ -11,7 +11,7 @@
 
 #include "FileSizeLimit.h"
 #include "ShopFixture.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
 #include "generator/GenerationHost.h"
 #include "generator/GenerationState.h"
 #include "generator/Picture.h"
