@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "RunProgram.h"
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHome = MARLIX_SOURCE_ROOT;
+const std::string kHome = SourceRoot();
 const std::string kSample = kHome + "/Catalogs/Sample";
 
 // A copy of the sample catalog in `tmp`, with the output folder that the repository leaves out.
