@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "CatalogFolder.h"
 #include "CheckoutRules.h"
+#include "FileHelpers.h"
 #include "MXCatalog.h"
 #include "StartupFolder.h"
 

@@ -1,6 +1,6 @@
 #include "FileCommands.h"
 
-#include "CatalogFolder.h"
+#include "FileHelpers.h"
 
 CatalogFileCommands::CatalogFileCommands(FileCommandHost& host, ActivityFlags& flags,
                                          std::string startupFolder)

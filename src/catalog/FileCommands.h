@@ -1,19 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ActivityFlags.h"
 #include "MXCatalog.h"
-
-// Set while a generation or an upload runs. The cancel buttons clear them; the loops of the
-// generation and the upload test them before each step.
-struct ActivityFlags {
-    std::atomic<bool> Running{false};    // a generation runs
-    std::atomic<bool> Uploading{false};  // an upload runs
-    bool Busy() const { return Running.load() || Uploading.load(); }
-};
 
 enum class SaveChangesAnswer { Yes, No, Cancel };
 

@@ -1,6 +1,7 @@
 #include "MXCatalog.h"
 
 #include "CheckoutRules.h"
+#include "StoreTextDefaults.h"
 
 MXCatalog::MXCatalog() {
     ResetDefaults();
@@ -16,22 +17,22 @@ void MXCatalog::ResetDefaults() {
     PARTNERID.clear();
     SERVER.clear();
     ZKPassword.clear();
-    TextColor = "black";
-    LinkColor = "blue";
-    ALinkColor = "red";
-    VLinkColor = "blue";
-    BGColor = "white";
-    FontNames = "Arial, Helvetica, sans-serif";
-    Color1 = "#009AFF";
-    Color2 = "#90CCFF";
-    Color3 = "#CEE8FF";
+    TextColor = StoreTextDefaults::TextColor;
+    LinkColor = StoreTextDefaults::LinkColor;
+    ALinkColor = StoreTextDefaults::ALinkColor;
+    VLinkColor = StoreTextDefaults::VLinkColor;
+    BGColor = StoreTextDefaults::BGColor;
+    FontNames = StoreTextDefaults::FontNames;
+    Color1 = StoreTextDefaults::Color1;
+    Color2 = StoreTextDefaults::Color2;
+    Color3 = StoreTextDefaults::Color3;
     Template.clear();
-    IconSize = 80;
-    Money = "US $";
-    Language = "en";
+    IconSize = StoreTextDefaults::IconSize;
+    Money = StoreTextDefaults::Money;
+    Language = StoreTextDefaults::Language;
     CompanyName.clear();
     StoreName.clear();
-    URL = "http://";
+    URL = StoreTextDefaults::URL;
     Path.clear();
     Email.clear();
     Phone.clear();

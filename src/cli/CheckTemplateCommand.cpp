@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "CliCommand.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/StartupFolder.h"
 #include "generator/TemplateCheck.h"
 #include "generator/TemplateLibrary.h"

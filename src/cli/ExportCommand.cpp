@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "CliCommand.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
 

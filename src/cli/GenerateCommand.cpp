@@ -5,7 +5,7 @@
 
 #include "CliCommand.h"
 #include "TerminalGeneration.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
 #include "catalog/MXCatalog.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "CliCommand.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/ShopExport.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "CliCommand.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 

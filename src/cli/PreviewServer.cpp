@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "FolderWatcher.h"
 #include "PreviewServer.h"
 #include "TerminalGeneration.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
 #include "catalog/MXCatalog.h"
 #include "generator/TemplateLibrary.h"
 

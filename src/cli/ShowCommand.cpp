@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "CliCommand.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 
 namespace {

@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-#include "catalog/CatalogFolder.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "generator/GenerationHost.h"
@@ -16,9 +17,6 @@
 #include "generator/TemplateLibrary.h"
 
 namespace {
-
-const char kSucceeded[] = "Vivivud Generation Succeeded.";
-const char kFailed[] = "Vivivud Generation Failed";
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -36,26 +34,23 @@ public:
             ++pictures_;
         }
         if (!channel.newStatus) return;
-        last_ = channel.statusText;
+        pages_ = std::max(pages_, channel.pagesStarted);
         const std::string& line = channel.statusText;
-        if (StartsWith(line, "Working on File: ") || StartsWith(line, "Working on Category: ") ||
-            StartsWith(line, "Working on Item: "))
-            ++pages_;
-        if (!live_ || StartsWith(line, "Vivivud Generation")) {
+        if (!live_ || channel.stageLine || channel.outcome) {
             if (live_) std::printf("\r\033[K");
             std::fflush(stdout);
-            std::fprintf(StartsWith(line, kFailed) ? stderr : stdout, "%s\n", line.c_str());
+            const bool failed = channel.outcome && !channel.outcome->succeeded() &&
+                                channel.outcome->result != GenerationOutcome::Result::Cancelled;
+            std::fprintf(failed ? stderr : stdout, "%s\n", line.c_str());
         } else {
             std::printf("\r\033[K[%d pages, %d pictures] %.60s", pages_, pictures_, line.c_str());
         }
         std::fflush(stdout);
     }
-    const std::string& lastStatus() const { return last_; }
 
 private:
     bool live_;
     int pages_ = 0, pictures_ = 0;
-    std::string last_;
 };
 
 std::string Shown(const std::string& path) {
@@ -120,9 +115,7 @@ bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityF
     TGenThread generation(catalog, context.home, state, flags, host);
     if (!generation.start()) return false;
     generation.wait();
-    const std::string& last = host.lastStatus();
-    if (StartsWith(last, "Vivivud Generation Failed: Bad Template."))
-        ExplainBadTemplate(context, catalog);
+    if (state.outcome.templateUnreadable) ExplainBadTemplate(context, catalog);
     if (state.scriptErrorCode < 0) ExplainScriptError(state);
-    return StartsWith(last, kSucceeded);
+    return state.outcome.succeeded();
 }

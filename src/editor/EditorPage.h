@@ -7,7 +7,7 @@ class QLabel;
 class QVBoxLayout;
 
 // One page of the main window's page host: a heading and the page's own controls below it.
-// Pages whose editors are still to come are shown as this plain page with their title.
+// Every page derives from it; it remembers the inputs so that Cancel can ask only after a change.
 class EditorPage : public QWidget {
     Q_OBJECT
 public:

@@ -8,7 +8,7 @@
 #include "Prompter.h"
 #include "TFormItems.h"
 #include "TFormMain.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "generator/PictureFile.h"
 

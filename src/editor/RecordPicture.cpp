@@ -12,7 +12,7 @@
 #include "JpegPictureFile.h"
 #include "PicturePreview.h"
 #include "Prompter.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 
 RecordPicture::RecordPicture(const QString& kind, const QString& errorCaption, const QString& hint,

@@ -12,7 +12,7 @@
 #include "CatalogText.h"
 #include "NumberEdit.h"
 #include "TFormMain.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "generator/TemplateLibrary.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "PicturePreview.h"
 #include "Prompter.h"
 #include "TFormMain.h"
-#include "catalog/CatalogFolder.h"
 #include "catalog/CatalogSettings.h"
+#include "catalog/FileHelpers.h"
 #include "generator/GifWriter.h"
 #include "generator/PictureFile.h"
 

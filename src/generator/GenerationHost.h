@@ -2,6 +2,7 @@
 
 #include <string>
 
+struct GenerationOutcome;
 struct Picture;
 
 // What the worker hands over in each synchronised status call.
@@ -9,6 +10,10 @@ struct WorkerChannel {
     std::string statusText;
     bool newStatus = false;  // the call reports a new line (not a repeat for a picture or button)
     bool cancelVisible = false;
+    // The line begins a stage of the run, rather than reporting one page, file or picture.
+    bool stageLine = false;
+    int pagesStarted = 0;  // the main, category and item pages begun so far
+    const GenerationOutcome* outcome = nullptr;  // set with the run's final line
     const Picture* pictureToSave = nullptr;  // the hand-over slot; with an empty path it is ignored
     std::string picturePath;
     bool pictureSaved = false;  // set by the call when the picture was written

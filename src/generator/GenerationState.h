@@ -22,6 +22,16 @@ struct PreparedPictureSizes {
     PictureSize regular, icon;
 };
 
+// How a generation run ended; the message is its final status line.
+struct GenerationOutcome {
+    enum class Result { Succeeded, Failed, Cancelled };
+    Result result = Result::Failed;
+    bool templateUnreadable = false;  // failed because the template's mxinfo.dat could not be opened
+    std::string message;
+
+    bool succeeded() const { return result == Result::Succeeded; }
+};
+
 // What a generation run shares across its stages. The script error record keeps the first
 // failing script's code and template file name; the logo size is measured before the worker
 // starts.
@@ -38,6 +48,8 @@ struct GenerationState {
     // Measured before the first page, so scripts can print every picture's width and height.
     std::map<std::string, PreparedPictureSizes> categoryPictures, itemPictures;
     std::string lastChange;  // the day the catalog last changed, as YYYY-MM-DD
+    // Set when the run ends, before its final status line is shown.
+    GenerationOutcome outcome;
 
     // Records one script's result; only the first failure of a run is kept.
     void recordScriptResult(int code, const std::string& templatePath,

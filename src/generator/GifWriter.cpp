@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Picture.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 
 namespace {
 

@@ -44,12 +44,12 @@ std::string buildOrderForm(const MXCatalog& catalog, int buttons) {
     hiddenField(form, "00-SITEID", "M" + siteId);
     hiddenField(form, "00-SERVER", server);
     if (!catalog.BgURL.empty()) hiddenField(form, "10-BGURL", catalog.BgURL);
-    hiddenField(form, "10-BGCOLOR", orDefault(catalog.BGColor, "white"));
-    hiddenField(form, "10-TEXT", orDefault(catalog.TextColor, "black"));
-    hiddenField(form, "10-LINK", orDefault(catalog.LinkColor, "blue"));
-    hiddenField(form, "10-ALINK", orDefault(catalog.ALinkColor, "red"));
-    hiddenField(form, "10-VLINK", orDefault(catalog.VLinkColor, "blue"));
-    hiddenField(form, "10-FONTFACE", orDefault(catalog.FontNames, "Arial, Helvetica, sans-serif"));
+    hiddenField(form, "10-BGCOLOR", orDefault(catalog.BGColor, StoreTextDefaults::BGColor));
+    hiddenField(form, "10-TEXT", orDefault(catalog.TextColor, StoreTextDefaults::TextColor));
+    hiddenField(form, "10-LINK", orDefault(catalog.LinkColor, StoreTextDefaults::LinkColor));
+    hiddenField(form, "10-ALINK", orDefault(catalog.ALinkColor, StoreTextDefaults::ALinkColor));
+    hiddenField(form, "10-VLINK", orDefault(catalog.VLinkColor, StoreTextDefaults::VLinkColor));
+    hiddenField(form, "10-FONTFACE", orDefault(catalog.FontNames, StoreTextDefaults::FontNames));
     if (!catalog.LogoURL.empty()) hiddenField(form, "10-LOGOURL", catalog.LogoURL);
     // Each button closes the form itself, so both buttons close it twice.
     if (buttons & kListButton)

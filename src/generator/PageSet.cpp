@@ -14,7 +14,7 @@
 #include "StoreTexts.h"
 #include "TemplateDescription.h"
 #include "WorkerServices.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"
@@ -70,7 +70,7 @@ bool PageSet::safeName(const std::string& name) {
 void PageSet::writeMainPage(const std::string& base, const std::string& ext) {
     const std::string name = base + "." + ext;
     if (!safeName(name)) return;
-    worker_.reportStatus("Working on File: " + name);
+    worker_.reportPage("Working on File: " + name);
     writePage(packageFolder_ + "/" + name, name, "", "");
 }
 
@@ -91,7 +91,7 @@ void PageSet::writeCategoryPages(const std::string& base, const std::string& ext
         if (!conditionsHold(conditions, category, data_.has("c" + id + ".jpg"))) continue;
         const std::string name = base + id + "." + ext;
         if (!safeName(name)) continue;
-        worker_.reportStatus("Working on Category: " + category.Name);
+        worker_.reportPage("Working on Category: " + category.Name);
         writePage(templatePath, name, "", id);
     }
 }
@@ -106,7 +106,7 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
         if (!conditionsHold(conditions, item, data_.has("i" + id + ".jpg"))) continue;
         const std::string name = base + id + "." + ext;
         if (!safeName(name)) continue;
-        worker_.reportStatus("Working on Item: " + item.Name);
+        worker_.reportPage("Working on Item: " + item.Name);
         const std::string firstCategory = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0];
         writePage(templatePath, name, id, firstCategory);
     }

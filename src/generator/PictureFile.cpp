@@ -11,7 +11,7 @@
 #include "JpegFile.h"
 #include "PngFile.h"
 #include "WebpFile.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
 

@@ -3,7 +3,7 @@
 #include "catalog/MXCatalog.h"
 
 std::string storeWebAddress(const MXCatalog& catalog) {
-    return catalog.URL.size() > 7 ? catalog.URL : std::string(kVendorWebAddress);
+    return catalog.URL.size() > 7 ? catalog.URL : std::string(StoreTextDefaults::VendorWebAddress);
 }
 
 std::string publishedStoreAddress(const MXCatalog& catalog) {

@@ -2,14 +2,12 @@
 
 #include <string>
 
+#include "catalog/StoreTextDefaults.h"
+
 class MXCatalog;
 
-// Texts the pages print for store values, with the defaults used when a value is empty.
-
-// The vendor's web site, printed for a store without its own web address.
-inline constexpr const char kVendorWebAddress[] = "http://www.zelmokrant.example";
-// Printed for a store without an e-mail address.
-inline constexpr const char kPlaceholderEmail[] = "orders@your-store.example";
+// Texts the pages print for store values, with the defaults (StoreTextDefaults) used when a
+// value is empty.
 
 inline std::string orDefault(const std::string& value, const char* fallback) {
     return value.empty() ? std::string(fallback) : value;

@@ -19,9 +19,9 @@
 #include "TemplateDescription.h"
 #include "TemplateLibrary.h"
 #include "WorkerServices.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/ActivityFlags.h"
 #include "catalog/CheckoutRules.h"
-#include "catalog/FileCommands.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"
@@ -109,21 +109,27 @@ void TGenThread::Execute() {
     try {
         run();
     } catch (const std::bad_alloc&) {
-        end("Vivivud Generation Failed: out of memory");
+        fail("Vivivud Generation Failed: out of memory");
     } catch (const std::exception& e) {
-        end(std::string("Vivivud Generation Failed: ") + e.what());
+        fail(std::string("Vivivud Generation Failed: ") + e.what());
     }
     flags_.Running.store(false);
 }
 
-void TGenThread::end(const std::string& message) {
+void TGenThread::end(GenerationOutcome::Result result, const std::string& message) {
+    state_.outcome.result = result;
+    state_.outcome.message = message;
     WorkerServices worker(host_, flags_.Running);
     worker.setCancelVisible(false);
-    worker.reportStatus(message);
+    worker.reportEnd(state_.outcome);
+}
+
+void TGenThread::fail(const std::string& message) {
+    end(GenerationOutcome::Result::Failed, message);
 }
 
 void TGenThread::endFailed(const std::string& reason) {
-    end("Vivivud Generation Failed: " + reason +
+    fail("Vivivud Generation Failed: " + reason +
         elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime)));
 }
 
@@ -132,34 +138,38 @@ void TGenThread::run() {
     state_.scriptErrorLocation.clear();
     state_.scriptErrorPlace = {};
     state_.startTime = std::time(nullptr);
+    state_.outcome = {};
     WorkerServices worker(host_, flags_.Running);
 
     const std::string outputFolder = catalog_.CatalogFolder + "/output";
-    if (catalog_.CatalogFolder.empty() || !IsDirectory(outputFolder)) return end(kNoOutput);
+    if (catalog_.CatalogFolder.empty() || !IsDirectory(outputFolder)) return fail(kNoOutput);
 
     const std::string packageFolder = templateFolder(startupFolder_, catalog_.Template);
     FileHandle description;
     if (IsPlainFolderName(catalog_.Template)) description = openTemplateDescription(packageFolder);
-    if (!description) return end("Vivivud Generation Failed: Bad Template.");
+    if (!description) {
+        state_.outcome.templateUnreadable = true;
+        return fail("Vivivud Generation Failed: Bad Template.");
+    }
     // A store that cannot take an order is not made at all, so it cannot be published by mistake.
     const std::string checkoutProblem =
         CheckoutProblem(catalog_.Checkout, catalog_.CheckoutAccount, catalog_.Currency);
     if (!checkoutProblem.empty())
-        return end("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
+        return fail("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
 
     // A linked output folder is refused before anything, the marker included, is written there.
     std::error_code ec;
-    if (std::filesystem::is_symlink(outputFolder, ec)) return end(kOutputLink);
+    if (std::filesystem::is_symlink(outputFolder, ec)) return fail(kOutputLink);
     // From the first change to the output folder until success, the folder is marked unfinished.
-    if (!MarkOutputUnfinished(outputFolder)) return end(kOutputNotWritable);
-    worker.reportStatus("Vivivud Generation: Preparing Output Directory.");
+    if (!MarkOutputUnfinished(outputFolder)) return fail(kOutputNotWritable);
+    worker.reportStage("Vivivud Generation: Preparing Output Directory.");
     switch (PageSet::emptyOutputFolder(outputFolder)) {
         case PageSet::EmptyResult::CannotList:
-            return end(kNoOutput);
+            return fail(kNoOutput);
         case PageSet::EmptyResult::CannotClose:
-            return end("Vivivud Generation Failed: Output Directory Corrupt.");
+            return fail("Vivivud Generation Failed: Output Directory Corrupt.");
         case PageSet::EmptyResult::IsLink:
-            return end(kOutputLink);
+            return fail(kOutputLink);
         case PageSet::EmptyResult::Emptied:
             break;
     }
@@ -203,10 +213,10 @@ void TGenThread::run() {
 
     const std::optional<bool> versionOk = versionSatisfied(settings);
     if (!versionOk)
-        return end("Vivivud Generation Failed: Template version not understood: " +
+        return fail("Vivivud Generation Failed: Template version not understood: " +
                    settings.requiredVersion);
     if (!*versionOk)
-        return end("Vivivud Generation Failed: Template requires Marlix version upgrade to " +
+        return fail("Vivivud Generation Failed: Template requires Marlix version upgrade to " +
                    settings.requiredVersion);
 
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
@@ -214,17 +224,22 @@ void TGenThread::run() {
     if (worker.isRunning()) pictures.preparePictures(PicturePreparation::Kind::Items, settings);
 
     if (!worker.failure().empty()) return endFailed(worker.failure());
+    using Result = GenerationOutcome::Result;
+    Result result = Result::Failed;
     std::string message;
-    if (state_.scriptErrorCode < 0)
+    if (state_.scriptErrorCode < 0) {
         message = "Vivivud Generation Failed: Template script error (" +
                   std::to_string(state_.scriptErrorCode) + ") in\n   " +
                   state_.scriptErrorLocation;
-    else if (worker.isRunning() && !MarkOutputFinished(outputFolder))
+    } else if (worker.isRunning() && !MarkOutputFinished(outputFolder)) {
         message = kOutputNotWritable;
-    else if (worker.isRunning())
+    } else if (worker.isRunning()) {
+        result = Result::Succeeded;
         message = "Vivivud Generation Succeeded.";
-    else
+    } else {
+        result = Result::Cancelled;
         message = "Vivivud Generation Cancelled.";
+    }
     message += elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime));
-    end(message);
+    end(result, message);
 }

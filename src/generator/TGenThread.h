@@ -3,15 +3,16 @@
 #include <string>
 #include <thread>
 
+#include "GenerationState.h"
+
 class GenerationHost;
 class MXCatalog;
 struct ActivityFlags;
-struct GenerationState;
 
 // One generation run on a worker thread: checks the output folder and the template, empties
 // the output folder, writes the pages while it reads mxinfo.dat, checks the version the
 // template needs, copies the data files, prepares the pictures, and ends with a final status
-// line that gives the elapsed time.
+// line that gives the elapsed time. The run's outcome is left in the state's `outcome`.
 class TGenThread {
 public:
     TGenThread(MXCatalog& catalog, std::string startupFolder, GenerationState& state,
@@ -32,7 +33,9 @@ public:
 
 private:
     void run();
-    void end(const std::string& message);
+    // Records the outcome in the state and shows its final line.
+    void end(GenerationOutcome::Result result, const std::string& message);
+    void fail(const std::string& message);
     // Ends a run that failed on the way (a write, a page too large) with the elapsed time.
     void endFailed(const std::string& reason);
 

@@ -10,7 +10,7 @@
 #include "GenerationState.h"
 #include "PageExpander.h"
 #include "PageScripts.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "kalo/KaloInterpreter.h"

@@ -1,5 +1,6 @@
 #include "WorkerServices.h"
 
+#include "GenerationState.h"
 #include "Picture.h"
 
 void WorkerServices::reportStatus(const std::string& text) {
@@ -7,6 +8,23 @@ void WorkerServices::reportStatus(const std::string& text) {
     channel_.newStatus = true;
     host_.statusCall(channel_);
     channel_.newStatus = false;
+}
+
+void WorkerServices::reportPage(const std::string& text) {
+    ++channel_.pagesStarted;
+    reportStatus(text);
+}
+
+void WorkerServices::reportStage(const std::string& text) {
+    channel_.stageLine = true;
+    reportStatus(text);
+    channel_.stageLine = false;
+}
+
+void WorkerServices::reportEnd(const GenerationOutcome& outcome) {
+    channel_.outcome = &outcome;
+    reportStatus(outcome.message);
+    channel_.outcome = nullptr;
 }
 
 bool WorkerServices::handOverPicture(const Picture& picture, const std::string& path,

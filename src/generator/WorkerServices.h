@@ -16,6 +16,12 @@ public:
 
     // Shows the line and returns once it is shown.
     void reportStatus(const std::string& text);
+    // Shows the line that begins one page, and counts the page.
+    void reportPage(const std::string& text);
+    // Shows the line that begins a stage of the run.
+    void reportStage(const std::string& text);
+    // Shows the run's final line, with its outcome.
+    void reportEnd(const GenerationOutcome& outcome);
     // The running flag, which Cancel Generation clears; false also once the run has failed.
     bool isRunning() const { return running_.load() && failure_.empty(); }
     // Ends the run with "Vivivud Generation Failed: " and the reason; the first reason stays.

@@ -5,7 +5,7 @@
 
 #include "FtpClient.h"
 #include "NetworkProbe.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
 
 class MXCatalog;
 class UploadHost;

@@ -4,7 +4,7 @@
 
 #include "FileSizeLimit.h"
 #include "TempFolder.h"
-#include "catalog/CatalogFolder.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "SourcePath.h"
 #include "catalog/ShopExport.h"
 
 namespace {
@@ -16,7 +17,7 @@ CsvTable Read(const std::string& bytes) {
 }
 
 CsvTable Fixture(const std::string& name) {
-    std::ifstream in(std::string(MARLIX_TEST_SHOPS) + "/" + name, std::ios::binary);
+    std::ifstream in(SourcePath("tests/catalog/shops/") + name, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     return Read(bytes.str());

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "RunProgram.h"
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHome = MARLIX_SOURCE_ROOT;
+const std::string kHome = SourceRoot();
 
 ProgramResult Marlix(std::vector<std::string> args) {
     args.insert(args.begin(), {MARLIX_BIN, "--home", kHome});

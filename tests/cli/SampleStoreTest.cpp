@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "RunProgram.h"
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHome = MARLIX_SOURCE_ROOT;
+const std::string kHome = SourceRoot();
 const std::string kSample = kHome + "/Catalogs/Sample";
 
 // A copy of a catalog (by default the sample) in `tmp`, with the output folder that the

@@ -5,14 +5,13 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
+#include "ServerProcess.h"
 #include "TempFolder.h"
 #include "catalog/MXCatalog.h"
 
@@ -49,52 +48,22 @@ Reply Get(int port, const std::string& path) {
     return reply;
 }
 
-// The preview server as a child process; its standard output is read through a pipe.
+// The preview server as a child process, found by the address it prints.
 class Preview {
 public:
     Preview(const std::string& home, const std::string& catalog) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::execl(MARLIX_BIN, MARLIX_BIN, "--home", home.c_str(), "serve", catalog.c_str(),
-                    "--port", "0", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = out[0];
+        process_.StartPrintingPort(
+            {MARLIX_BIN, "--home", home, "serve", catalog, "--port", "0"}, 60000,
+            "at http://127\\.0\\.0\\.1:([0-9]+)/");
     }
-    ~Preview() {
-        if (pid_ > 0) Stop();
-        if (out_ >= 0) ::close(out_);
-    }
-    // Reads the output up to the address line; the port, or 0.
-    int WaitForPort() {
-        std::smatch match;
-        const std::regex address("at http://127\\.0\\.0\\.1:([0-9]+)/");
-        char buffer[512];
-        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) {
-            text_.append(buffer, n);
-            if (std::regex_search(text_, match, address)) return std::stoi(match[1]);
-        }
-        return 0;
-    }
+    // The port, or 0.
+    int WaitForPort() const { return process_.Port(); }
     // Ctrl+C; the exit status.
-    int Stop() {
-        ::kill(pid_, SIGINT);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const std::string& Output() const { return text_; }
+    int Stop() { return process_.Stop(SIGINT); }
+    const std::string& Output() const { return process_.Output(); }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string text_;
+    ServerProcess process_;
 };
 
 }  // namespace

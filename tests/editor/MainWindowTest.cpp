@@ -16,6 +16,7 @@
 #include "RunProgram.h"
 #include "ScriptedPrompter.h"
 #include "SshServer.h"
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
 #include "catalog/MXCatalog.h"
@@ -231,7 +232,7 @@ TEST_F(MainWindow, FileMenuAsksAboutUnsavedChangesAndChoosesFolders) {
 
 // The sample catalog copied below tmp with its template in the start-up folder.
 std::string MainWindow::CopySample(const std::string& name) {
-    const std::string source = MARLIX_SOURCE_ROOT;
+    const std::string source = SourceRoot();
     if (!fs::exists(home / "Templates/Modern")) {
         fs::create_directories(home / "Templates");
         fs::copy(source + "/Templates/Modern", home / "Templates/Modern",

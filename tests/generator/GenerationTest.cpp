@@ -14,7 +14,7 @@
 
 #include "FileSizeLimit.h"
 #include "ShopFixture.h"
-#include "catalog/FileCommands.h"
+#include "catalog/ActivityFlags.h"
 #include "generator/GenerationHost.h"
 #include "generator/GenerationState.h"
 #include "generator/Picture.h"
@@ -114,10 +114,13 @@ public:
         cancelVisible = channel.cancelVisible;
         if (!channel.newStatus) return;
         lines.push_back(channel.statusText);
+        pagesStarted = channel.pagesStarted > 0 ? channel.pagesStarted : pagesStarted;
+        if (channel.stageLine) stageLines.push_back(channel.statusText);
         if (channel.statusText == cancelAt) flags_.Running.store(false);
         if (channel.statusText == throwAt && throwing) std::exchange(throwing, nullptr)();
     }
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, stageLines;
+    int pagesStarted = 0;
     std::string cancelAt, throwAt;
     std::function<void()> throwing;
     bool cancelVisible = false;
@@ -127,7 +130,8 @@ private:
 };
 
 struct RunRecord {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, stageLines;
+    int pagesStarted = 0;
     bool cancelVisibleAtEnd = true;
     GenerationState state;
 };
@@ -143,6 +147,8 @@ RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "", size_t p
     generation.wait();
     EXPECT_FALSE(flags.Running.load());
     run.lines = host.lines;
+    run.stageLines = host.stageLines;
+    run.pagesStarted = host.pagesStarted;
     run.cancelVisibleAtEnd = host.cancelVisible;
     return run;
 }
@@ -150,6 +156,15 @@ RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "", size_t p
 // The final line with its time made fixed, for comparing whole runs.
 std::string WithoutTime(std::string line) {
     return std::regex_replace(line, std::regex("\nTime: [0-9]+ sec\\.$"), "\nTime: N sec.");
+}
+
+// The outcome a final line stands for, as the user reads it.
+GenerationOutcome::Result ResultShownBy(const std::string& line) {
+    if (line.rfind("Vivivud Generation Succeeded.", 0) == 0)
+        return GenerationOutcome::Result::Succeeded;
+    if (line.rfind("Vivivud Generation Cancelled.", 0) == 0)
+        return GenerationOutcome::Result::Cancelled;
+    return GenerationOutcome::Result::Failed;
 }
 
 PictureSize SizeOf(const std::string& path) {
@@ -209,6 +224,10 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
                              "Vivivud Generation Succeeded.\nTime: N sec.",
                          }));
     EXPECT_FALSE(run.cancelVisibleAtEnd);
+    // The count a terminal shows comes with the lines, not from their wording.
+    EXPECT_EQ(run.pagesStarted, 10);
+    EXPECT_EQ(run.stageLines,
+              std::vector<std::string>{"Vivivud Generation: Preparing Output Directory."});
 
     for (const auto& [name, bytes] : shop.expectedPages) EXPECT_EQ(shop.output(name), bytes) << name;
     EXPECT_EQ(FilesIn(output),
@@ -359,6 +378,11 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         fullDisk.reset();
         ASSERT_FALSE(run.lines.empty()) << c.name;
         EXPECT_EQ(WithoutTime(run.lines.back()), c.lastLine) << c.name;
+        EXPECT_EQ(run.state.outcome.message, run.lines.back()) << c.name;
+        EXPECT_EQ(run.state.outcome.result, ResultShownBy(c.lastLine)) << c.name;
+        EXPECT_EQ(run.state.outcome.templateUnreadable,
+                  c.lastLine == "Vivivud Generation Failed: Bad Template.")
+            << c.name;
         EXPECT_FALSE(run.cancelVisibleAtEnd) << c.name;
         if (!c.outputFiles.empty()) {
             EXPECT_EQ(FilesIn(shop.catalog.CatalogFolder + "/output"), c.outputFiles) << c.name;
@@ -407,6 +431,8 @@ TEST(Generation, AnExceptionInsideTheRunEndsItWithAStatusLine) {
         ASSERT_TRUE(generation.start());
         generation.wait();
         EXPECT_EQ(host.lines.back(), lastLine);
+        EXPECT_EQ(state.outcome.result, GenerationOutcome::Result::Failed);
+        EXPECT_EQ(state.outcome.message, lastLine);
         EXPECT_FALSE(host.cancelVisible);
         EXPECT_FALSE(flags.Running.load());
     }

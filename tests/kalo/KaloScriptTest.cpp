@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "kalo/KaloInterpreter.h"
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kScripts = MARLIX_SOURCE_ROOT "/tests/kalo/scripts";
+const std::string kScripts = SourcePath("tests/kalo/scripts");
 
 std::vector<std::string> ScriptNames() {
     std::vector<std::string> names;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
+#include "ServerProcess.h"
 #include "TempFolder.h"
 
 // How the server behaves beyond plain FTP.
@@ -23,14 +23,13 @@ struct FtpServerOptions {
 class FtpServer {
 public:
     explicit FtpServer(const FtpServerOptions& options = {});
-    ~FtpServer();
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
 
-    bool Running() const { return port_ > 0; }
+    bool Running() const { return process_.Port() > 0; }
     const std::string& StartFailure() const { return failure_; }
     // "127.0.0.1:PORT", as an `FTPHost` names it.
-    std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(process_.Port()); }
     // The folder the user "shop" logs in to.
     std::string Root() const { return folder_ / "root"; }
     // The certificate of the authority that signed the TLS server's certificate.
@@ -41,14 +40,9 @@ public:
 
 private:
     TempFolder folder_;
-    pid_t pid_ = -1;
-    int stdin_ = -1;  // the server ends when this closes
-    int port_ = 0;
+    ServerProcess process_;
     std::string failure_;
 };
-
-// A port on 127.0.0.1 that nothing listens on at the moment of the call.
-int UnusedPort();
 
 // Test suites derived from this share one server, started before their first test.
 class FtpServerSuite : public ::testing::Test {

@@ -1,32 +1,14 @@
 #include "SshServer.h"
 
-#include <netinet/in.h>
 #include <pwd.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
-#include "FtpServer.h"
 #include "RunProgram.h"
 
 namespace {
-
-bool Listening(int port) {
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(s);
-    return ok;
-}
 
 bool MakeKey(const std::string& file) {
     return RunProgram(
@@ -70,25 +52,11 @@ SshServer::SshServer() {
                     "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
                     "Subsystem sftp internal-sftp -d " +
                     Root() + "\nForceCommand internal-sftp -d " + Root() + "\n");
-    pid_ = fork();
-    if (pid_ == 0) {
-        const std::string log = folder_ / "sshd.log";
-        // sshd re-executes itself, so it must be named by its full path.
-        execl("/usr/sbin/sshd", "/usr/sbin/sshd", "-D", "-e", "-E", log.c_str(), "-f",
-              config.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 200 && !Listening(port_) && waitpid(pid_, nullptr, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!Listening(port_)) {
-        failure_ = "sshd did not start: " + ReadFileBytes(folder_ / "sshd.log");
+    // sshd re-executes itself, so it must be named by its full path.
+    const std::string log = folder_ / "sshd.log";
+    if (!process_.StartListeningOn({"/usr/sbin/sshd", "-D", "-e", "-E", log, "-f", config},
+                                   port_, 20000)) {
+        failure_ = "sshd did not start: " + ReadFileBytes(log);
         port_ = 0;
-    }
-}
-
-SshServer::~SshServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
     }
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
+#include "ServerProcess.h"
 #include "TempFolder.h"
 
 // A real OpenSSH server (Debian's sshd) on 127.0.0.1 and a free port, with a private
@@ -13,7 +12,6 @@
 class SshServer {
 public:
     SshServer();
-    ~SshServer();
     SshServer(const SshServer&) = delete;
     SshServer& operator=(const SshServer&) = delete;
 
@@ -33,7 +31,7 @@ public:
 
 private:
     TempFolder folder_;
-    pid_t pid_ = -1;
+    ServerProcess process_;
     int port_ = 0;
     std::string user_, fingerprint_, foreignLine_, failure_;
 };

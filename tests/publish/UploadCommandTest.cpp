@@ -150,6 +150,8 @@ TEST_F(UploadCommand, AStoreWhoseGenerationFailedIsNeverSent) {
         << r.err;
 
     server_->ForgetCommands();
+    // The suite's server may hold an earlier test's upload when all tests run in one process.
+    std::filesystem::remove_all(server_->Root() + "/www");
     r = RunProgram({MARLIX_BIN, "upload", shop_.path(), "--home", shop_ / "home"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "RunProgram.h"
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
 #include "vendor/PictureFetch.h"
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kShops = VENDOR_TEST_DIR "/../catalog/shops";
+const std::string kShops = SourcePath("tests/catalog/shops");
 
 // A new catalog, and the shop exports beside it with their pictures on the test's own server.
 class ShopImportTest : public testing::Test {

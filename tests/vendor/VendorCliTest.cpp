@@ -44,7 +44,7 @@ TEST_F(VendorCliTest, NotesPrintsTheWindowsTextAndTheTemplates) {
               "our products and services, please visit us online at " +
                   server_->url() + "/\nAvailable Templates:\n");
 
-    setenv("MARLIX_VENDOR_URL", ("http://127.0.0.1:" + std::to_string(ClosedPort())).c_str(), 1);
+    setenv("MARLIX_VENDOR_URL", ("http://127.0.0.1:" + std::to_string(UnusedPort())).c_str(), 1);
     ProgramResult failed = Marlix({"notes"});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");

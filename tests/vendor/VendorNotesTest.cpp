@@ -90,7 +90,7 @@ TEST(VendorNotes, AFailedRequestGivesItsReason) {
     VendorNotes notes;
     std::string error;
     EXPECT_FALSE(
-        FetchVendorNotes("http://127.0.0.1:" + std::to_string(ClosedPort()), notes, &error));
+        FetchVendorNotes("http://127.0.0.1:" + std::to_string(UnusedPort()), notes, &error));
     EXPECT_FALSE(error.empty());
 
     VendorTestServer server;  // no info.txt in its fixtures

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
+#include "ServerProcess.h"
 #include "TempFolder.h"
 
 // The vendor_server.py beside this file, started on 127.0.0.1 at a free port and serving a
@@ -13,12 +12,11 @@
 class VendorTestServer {
 public:
     VendorTestServer();
-    ~VendorTestServer();
     VendorTestServer(const VendorTestServer&) = delete;
     VendorTestServer& operator=(const VendorTestServer&) = delete;
 
-    bool running() const { return port_ != 0; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool running() const { return process_.Port() != 0; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(process_.Port()); }
     // The served folder: url() + "/x" is root() + "/x".
     std::string root() const { return folder_ / "www"; }
 
@@ -31,9 +29,7 @@ public:
 
 private:
     TempFolder folder_;
-    pid_t pid_ = -1;
-    int input_ = -1;  // the server's standard input; closing it ends the server
-    int port_ = 0;
+    ServerProcess process_;
 };
 
 // A real listening socket on 127.0.0.1 that accepts connections but never answers, like a
@@ -51,6 +47,3 @@ private:
     int socket_ = -1;
     int port_ = 0;
 };
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort();

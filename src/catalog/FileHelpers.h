@@ -2,8 +2,7 @@
 
 #include <string>
 
-// Helpers for the catalog folder on disk: `info`, `data/` (pictures) and `output/` (the generated
-// store).
+// General file helpers: tests on paths, whole-file reading, safe replacing and copying.
 
 bool IsDirectory(const std::string& path);
 bool IsRegularFile(const std::string& path);
