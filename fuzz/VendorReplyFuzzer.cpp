@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "vendor/TemplateIndex.h"
-#include "vendor/VendorNotes.h"
+#include "vendorlink/TemplateIndex.h"
+#include "vendorlink/VendorNotes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string reply(reinterpret_cast<const char*>(data), size);

@@ -8,8 +8,8 @@
 #include <iostream>
 
 #include "CliCommand.h"
-#include "vendor/TemplateDownload.h"
-#include "vendor/VendorServer.h"
+#include "vendorlink/TemplateDownload.h"
+#include "vendorlink/VendorServer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "catalog/MXCatalog.h"
 #include "catalog/ShopExport.h"
 #include "generator/PictureFile.h"
-#include "vendor/PictureFetch.h"
+#include "vendorlink/PictureFetch.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "CliCommand.h"
-#include "vendor/VendorNotes.h"
-#include "vendor/VendorServer.h"
+#include "vendorlink/VendorNotes.h"
+#include "vendorlink/VendorServer.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "catalog/Version.h"
 #include "generator/TGenThread.h"
 #include "publish/FtpUpload.h"
-#include "vendor/VendorNotes.h"
+#include "vendorlink/VendorNotes.h"
 
 namespace {
 

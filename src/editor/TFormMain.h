@@ -10,7 +10,7 @@
 #include "generator/GenerationHost.h"
 #include "generator/GenerationState.h"
 #include "publish/NetworkProbe.h"
-#include "vendor/VendorServer.h"
+#include "vendorlink/VendorServer.h"
 
 class EditorPage;
 class ItemSpreadsheetMenu;

@@ -12,7 +12,7 @@
 #include "CatalogText.h"
 #include "Prompter.h"
 #include "UiThreadCall.h"
-#include "vendor/VendorNotes.h"
+#include "vendorlink/VendorNotes.h"
 
 TFormNotice::TFormNotice(const VendorNotes& notes, Prompter& prompter,
                          const std::string& startupFolder, const std::string& vendorServerUrl,

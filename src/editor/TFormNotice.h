@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "vendor/TemplateDownload.h"
+#include "vendorlink/TemplateDownload.h"
 
 class Prompter;
 class QLabel;

@@ -17,7 +17,7 @@
 #include "editor/NumberEdit.h"
 #include "editor/TFormNotice.h"
 #include "editor/TFormVariants.h"
-#include "vendor/VendorNotes.h"
+#include "vendorlink/VendorNotes.h"
 
 namespace fs = std::filesystem;
 

@@ -10,13 +10,13 @@
 #include "SourcePath.h"
 
 VendorTestServer::VendorTestServer() {
-    std::filesystem::copy(SourcePath("tests/vendor/www"), root(),
+    std::filesystem::copy(SourcePath("tests/vendorlink/www"), root(),
                           std::filesystem::copy_options::recursive);
     const std::string log = folder_ / "requests.log";
     WriteFileBytes(log, "");
     // The first line is the port; a server that does not start within 10 s fails the tests.
     if (!process_.StartPrintingPort(
-            {"/usr/bin/python3", SourcePath("tests/vendor/vendor_server.py"), root(), log}, 10000))
+            {"/usr/bin/python3", SourcePath("tests/vendorlink/vendor_server.py"), root(), log}, 10000))
         ADD_FAILURE() << "the vendor test server did not start";
 }
 

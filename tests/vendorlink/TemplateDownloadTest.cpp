@@ -6,7 +6,7 @@
 #include "TempFolder.h"
 #include "VendorTestServer.h"
 #include "catalog/StartupFolder.h"
-#include "vendor/TemplateDownload.h"
+#include "vendorlink/TemplateDownload.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include "TempFolder.h"
 #include "VendorTestServer.h"
-#include "vendor/TemplateIndex.h"
-#include "vendor/VendorNotes.h"
+#include "vendorlink/TemplateIndex.h"
+#include "vendorlink/VendorNotes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "SourcePath.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
-#include "vendor/PictureFetch.h"
+#include "vendorlink/PictureFetch.h"
 
 namespace fs = std::filesystem;
 
