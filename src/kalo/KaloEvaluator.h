@@ -26,7 +26,7 @@ public:
 private:
     // Positions.
     KaloValue step();
-    KaloValue dispatch(KaloToken* token);
+    [[gnu::always_inline]] inline KaloValue dispatch(KaloToken* token);  // step's body
     bool advance();
     KaloToken* peek();
     bool skipBlock();
