@@ -141,6 +141,7 @@ KaloValue KaloEvaluator::step() {
     if (!pos_->next) return fail(KaloStatus::kPrematureEnd);
     pos_ = pos_->next;
     if (depth_ >= depthLimit_) return fail(KaloStatus::kTooDeep, std::to_string(depthLimit_));
+    if (const KaloValue* value = known(pos_)) return *value;  // nothing nests
     // Counts the nesting while the token is evaluated; the value goes straight to the caller.
     struct Nesting {
         int& depth;
@@ -415,7 +416,20 @@ KaloValue KaloEvaluator::literal(KaloToken* token) {
     return token->literal;
 }
 
+static KaloValue OrderNumbers(int cls, float a, float b) {
+    switch (cls) {
+        case kEqual: return KaloValue::truth(a == b);
+        case kNotEqual: return KaloValue::truth(a != b);
+        case kGreater: return KaloValue::truth(a > b);
+        case kGreaterEqual: return KaloValue::truth(a >= b);
+        case kLess: return KaloValue::truth(a < b);
+        default: return KaloValue::truth(a <= b);
+    }
+}
+
 KaloValue KaloEvaluator::compare(int cls) {
+    float a, b;
+    if (knownNumbers(a, b)) return OrderNumbers(cls, a, b);
     KaloValue left = step();
     if (!running()) return KaloValue::error();
     KaloValue right = step();
@@ -424,15 +438,7 @@ KaloValue KaloEvaluator::compare(int cls) {
     if (left.type() != right.type() || left.type() == KaloValue::kNone) return fail(KaloStatus::kCompareTypeMismatch);
     int order;
     if (left.isNumber()) {
-        float a = left.number(), b = right.number();
-        switch (cls) {
-            case kEqual: return KaloValue::truth(a == b);
-            case kNotEqual: return KaloValue::truth(a != b);
-            case kGreater: return KaloValue::truth(a > b);
-            case kGreaterEqual: return KaloValue::truth(a >= b);
-            case kLess: return KaloValue::truth(a < b);
-            default: return KaloValue::truth(a <= b);
-        }
+        return OrderNumbers(cls, left.number(), right.number());
     } else if (left.isText()) {
         order = left.text().compare(right.text());
     } else {
@@ -451,6 +457,8 @@ KaloValue KaloEvaluator::compare(int cls) {
 }
 
 KaloValue KaloEvaluator::arithmetic(int cls) {
+    float a, b;
+    if (knownNumbers(a, b)) return numbers(cls, a, b);
     KaloValue left = step();
     if (!running()) return KaloValue::error();
     KaloValue right = step();
@@ -477,28 +485,30 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
                 default: left.clearFlags(); return left;
             }
         }
-        case KaloValue::kFloat: {
+        case KaloValue::kFloat:
             if (!right.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
-            float a = left.number(), b = right.number();
-            switch (cls) {
-                case kPlus: return KaloValue::number(a + b);
-                case kMinus: return KaloValue::number(a - b);
-                case kTimes: return KaloValue::number(a * b);
-                case kDivide:
-                    if (b == 0) return fail(KaloStatus::kDivisionByZero);
-                    return KaloValue::number(a / b);
-                case kRemainder: {
-                    int32_t x = ToInt32(a), y = ToInt32(b);
-                    if (y == 0) return fail(KaloStatus::kDivisionByZero);
-                    return KaloValue::number(y == -1 ? 0.0f : static_cast<float>(x % y));
-                }
-                case kAnd: return KaloValue::number(static_cast<float>(ToInt32(a) & ToInt32(b)));
-                case kOr: return KaloValue::number(static_cast<float>(ToInt32(a) | ToInt32(b)));
-                case kXor: return KaloValue::number(static_cast<float>(ToInt32(a) ^ ToInt32(b)));
-                default: left.clearFlags(); return left;  // "^" yields its left operand
-            }
-        }
+            return numbers(cls, left.number(), right.number());
         default: return fail(KaloStatus::kMathTypeMismatch);
+    }
+}
+
+KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
+    switch (cls) {
+        case kPlus: return KaloValue::number(a + b);
+        case kMinus: return KaloValue::number(a - b);
+        case kTimes: return KaloValue::number(a * b);
+        case kDivide:
+            if (b == 0) return fail(KaloStatus::kDivisionByZero);
+            return KaloValue::number(a / b);
+        case kRemainder: {
+            int32_t x = ToInt32(a), y = ToInt32(b);
+            if (y == 0) return fail(KaloStatus::kDivisionByZero);
+            return KaloValue::number(y == -1 ? 0.0f : static_cast<float>(x % y));
+        }
+        case kAnd: return KaloValue::number(static_cast<float>(ToInt32(a) & ToInt32(b)));
+        case kOr: return KaloValue::number(static_cast<float>(ToInt32(a) | ToInt32(b)));
+        case kXor: return KaloValue::number(static_cast<float>(ToInt32(a) ^ ToInt32(b)));
+        default: return KaloValue::number(a);  // "^" yields its left operand
     }
 }
 

@@ -26,7 +26,7 @@ public:
 private:
     // Positions.
     KaloValue step();
-    KaloValue dispatch(KaloToken* token);
+    [[gnu::always_inline]] inline KaloValue dispatch(KaloToken* token);  // step's body
     bool advance();
     KaloToken* peek();
     bool skipBlock();
@@ -46,6 +46,29 @@ private:
         }
         return searchAndRemember(table, tableId, token, readOnly);
     }
+    // The value of a token that needs no evaluation: a literal already read, or a plain variable
+    // still where it was last found. Null when the token must be evaluated.
+    const KaloValue* known(const KaloToken* token) const {
+        if (token->cls == KaloClass::kLiteral) return token->literalReady ? &token->literal : nullptr;
+        if (token->cls != KaloClass::kVariable || !token->slot || token->text[0] == '&') return nullptr;
+        uint64_t tableId = table_ ? table_->id() : in_.globals().id();
+        if (token->slotTable != tableId || token->slotGeneration != in_.generation()) return nullptr;
+        return token->slot;
+    }
+    // Moves past both operands of a binary operator when they are numbers that need no
+    // evaluation; false (the position unchanged) when either must be evaluated.
+    bool knownNumbers(float& a, float& b) {
+        KaloToken* first = pos_->next;
+        if (!first || !first->next || depth_ >= depthLimit_ || !running()) return false;
+        const KaloValue* left = known(first);
+        if (!left || !left->isNumber()) return false;
+        const KaloValue* right = known(first->next);
+        if (!right || !right->isNumber()) return false;
+        a = left->number();
+        b = right->number();
+        pos_ = first->next;
+        return true;
+    }
     KaloValue* searchAndRemember(KaloVariableTable* table, uint64_t tableId, KaloToken* token,
                                  bool& readOnly);
     bool variableName(KaloToken* token, std::string& name);
@@ -64,6 +87,7 @@ private:
     KaloValue literal(KaloToken* token);
     KaloValue compare(int cls);
     KaloValue arithmetic(int cls);
+    KaloValue numbers(int cls, float a, float b);  // arithmetic on two numbers
     KaloValue builtin(int cls);
     KaloValue substr();
 

@@ -170,10 +170,17 @@ KaloValue KaloEvaluator::forLoop() {
             value.clearFlags();
             return value;
         }
+        last = std::move(value);
+        // A number counter still where it was last found, outside the prepared globals, is
+        // stepped in place.
+        const KaloValue* counter = known(variable);
+        if (counter && counter->isNumber() && !variable->slotReadOnly) {
+            *variable->slot = KaloValue::number(counter->number() + increment);
+            continue;
+        }
         if (!readLoopVariable(variable, x)) return KaloValue::error();
         if (!assign(table_, variable->text, KaloValue::number(x + increment), variable))
             return KaloValue::error();
-        last = std::move(value);
     }
     if (!skipBlock()) return KaloValue::error();
     last.clearFlags();

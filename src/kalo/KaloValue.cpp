@@ -23,13 +23,6 @@ float ToFloat(double d) {
 
 }  // namespace
 
-KaloValue KaloValue::number(float value) {
-    KaloValue v;
-    v.type_ = kFloat;
-    v.number_ = value;
-    return v;
-}
-
 KaloValue KaloValue::text(std::string_view bytes) { return text(std::string(bytes)); }
 
 KaloValue KaloValue::text(std::string&& bytes) {
@@ -37,19 +30,6 @@ KaloValue KaloValue::text(std::string&& bytes) {
     v.type_ = kString;
     v.size_ = bytes.size();
     if (!bytes.empty()) v.bytes_ = std::make_shared<std::string>(std::move(bytes));
-    return v;
-}
-
-KaloValue KaloValue::truth(bool value) {
-    KaloValue v;
-    v.type_ = kBool;
-    v.number_ = value ? 1 : 0;
-    return v;
-}
-
-KaloValue KaloValue::error() {
-    KaloValue v = truth(false);
-    v.flags_ = kAborted;
     return v;
 }
 

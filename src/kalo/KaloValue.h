@@ -26,12 +26,26 @@ public:
     static constexpr uint8_t kAborted = 8;
 
     KaloValue() = default;  // no type
-    static KaloValue number(float value);
+    static KaloValue number(float value) {
+        KaloValue v;
+        v.type_ = kFloat;
+        v.number_ = value;
+        return v;
+    }
     static KaloValue text(std::string_view bytes);
     static KaloValue text(std::string&& bytes);
-    static KaloValue truth(bool value);
+    static KaloValue truth(bool value) {
+        KaloValue v;
+        v.type_ = kBool;
+        v.number_ = value ? 1 : 0;
+        return v;
+    }
     // BOOL false with the aborted flag: what every operation yields once a run has failed.
-    static KaloValue error();
+    static KaloValue error() {
+        KaloValue v = truth(false);
+        v.flags_ = kAborted;
+        return v;
+    }
 
     char type() const { return type_; }
     bool isNumber() const { return type_ == kFloat; }

@@ -13,7 +13,19 @@
 // the same until the entry is erased, so the evaluator may remember where it found a variable.
 class KaloVariableTable {
 public:
-    using Entries = std::map<std::string, KaloValue, std::less<>>;
+    // Byte order, as std::less<> gives it, compared in line: names are short, and a call of
+    // memcmp per tree level cost more than the comparison itself.
+    struct NameOrder {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const {
+            size_t common = a.size() < b.size() ? a.size() : b.size();
+            for (size_t i = 0; i < common; ++i)
+                if (a[i] != b[i])
+                    return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+            return a.size() < b.size();
+        }
+    };
+    using Entries = std::map<std::string, KaloValue, NameOrder>;
 
     explicit KaloVariableTable(uint64_t id = 0) : id_(id) {}
 
