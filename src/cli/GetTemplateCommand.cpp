@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "CliCommand.h"
 #include "vendorlink/TemplateDownload.h"
@@ -29,6 +30,7 @@ public:
     explicit TerminalDownloadHost(bool assumeYes) : assumeYes_(assumeYes) {}
 
     bool AskOkCancel(const std::string& caption, const std::string& text) override {
+        PrintPending(stdout);
         if (assumeYes_) return true;
         std::printf("%s\n%s\nOK or Cancel? [ok/cancel] ", caption.c_str(), text.c_str());
         std::fflush(stdout);
@@ -40,14 +42,23 @@ public:
     }
     void ShowProgress(int) override {}
     void HideProgress() override {}
+    // Each line is printed once the next one comes, so that the last one can go where the
+    // download's outcome sends it.
     void ShowStatus(const std::string& text) override {
-        const bool failed = text.rfind("Template Download Failed", 0) == 0;
+        PrintPending(stdout);
+        pending_ = text;
+    }
+    // Prints the last line: on standard error after a failure.
+    void PrintPending(std::FILE* stream) {
+        if (!pending_) return;
         std::fflush(stdout);
-        std::fprintf(failed ? stderr : stdout, "%s\n", text.c_str());
+        std::fprintf(stream, "%s\n", pending_->c_str());
+        pending_.reset();
     }
 
 private:
     bool assumeYes_;
+    std::optional<std::string> pending_;
 };
 
 int RunGetTemplate(const CliContext& context, const std::vector<std::string>& args) {
@@ -57,7 +68,10 @@ int RunGetTemplate(const CliContext& context, const std::vector<std::string>& ar
     if (names.size() != 1) return UsageError(kGetTemplate, "get-template takes one template name");
 
     TerminalDownloadHost host(arguments.has("--yes"));
-    switch (TemplateDownload(host, context.home, VendorServerUrl()).Download(names[0])) {
+    const DownloadOutcome outcome =
+        TemplateDownload(host, context.home, VendorServerUrl()).Download(names[0]);
+    host.PrintPending(outcome == DownloadOutcome::Failed ? stderr : stdout);
+    switch (outcome) {
         case DownloadOutcome::Retrieved:
             return 0;
         case DownloadOutcome::Declined:
