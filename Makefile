@@ -7,7 +7,7 @@ SAMPLE ?= Catalogs/Sample
 VNU ?= build-tools/node_modules/vnu-jar/build/dist/vnu.jar
 LIGHTHOUSE ?= build-tools/node_modules/lighthouse/cli/index.js
 
-.PHONY: setup configure build run sample test package fuzz check-html lighthouse clean
+.PHONY: setup configure build run sample test lint format package fuzz check-html lighthouse clean
 
 setup:
 	@./scripts/setup.sh
@@ -37,6 +37,17 @@ test: build
 # A Debian package of the program with its templates, help and sample catalog: build/marlix_*.deb.
 package: build
 	cd $(BUILD) && cpack
+
+# Checks that every C++ file is formatted as .clang-format describes (Debian's clang-format);
+# `make format` rewrites them so.
+CXX_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+lint:
+	@./scripts/setup.sh lint
+	@clang-format --dry-run --Werror $(CXX_SOURCES) && echo "Formatting: all $(words $(CXX_SOURCES)) files as .clang-format describes."
+
+format:
+	@./scripts/setup.sh lint
+	clang-format -i $(CXX_SOURCES)
 
 # Fuzz targets need clang; they are not part of `make test`.
 fuzz:

@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view program(reinterpret_cast<const char*>(data), size);
     KaloInterpreter interpreter;
     int checks = 0;
-    interpreter.setCancelCheck(
-        [&] { return ++checks > kCheckLimit || __sanitizer_get_current_allocated_bytes() > kMemoryLimit; });
+    interpreter.setCancelCheck([&] {
+        return ++checks > kCheckLimit || __sanitizer_get_current_allocated_bytes() > kMemoryLimit;
+    });
     std::string written;
     KaloStringOutput out(written);
     KaloTextInput input("12 word TRUE");

@@ -19,6 +19,7 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 
 case "${1:-}" in
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+  lint) packages="clang-format" ;;
   # Java may come from elsewhere than Debian's packages: only install it when absent.
   html)
     command -v java >/dev/null 2>&1 || packages="$packages default-jre-headless"
@@ -40,7 +41,7 @@ if [ -n "$missing" ]; then
   $sudo apt-get install -y -qq --no-install-recommends $missing
 fi
 
-if [ ! -f build-tools/node_modules/puppeteer-core/package.json ]; then
+if [ "${1:-}" != lint ] && [ ! -f build-tools/node_modules/puppeteer-core/package.json ]; then
   echo "Installing: $puppeteer (npm, into build-tools/)"
   npm install --silent --no-audit --no-fund --prefix build-tools "$puppeteer"
 fi

@@ -50,18 +50,17 @@ void WriteHugoSite(const std::string& folder, const MXCatalog& c) {
         "<li><a href='cat{{ .Params.id }}.html'>{{ .Title }}</a></li>\n{{ end }}</ul>\n";
     WriteText(folder + "/layouts/index.html",
               "<html><body><h1>{{ .Site.Title }}</h1>\n" + menu + "</body></html>\n");
-    WriteText(folder + "/layouts/cat/single.html",
-              "<html><body><h1>{{ .Title }}</h1>\n" + menu +
-                  "<p>{{ .Params.desc }}</p></body></html>\n");
+    WriteText(folder + "/layouts/cat/single.html", "<html><body><h1>{{ .Title }}</h1>\n" + menu +
+                                                       "<p>{{ .Params.desc }}</p></body></html>\n");
     WriteText(folder + "/layouts/item/single.html",
               "<html><body><h1>{{ .Title }}</h1>\n" + menu +
                   "<p>{{ .Params.sku }} {{ .Params.price }} {{ .Params.sdesc }}</p>\n"
                   "{{ range .Params.variants }}<p>{{ .name }} {{ .price }}</p>\n{{ end }}"
                   "</body></html>\n");
     for (const auto& [id, cat] : c.Categories)
-        WriteText(folder + "/content/cat/" + id + ".md",
-                  "---\ntitle: '" + cat.Name + "'\nid: '" + id + "'\ndesc: '" + cat.Desc +
-                      "'\n---\n");
+        WriteText(
+            folder + "/content/cat/" + id + ".md",
+            "---\ntitle: '" + cat.Name + "'\nid: '" + id + "'\ndesc: '" + cat.Desc + "'\n---\n");
     for (const auto& [id, item] : c.Items) {
         std::string text = "---\ntitle: '" + item.Name + "'\nsku: '" + item.SKU +
                            "'\nprice: " + std::to_string(item.Price) + "\nsdesc: '" +
@@ -96,8 +95,8 @@ int main(int argc, char** argv) {
                                          "All of department " + std::to_string(top), ""};
         for (int sub = 1; sub <= 9; ++sub) {
             const std::string id = std::to_string(1600000000 + top * 10 + sub);
-            c.Categories[id] = MXCategory{id, "Shelf " + std::to_string(top) + "." + std::to_string(sub),
-                                          "", topId};
+            c.Categories[id] = MXCategory{
+                id, "Shelf " + std::to_string(top) + "." + std::to_string(sub), "", topId};
         }
     }
     std::vector<std::string> shelves;

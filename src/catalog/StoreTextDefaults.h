@@ -15,9 +15,9 @@ inline constexpr const char FontNames[] = "Arial, Helvetica, sans-serif";
 inline constexpr const char Color1[] = "#009AFF";
 inline constexpr const char Color2[] = "#90CCFF";
 inline constexpr const char Color3[] = "#CEE8FF";
-inline constexpr const char Money[] = "US $";     // the tag prints the value as it is
-inline constexpr const char Language[] = "en";    // the tag prints the value as it is
-inline constexpr const char URL[] = "http://";    // no address yet: the pages print the vendor's
+inline constexpr const char Money[] = "US $";   // the tag prints the value as it is
+inline constexpr const char Language[] = "en";  // the tag prints the value as it is
+inline constexpr const char URL[] = "http://";  // no address yet: the pages print the vendor's
 inline constexpr int IconSize = 80;
 
 // A new catalog leaves these empty; the pages print the text instead.

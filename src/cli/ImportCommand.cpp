@@ -186,8 +186,8 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
         return 0;
     }
     std::string error;
-    if (!ApplyImport(plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); },
-                     &error)) {
+    if (!ApplyImport(
+            plan, catalog, pictures, [](MXCatalog& result) { return result.Save(); }, &error)) {
         std::fprintf(stderr, "Import Failed: %s; the catalog was not changed.\n", error.c_str());
         return 1;
     }

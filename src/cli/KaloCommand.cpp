@@ -50,8 +50,10 @@ bool Define(KaloInterpreter& interpreter, const std::string& definition) {
     std::string value = definition.substr(equals + 1);
     float number = 0;
     switch (name[0]) {
-        case '$': return interpreter.defineText(name, value);
-        case '%': return WholeNumber(value, number) && interpreter.defineNumber(name, number);
+        case '$':
+            return interpreter.defineText(name, value);
+        case '%':
+            return WholeNumber(value, number) && interpreter.defineNumber(name, number);
         case '@':
             if (value == "true" || value == "TRUE" || value == "1")
                 return interpreter.defineBool(name, true);
@@ -62,7 +64,8 @@ bool Define(KaloInterpreter& interpreter, const std::string& definition) {
         case '?':
             if (WholeNumber(value, number)) return interpreter.defineNumber(name, number);
             return interpreter.defineText(name, value);
-        default: return false;
+        default:
+            return false;
     }
 }
 

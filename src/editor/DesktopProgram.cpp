@@ -53,8 +53,9 @@ int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
     instance.setStaleLockTime(0);
     if (!instance.tryLock()) {
         if (CallRunningProgram(name)) {
-            std::fprintf(stderr, "marlix: the desktop program is already running; its window was "
-                                 "brought forward\n");
+            std::fprintf(stderr,
+                         "marlix: the desktop program is already running; its window was "
+                         "brought forward\n");
             return 0;
         }
         std::fprintf(stderr, "marlix: the desktop program is already running\n");

@@ -31,7 +31,8 @@ QStringList InputValues(const QWidget* root) {
             values << edit->text();
         else if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
             values << memo->toPlainText();
-        else if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable())
+        else if (auto* button = qobject_cast<const QAbstractButton*>(w);
+                 button && button->isCheckable())
             values << QString::number(button->isChecked());
         else if (auto* box = qobject_cast<const QComboBox*>(w))
             values << box->currentText();

@@ -13,8 +13,7 @@ class RecordListPage : public EditorPage {
     Q_OBJECT
 public:
     RecordListPage(const QString& objectName, const QString& title, const QString& addText,
-                   const QString& modifyText, const QString& removeText,
-                   QWidget* parent = nullptr);
+                   const QString& modifyText, const QString& removeText, QWidget* parent = nullptr);
 
     virtual void LMDButtonAddClick() = 0;
     virtual void LMDButtonModifyClick() = 0;

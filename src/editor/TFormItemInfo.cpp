@@ -74,8 +74,8 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
                                 main.Prompts(), this)),
       ListBoxVariants(new QListWidget),
       LMDButtonVadd(NewButton("LMDButtonVadd", "Add", "Add a new variation of this item")),
-      LMDButtonVmodify(NewButton("LMDButtonVmodify", "Modify",
-                                 "Modify an existing variation of this item")),
+      LMDButtonVmodify(
+          NewButton("LMDButtonVmodify", "Modify", "Modify an existing variation of this item")),
       LMDButtonVremove(NewButton("LMDButtonVremove", "Remove", "Remove a variation of this item")),
       ID(new QLabel("0")),
       FormVariants(new TFormVariants(main, WorkingVariants, &main)),
@@ -352,7 +352,8 @@ void TFormItemInfo::LMDButtonVaddClick() {
 
 void TFormItemInfo::LMDButtonVmodifyClick() {
     if (ListBoxVariants->count() == 0) return;
-    const std::string id = SelectedVariant("Modify Variant", "You must select a variant to modify.");
+    const std::string id =
+        SelectedVariant("Modify Variant", "You must select a variant to modify.");
     if (id.empty()) return;
     FormVariants->LoadVariant(id);
     if (FormVariants->exec() == QDialog::Accepted) FillVariantList();
@@ -360,7 +361,8 @@ void TFormItemInfo::LMDButtonVmodifyClick() {
 
 void TFormItemInfo::LMDButtonVremoveClick() {
     if (ListBoxVariants->count() == 0) return;
-    const std::string id = SelectedVariant("Remove Variant", "You must select a variant to remove.");
+    const std::string id =
+        SelectedVariant("Remove Variant", "You must select a variant to remove.");
     if (id.empty()) return;
     WorkingVariants.erase(id);
     FillVariantList();

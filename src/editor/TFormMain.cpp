@@ -474,10 +474,10 @@ void TFormMain::GenerationEnded() {
 void TFormMain::OpenInBrowserClick() {
     const QString page = FormExport->OutputFolder() + "/index.html";
     if (!QFileInfo::exists(page)) {
-        prompter_->ShowMessage("Open in Browser",
-                               "There is no generated store to open: " + page +
-                                   " does not exist. Use Generate first.",
-                               PromptIcon::Error);
+        prompter_->ShowMessage(
+            "Open in Browser",
+            "There is no generated store to open: " + page + " does not exist. Use Generate first.",
+            PromptIcon::Error);
         return;
     }
     if (!options_.openInBrowser(QUrl::fromLocalFile(page)))

@@ -45,7 +45,7 @@ struct MainWindowOptions {
     // Opens the generated store; false when no browser could be started. Empty: the desktop's
     // default browser.
     std::function<bool(const QUrl&)> openInBrowser;
-    Prompter* prompter = nullptr;              // empty: message boxes and file dialogs
+    Prompter* prompter = nullptr;  // empty: message boxes and file dialogs
 };
 
 // The main window: owns the open catalog and its File commands, hosts the pages one at a time,

@@ -55,15 +55,18 @@ TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& 
     layout->addWidget(title);
     auto* form = new QFormLayout;
     form->addRow("SKU:", LMDEditSKU);
-    form->addRow(Note("Each variant SKU should be unique. This will help you separate items and "
-                      "aid in inventory control."));
+    form->addRow(
+        Note("Each variant SKU should be unique. This will help you separate items and "
+             "aid in inventory control."));
     form->addRow("Name:", LMDEditName);
-    form->addRow(Note("This field will be added to the end of the main product name, so keep it "
-                      "short and simple (e.g. Small, Medium, Large)."));
+    form->addRow(
+        Note("This field will be added to the end of the main product name, so keep it "
+             "short and simple (e.g. Small, Medium, Large)."));
     form->addRow("Price:", LMDMaskEditPrice);
     form->addRow("Weight:", LMDMaskEditWeight);
-    form->addRow(Note("The price and weight you enter here will have priority and the main item "
-                      "price and weight will be ignored."));
+    form->addRow(
+        Note("The price and weight you enter here will have priority and the main item "
+             "price and weight will be ignored."));
     layout->addLayout(form);
     AddOkCancelRow(layout, LMDButtonOK, LMDButtonCancel);
     layout->addWidget(ID);

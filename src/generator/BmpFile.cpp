@@ -97,7 +97,8 @@ bool readBmp(const std::string& b, Picture& picture, std::string* error) {
     if (bitCount <= 8) {
         paletteSize = coloursUsed ? coloursUsed : 1u << bitCount;
         if (paletteSize > 256) return fail("damaged bitmap palette");
-        if (b.size() < paletteAt + paletteSize * paletteEntry) return fail("damaged bitmap palette");
+        if (b.size() < paletteAt + paletteSize * paletteEntry)
+            return fail("damaged bitmap palette");
     }
 
     const size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
@@ -124,10 +125,10 @@ bool readBmp(const std::string& b, Picture& picture, std::string* error) {
                 out[1] = in[x * 3 + 1];
                 out[2] = in[x * 3];
             } else {
-                const uint32_t pixel = bitCount == 16 ? in[x * 2] | in[x * 2 + 1] << 8
-                                                      : in[x * 4] | in[x * 4 + 1] << 8 |
-                                                            in[x * 4 + 2] << 16 |
-                                                            static_cast<uint32_t>(in[x * 4 + 3]) << 24;
+                const uint32_t pixel = bitCount == 16
+                                           ? in[x * 2] | in[x * 2 + 1] << 8
+                                           : in[x * 4] | in[x * 4 + 1] << 8 | in[x * 4 + 2] << 16 |
+                                                 static_cast<uint32_t>(in[x * 4 + 3]) << 24;
                 out[0] = red.of(pixel);
                 out[1] = green.of(pixel);
                 out[2] = blue.of(pixel);

@@ -12,7 +12,7 @@ struct WorkerChannel {
     bool cancelVisible = false;
     // The line begins a stage of the run, rather than reporting one page, file or picture.
     bool stageLine = false;
-    int pagesStarted = 0;  // the main, category and item pages begun so far
+    int pagesStarted = 0;                        // the main, category and item pages begun so far
     const GenerationOutcome* outcome = nullptr;  // set with the run's final line
     const Picture* pictureToSave = nullptr;  // the hand-over slot; with an empty path it is ignored
     std::string picturePath;

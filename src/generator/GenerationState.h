@@ -26,7 +26,8 @@ struct PreparedPictureSizes {
 struct GenerationOutcome {
     enum class Result { Succeeded, Failed, Cancelled };
     Result result = Result::Failed;
-    bool templateUnreadable = false;  // failed because the template's mxinfo.dat could not be opened
+    bool templateUnreadable =
+        false;  // failed because the template's mxinfo.dat could not be opened
     std::string message;
 
     bool succeeded() const { return result == Result::Succeeded; }

@@ -100,8 +100,8 @@ PageExpander::PageExpander(const MXCatalog& catalog, GenerationState& state,
     firstPageTag_ = tags_.size();
     for (const char* tag :
          {"!!catid!!", "!!catname!!", "!!catdesc!!", "!!itemid!!", "!!itemname!!", "!!itemsku!!",
-          "!!itemprice!!", "!!itemsdesc!!", "!!itemldesc!!", "!!itemitemcount!!",
-          "!!itemweight!!", "!!itemkeywords!!", "!!itemdefqty!!"})
+          "!!itemprice!!", "!!itemsdesc!!", "!!itemldesc!!", "!!itemitemcount!!", "!!itemweight!!",
+          "!!itemkeywords!!", "!!itemdefqty!!"})
         tags_.push_back({tag, ""});
     tags_.push_back({"!!forml!!", buildOrderForm(c, kListButton)});
     tags_.push_back({"!!forme!!", buildOrderForm(c, kEmptyButton)});

@@ -17,8 +17,8 @@ struct GenerationState;
 class PageScripts {
 public:
     // The catalog's picture addresses must be prepared before.
-    PageScripts(const MXCatalog& catalog, const GenerationState& state,
-                const DataFolderIndex& data, const std::atomic<bool>& running);
+    PageScripts(const MXCatalog& catalog, const GenerationState& state, const DataFolderIndex& data,
+                const std::atomic<bool>& running);
 
     // Runs one block for the page of the given category and item; what it prints, and its
     // failure report, are appended to `page`. Returns 1 for a normal end (also when the run

@@ -57,9 +57,11 @@ std::map<std::string, PreparedPictureSizes> PicturePreparation::measurePictures(
             PictureSize full;
             if (!readPictureSize(dataFolder_ + "/" + source, full)) continue;
             if (plan.regular)
-                written.regular = writtenSize(full.width, full.height, plan.box.first, plan.box.second);
+                written.regular =
+                    writtenSize(full.width, full.height, plan.box.first, plan.box.second);
             if (plan.icon)
-                written.icon = writtenSize(full.width, full.height, plan.iconBox.first, plan.iconBox.second);
+                written.icon =
+                    writtenSize(full.width, full.height, plan.iconBox.first, plan.iconBox.second);
         }
     };
     if (kind == Kind::Categories)
@@ -99,13 +101,17 @@ void PicturePreparation::prepareOne(const Plan& plan, const std::string& id) {
         std::vector<Target> list;
         const std::string name = plan.letter + id;
         if (plan.regular)
-            list.push_back({writtenSize(width, height, plan.box.first, plan.box.second), "r" + name, plan.webpRegular});
+            list.push_back({writtenSize(width, height, plan.box.first, plan.box.second), "r" + name,
+                            plan.webpRegular});
         if (plan.doubleRegular)
-            list.push_back({doubleSize(width, height, plan.box.first, plan.box.second), "r" + name + "-2x", plan.webpRegular});
+            list.push_back({doubleSize(width, height, plan.box.first, plan.box.second),
+                            "r" + name + "-2x", plan.webpRegular});
         if (plan.icon)
-            list.push_back({writtenSize(width, height, plan.iconBox.first, plan.iconBox.second), "_" + name, plan.webpIcon});
+            list.push_back({writtenSize(width, height, plan.iconBox.first, plan.iconBox.second),
+                            "_" + name, plan.webpIcon});
         if (plan.doubleIcon)
-            list.push_back({doubleSize(width, height, plan.iconBox.first, plan.iconBox.second), "_" + name + "-2x", plan.webpIcon});
+            list.push_back({doubleSize(width, height, plan.iconBox.first, plan.iconBox.second),
+                            "_" + name + "-2x", plan.webpIcon});
         return list;
     };
     // A JPEG may be decoded at a fraction of its size, as long as it stays at least twice as

@@ -25,7 +25,10 @@ PictureSize writtenSize(int pictureWidth, int pictureHeight, int first, int seco
 }
 
 PictureSize doubleSize(int pictureWidth, int pictureHeight, int first, int second) {
-    auto twice = [](int side) { return static_cast<int>(std::clamp(2LL * side, -1LL * kMaxStretchSide, 1LL * kMaxStretchSide)); };
+    auto twice = [](int side) {
+        return static_cast<int>(
+            std::clamp(2LL * side, -1LL * kMaxStretchSide, 1LL * kMaxStretchSide));
+    };
     const PictureSize single = writtenSize(pictureWidth, pictureHeight, first, second);
     PictureSize doubled = writtenSize(pictureWidth, pictureHeight, twice(first), twice(second));
     if (doubled.width > pictureWidth || doubled.height > pictureHeight)
@@ -40,9 +43,9 @@ namespace {
 // For each target position along one axis: the source pixels it covers and their weights,
 // which add up to 1.
 struct AxisWeights {
-    std::vector<int> first;    // first source index per target index
-    std::vector<int> count;    // number of source indices per target index
-    std::vector<int> offset;   // where the target index's weights start in `weights`
+    std::vector<int> first;   // first source index per target index
+    std::vector<int> count;   // number of source indices per target index
+    std::vector<int> offset;  // where the target index's weights start in `weights`
     std::vector<float> weights;
 
     AxisWeights(int sourceLength, int targetLength) {

@@ -18,7 +18,9 @@ namespace {
 class VariableList {
 public:
     explicit VariableList(KaloVariableDefiner& target) : target_(target) {}
-    void text(const std::string& name, const std::string& value) { target_.defineText(name, value); }
+    void text(const std::string& name, const std::string& value) {
+        target_.defineText(name, value);
+    }
     void number(const std::string& name, float value) { target_.defineNumber(name, value); }
     void truth(const std::string& name, bool value) { target_.defineBool(name, value); }
 

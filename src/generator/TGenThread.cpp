@@ -130,7 +130,7 @@ void TGenThread::fail(const std::string& message) {
 
 void TGenThread::endFailed(const std::string& reason) {
     fail("Vivivud Generation Failed: " + reason +
-        elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime)));
+         elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime)));
 }
 
 void TGenThread::run() {
@@ -214,13 +214,14 @@ void TGenThread::run() {
     const std::optional<bool> versionOk = versionSatisfied(settings);
     if (!versionOk)
         return fail("Vivivud Generation Failed: Template version not understood: " +
-                   settings.requiredVersion);
+                    settings.requiredVersion);
     if (!*versionOk)
         return fail("Vivivud Generation Failed: Template requires Marlix version upgrade to " +
-                   settings.requiredVersion);
+                    settings.requiredVersion);
 
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
-    if (worker.isRunning()) pictures.preparePictures(PicturePreparation::Kind::Categories, settings);
+    if (worker.isRunning())
+        pictures.preparePictures(PicturePreparation::Kind::Categories, settings);
     if (worker.isRunning()) pictures.preparePictures(PicturePreparation::Kind::Items, settings);
 
     if (!worker.failure().empty()) return endFailed(worker.failure());
@@ -229,8 +230,7 @@ void TGenThread::run() {
     std::string message;
     if (state_.scriptErrorCode < 0) {
         message = "Vivivud Generation Failed: Template script error (" +
-                  std::to_string(state_.scriptErrorCode) + ") in\n   " +
-                  state_.scriptErrorLocation;
+                  std::to_string(state_.scriptErrorCode) + ") in\n   " + state_.scriptErrorLocation;
     } else if (worker.isRunning() && !MarkOutputFinished(outputFolder)) {
         message = kOutputNotWritable;
     } else if (worker.isRunning()) {

@@ -179,8 +179,8 @@ bool conditionsHold(const std::string& conditions, const MXCategory& category, b
 
 bool conditionsHold(const std::string& conditions, const MXItem& item, bool hasPicture) {
     const auto& keywords = kItemConditions;
-    const bool facts[4] = {!item.ShortDesc.empty(), !item.LongDesc.empty(),
-                           !item.Variants.empty(), hasPicture};
+    const bool facts[4] = {!item.ShortDesc.empty(), !item.LongDesc.empty(), !item.Variants.empty(),
+                           hasPicture};
     return allHold(conditions, keywords, facts);
 }
 
@@ -215,8 +215,9 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
                 finding(at, "malformed " + key + " line: both sizes must be whole numbers");
         } else if (key == "ignoreimage" || key == "doubleimage" || key == "webpimage") {
             if (parts.first != "category" && parts.first != "item")
-                finding(at, "malformed " + key + " line: \"category\" or \"item\" expected, not \"" +
-                                parts.first + "\"");
+                finding(at, "malformed " + key +
+                                " line: \"category\" or \"item\" expected, not \"" + parts.first +
+                                "\"");
         } else if (key == "version") {
             TemplateSettings settings;
             settings.requiredVersion = parts.second;

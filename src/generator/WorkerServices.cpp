@@ -36,7 +36,8 @@ bool WorkerServices::handOverPicture(const Picture& picture, const std::string& 
     host_.statusCall(channel_);
     // A host that did not take the picture leaves it in the slot; never keep a dangling one.
     const bool saved = channel_.pictureSaved;
-    if (!saved && error) *error = channel_.pictureError.empty() ? "not written" : channel_.pictureError;
+    if (!saved && error)
+        *error = channel_.pictureError.empty() ? "not written" : channel_.pictureError;
     channel_.pictureToSave = nullptr;
     channel_.picturePath.clear();
     return saved;

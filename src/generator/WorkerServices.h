@@ -29,8 +29,8 @@ public:
         if (failure_.empty()) failure_ = reason;
     }
     const std::string& failure() const { return failure_; }
-    // Has the host write the picture as JPEG (or, for a ".webp" path, WebP) into path; returns once it is written (false when
-    // it could not be, with the reason in `error`).
+    // Has the host write the picture as JPEG (or, for a ".webp" path, WebP) into path; returns once
+    // it is written (false when it could not be, with the reason in `error`).
     bool handOverPicture(const Picture& picture, const std::string& path, std::string* error);
     // Shows or hides the Cancel Generation button with the next status call.
     void setCancelVisible(bool visible) { channel_.cancelVisible = visible; }

@@ -21,19 +21,30 @@ int32_t ToInt32(float f) {
 
 const char* TypeName(char type) {
     switch (type) {
-        case KaloValue::kFloat: return "FLOAT";
-        case KaloValue::kString: return "STRING";
-        case KaloValue::kBool: return "BOOL";
-        default: return "NONE";
+        case KaloValue::kFloat:
+            return "FLOAT";
+        case KaloValue::kString:
+            return "STRING";
+        case KaloValue::kBool:
+            return "BOOL";
+        default:
+            return "NONE";
     }
 }
 
 void AppendKey(std::string& name, const KaloValue& key) {
     switch (key.type()) {
-        case KaloValue::kString: name.append(key.text()); break;
-        case KaloValue::kFloat: KaloAppendNumber(name, key.number()); break;
-        case KaloValue::kBool: name.push_back(key.truth() ? '1' : '0'); break;
-        default: break;  // a key with no type is the empty key
+        case KaloValue::kString:
+            name.append(key.text());
+            break;
+        case KaloValue::kFloat:
+            KaloAppendNumber(name, key.number());
+            break;
+        case KaloValue::kBool:
+            name.push_back(key.truth() ? '1' : '0');
+            break;
+        default:
+            break;  // a key with no type is the empty key
     }
 }
 
@@ -43,12 +54,23 @@ std::string EscapeHtml(std::string_view text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            case '\'': escaped += "&#39;"; break;
-            default: escaped += c;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
         }
     }
     return escaped;
@@ -61,11 +83,21 @@ std::string EscapeJson(std::string_view text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '"': escaped += "\\\""; break;
-            case '\\': escaped += "\\\\"; break;
-            case '\n': escaped += "\\n"; break;
-            case '\r': escaped += "\\r"; break;
-            case '\t': escaped += "\\t"; break;
+            case '"':
+                escaped += "\\\"";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == '<' || c == '>' || c == '&') {
                     char code[8];
@@ -79,7 +111,9 @@ std::string EscapeJson(std::string_view text) {
     return escaped;
 }
 
-char Sigil(const KaloToken* token) { return token->text.empty() ? '\0' : token->text[0]; }
+char Sigil(const KaloToken* token) {
+    return token->text.empty() ? '\0' : token->text[0];
+}
 
 }  // namespace
 
@@ -181,9 +215,13 @@ bool KaloEvaluator::skipFunction() {
 
 KaloValue KaloEvaluator::dispatch(KaloToken* token) {
     switch (token->cls) {
-        case kBlockBegin: return block();
-        case kComment: skipBlock(); return running() ? KaloValue() : KaloValue::error();
-        case kAssignMark: return fail(KaloStatus::kAssignWithoutSet);
+        case kBlockBegin:
+            return block();
+        case kComment:
+            skipBlock();
+            return running() ? KaloValue() : KaloValue::error();
+        case kAssignMark:
+            return fail(KaloStatus::kAssignWithoutSet);
         case kBreak: {
             KaloValue v;
             v.setFlags(KaloValue::kBreak);
@@ -194,38 +232,66 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
             v.setFlags(KaloValue::kContinue);
             return v;
         }
-        case kFor: return forLoop();
-        case kIf: return ifStatement();
-        case kSet: return set();
-        case kWhile: return whileLoop();
-        case kDo: return doLoop();
+        case kFor:
+            return forLoop();
+        case kIf:
+            return ifStatement();
+        case kSet:
+            return set();
+        case kWhile:
+            return whileLoop();
+        case kDo:
+            return doLoop();
         case kReturn: {
             KaloValue v = step();
             if (!running()) return KaloValue::error();
             v.setFlags(KaloValue::kReturn);
             return v;
         }
-        case kSort: return sort();
-        case kKybd: return kybd();
-        case kPrint: return print(false);
-        case kPrintln: return print(true);
-        case kMask: return mask();
+        case kSort:
+            return sort();
+        case kKybd:
+            return kybd();
+        case kPrint:
+            return print(false);
+        case kPrintln:
+            return print(true);
+        case kMask:
+            return mask();
         case kType: {
             KaloValue v = step();
             if (!running()) return KaloValue::error();
             return KaloValue::text(std::string_view(TypeName(v.type())));
         }
-        case kZap: return zap();
-        case kGlobal: return global();
-        case kDefined: return defined();
-        case kRetype: return retype();
-        case kVariable: return readVariable(token);
-        case kHalt: in_.raiseStatus(KaloStatus::kEnded); return KaloValue::error();
-        case kEqual: case kNotEqual: case kGreater: case kGreaterEqual: case kLess:
+        case kZap:
+            return zap();
+        case kGlobal:
+            return global();
+        case kDefined:
+            return defined();
+        case kRetype:
+            return retype();
+        case kVariable:
+            return readVariable(token);
+        case kHalt:
+            in_.raiseStatus(KaloStatus::kEnded);
+            return KaloValue::error();
+        case kEqual:
+        case kNotEqual:
+        case kGreater:
+        case kGreaterEqual:
+        case kLess:
         case kLessEqual:
             return compare(token->cls);
-        case kAnd: case kOr: case kXor: case kPlus: case kMinus: case kTimes: case kRemainder:
-        case kDivide: case kCaret:
+        case kAnd:
+        case kOr:
+        case kXor:
+        case kPlus:
+        case kMinus:
+        case kTimes:
+        case kRemainder:
+        case kDivide:
+        case kCaret:
             return arithmetic(token->cls);
         case kNot: {
             KaloValue v = step();
@@ -238,14 +304,29 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
             if (!v.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
             return KaloValue::number(-v.number());
         }
-        case kInt: case kFloat: case kString: case kBool: case kLength: case kRandomSeed:
-        case kRnd: case kUpper: case kLower: case kHtml: case kJson:
+        case kInt:
+        case kFloat:
+        case kString:
+        case kBool:
+        case kLength:
+        case kRandomSeed:
+        case kRnd:
+        case kUpper:
+        case kLower:
+        case kHtml:
+        case kJson:
             return builtin(token->cls);
-        case kSubstr: return substr();
-        case kLiteral: return literal(token);
-        case kBlockEnd: return fail(KaloStatus::kBlockEndWithoutBegin);
-        case kLabel: skipFunction(); return running() ? KaloValue() : KaloValue::error();
-        default: return call(token);
+        case kSubstr:
+            return substr();
+        case kLiteral:
+            return literal(token);
+        case kBlockEnd:
+            return fail(KaloStatus::kBlockEndWithoutBegin);
+        case kLabel:
+            skipFunction();
+            return running() ? KaloValue() : KaloValue::error();
+        default:
+            return call(token);
     }
 }
 
@@ -290,10 +371,14 @@ KaloValue KaloEvaluator::readVariable(KaloToken* token) {
     bool readOnly;
     if (KaloValue* found = searchToken(table_, token, readOnly)) return *found;
     switch (Sigil(token)) {
-        case '%': return *insert(table_, token->text, KaloValue::number(0));
-        case '$': return *insert(table_, token->text, KaloValue::text(std::string()));
-        case '@': return *insert(table_, token->text, KaloValue::truth(false));
-        default: return fail(KaloStatus::kUnknownVariable, token->text);
+        case '%':
+            return *insert(table_, token->text, KaloValue::number(0));
+        case '$':
+            return *insert(table_, token->text, KaloValue::text(std::string()));
+        case '@':
+            return *insert(table_, token->text, KaloValue::truth(false));
+        default:
+            return fail(KaloStatus::kUnknownVariable, token->text);
     }
 }
 
@@ -317,7 +402,8 @@ KaloValue* KaloEvaluator::insert(KaloVariableTable* table, std::string_view name
 KaloValue* KaloEvaluator::assign(KaloVariableTable* table, std::string_view name,
                                  const KaloValue& value, KaloToken* cacheOn) {
     bool readOnly = false;
-    KaloValue* found = cacheOn ? searchToken(table, cacheOn, readOnly) : search(table, name, readOnly);
+    KaloValue* found =
+        cacheOn ? searchToken(table, cacheOn, readOnly) : search(table, name, readOnly);
     if (found && found->type() != value.type()) {
         fail(KaloStatus::kAssignTypeMismatch, name);
         return nullptr;
@@ -418,12 +504,18 @@ KaloValue KaloEvaluator::literal(KaloToken* token) {
 
 static KaloValue OrderNumbers(int cls, float a, float b) {
     switch (cls) {
-        case kEqual: return KaloValue::truth(a == b);
-        case kNotEqual: return KaloValue::truth(a != b);
-        case kGreater: return KaloValue::truth(a > b);
-        case kGreaterEqual: return KaloValue::truth(a >= b);
-        case kLess: return KaloValue::truth(a < b);
-        default: return KaloValue::truth(a <= b);
+        case kEqual:
+            return KaloValue::truth(a == b);
+        case kNotEqual:
+            return KaloValue::truth(a != b);
+        case kGreater:
+            return KaloValue::truth(a > b);
+        case kGreaterEqual:
+            return KaloValue::truth(a >= b);
+        case kLess:
+            return KaloValue::truth(a < b);
+        default:
+            return KaloValue::truth(a <= b);
     }
 }
 
@@ -435,7 +527,8 @@ KaloValue KaloEvaluator::compare(int cls) {
     KaloValue right = step();
     if (!running()) return KaloValue::error();
     if (left.isBool()) right = KaloValue::truth(right.toBool());
-    if (left.type() != right.type() || left.type() == KaloValue::kNone) return fail(KaloStatus::kCompareTypeMismatch);
+    if (left.type() != right.type() || left.type() == KaloValue::kNone)
+        return fail(KaloStatus::kCompareTypeMismatch);
     int order;
     if (left.isNumber()) {
         return OrderNumbers(cls, left.number(), right.number());
@@ -447,12 +540,18 @@ KaloValue KaloEvaluator::compare(int cls) {
         return fail(KaloStatus::kBoolOrder);
     }
     switch (cls) {
-        case kEqual: return KaloValue::truth(order == 0);
-        case kNotEqual: return KaloValue::truth(order != 0);
-        case kGreater: return KaloValue::truth(order > 0);
-        case kGreaterEqual: return KaloValue::truth(order >= 0);
-        case kLess: return KaloValue::truth(order < 0);
-        default: return KaloValue::truth(order <= 0);
+        case kEqual:
+            return KaloValue::truth(order == 0);
+        case kNotEqual:
+            return KaloValue::truth(order != 0);
+        case kGreater:
+            return KaloValue::truth(order > 0);
+        case kGreaterEqual:
+            return KaloValue::truth(order >= 0);
+        case kLess:
+            return KaloValue::truth(order < 0);
+        default:
+            return KaloValue::truth(order <= 0);
     }
 }
 
@@ -470,8 +569,10 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
                 left.appendText(right.text());
             } else {
                 scratch_.clear();
-                if (right.isNumber()) KaloAppendNumber(scratch_, right.number());
-                else scratch_ = right.toText();
+                if (right.isNumber())
+                    KaloAppendNumber(scratch_, right.number());
+                else
+                    scratch_ = right.toText();
                 left.appendText(scratch_);
             }
             left.clearFlags();
@@ -479,24 +580,33 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
         case KaloValue::kBool: {
             bool a = left.truth(), b = right.toBool();
             switch (cls) {
-                case kAnd: return KaloValue::truth(a && b);
-                case kOr: return KaloValue::truth(a || b);
-                case kXor: return KaloValue::truth(a != b);
-                default: left.clearFlags(); return left;
+                case kAnd:
+                    return KaloValue::truth(a && b);
+                case kOr:
+                    return KaloValue::truth(a || b);
+                case kXor:
+                    return KaloValue::truth(a != b);
+                default:
+                    left.clearFlags();
+                    return left;
             }
         }
         case KaloValue::kFloat:
             if (!right.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
             return numbers(cls, left.number(), right.number());
-        default: return fail(KaloStatus::kMathTypeMismatch);
+        default:
+            return fail(KaloStatus::kMathTypeMismatch);
     }
 }
 
 KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
     switch (cls) {
-        case kPlus: return KaloValue::number(a + b);
-        case kMinus: return KaloValue::number(a - b);
-        case kTimes: return KaloValue::number(a * b);
+        case kPlus:
+            return KaloValue::number(a + b);
+        case kMinus:
+            return KaloValue::number(a - b);
+        case kTimes:
+            return KaloValue::number(a * b);
         case kDivide:
             if (b == 0) return fail(KaloStatus::kDivisionByZero);
             return KaloValue::number(a / b);
@@ -505,10 +615,14 @@ KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
             if (y == 0) return fail(KaloStatus::kDivisionByZero);
             return KaloValue::number(y == -1 ? 0.0f : static_cast<float>(x % y));
         }
-        case kAnd: return KaloValue::number(static_cast<float>(ToInt32(a) & ToInt32(b)));
-        case kOr: return KaloValue::number(static_cast<float>(ToInt32(a) | ToInt32(b)));
-        case kXor: return KaloValue::number(static_cast<float>(ToInt32(a) ^ ToInt32(b)));
-        default: return KaloValue::number(a);  // "^" yields its left operand
+        case kAnd:
+            return KaloValue::number(static_cast<float>(ToInt32(a) & ToInt32(b)));
+        case kOr:
+            return KaloValue::number(static_cast<float>(ToInt32(a) | ToInt32(b)));
+        case kXor:
+            return KaloValue::number(static_cast<float>(ToInt32(a) ^ ToInt32(b)));
+        default:
+            return KaloValue::number(a);  // "^" yields its left operand
     }
 }
 
@@ -516,10 +630,14 @@ KaloValue KaloEvaluator::builtin(int cls) {
     KaloValue v = step();
     if (!running()) return KaloValue::error();
     switch (cls) {
-        case kInt: return KaloValue::number(std::trunc(v.toNumber()));
-        case kFloat: return v.converted(KaloValue::kFloat);
-        case kString: return v.converted(KaloValue::kString);
-        case kBool: return v.converted(KaloValue::kBool);
+        case kInt:
+            return KaloValue::number(std::trunc(v.toNumber()));
+        case kFloat:
+            return v.converted(KaloValue::kFloat);
+        case kString:
+            return v.converted(KaloValue::kString);
+        case kBool:
+            return v.converted(KaloValue::kBool);
         case kLength:
             if (!v.isText()) return fail(KaloStatus::kLengthNotText);
             return KaloValue::number(static_cast<float>(v.text().size()));
@@ -534,7 +652,8 @@ KaloValue KaloEvaluator::builtin(int cls) {
             // RND(0) has nothing to choose from: it yields 0 (the sequence still advances).
             return KaloValue::number(n == 0 ? 0.0f : static_cast<float>(value % n));
         }
-        case kHtml: case kJson: {
+        case kHtml:
+        case kJson: {
             std::string shown = v.isText() ? std::string() : v.toText();  // as PRINT shows it
             const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
             return KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
@@ -558,7 +677,8 @@ KaloValue KaloEvaluator::substr() {
     if (!running()) return KaloValue::error();
     KaloValue length = step();
     if (!running()) return KaloValue::error();
-    if (!text.isText() || !start.isNumber() || !length.isNumber()) return fail(KaloStatus::kSubstrArguments);
+    if (!text.isText() || !start.isNumber() || !length.isNumber())
+        return fail(KaloStatus::kSubstrArguments);
     // Out-of-range positions are clamped: a START below 0 counts as 0, and whatever lies past
     // the end of the text is not there.
     int64_t size = static_cast<int64_t>(text.text().size());

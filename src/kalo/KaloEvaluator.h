@@ -49,10 +49,13 @@ private:
     // The value of a token that needs no evaluation: a literal already read, or a plain variable
     // still where it was last found. Null when the token must be evaluated.
     const KaloValue* known(const KaloToken* token) const {
-        if (token->cls == KaloClass::kLiteral) return token->literalReady ? &token->literal : nullptr;
-        if (token->cls != KaloClass::kVariable || !token->slot || token->text[0] == '&') return nullptr;
+        if (token->cls == KaloClass::kLiteral)
+            return token->literalReady ? &token->literal : nullptr;
+        if (token->cls != KaloClass::kVariable || !token->slot || token->text[0] == '&')
+            return nullptr;
         uint64_t tableId = table_ ? table_->id() : in_.globals().id();
-        if (token->slotTable != tableId || token->slotGeneration != in_.generation()) return nullptr;
+        if (token->slotTable != tableId || token->slotGeneration != in_.generation())
+            return nullptr;
         return token->slot;
     }
     // Moves past both operands of a binary operator when they are numbers that need no
@@ -117,8 +120,8 @@ private:
     int depth_ = 0;
     int depthLimit_;
     std::unordered_map<std::string_view, KaloToken*> labels_;  // the first label of each name
-    KaloToken* start_ = nullptr;                                // the last \START label
-    bool sorting_ = false;                    // a SORT ... BY is comparing
+    KaloToken* start_ = nullptr;                               // the last \START label
+    bool sorting_ = false;                                     // a SORT ... BY is comparing
     KaloVariableTable* sortTable_ = nullptr;  // ... in this table (null: the globals)
     std::string scratch_;
 };

@@ -44,7 +44,9 @@ private:
 
     struct Hash {
         using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>()(name);
+        }
     };
 
     KaloVariableTable layer_;
@@ -60,7 +62,9 @@ private:
 
 template <class Visit>
 void KaloGlobalScope::forEachWithPrefix(std::string_view prefix, Visit visit) const {
-    auto starts = [&](const std::string& name) { return name.compare(0, prefix.size(), prefix) == 0; };
+    auto starts = [&](const std::string& name) {
+        return name.compare(0, prefix.size(), prefix) == 0;
+    };
     auto mine = layer_.lowerBound(prefix);
     auto mineEnd = layer_.entries().end();
     if (!base_) {

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(int c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The longest leading part of `text` that reads as a number, as scanf "%f" takes it.
 size_t NumberLength(std::string_view text) {

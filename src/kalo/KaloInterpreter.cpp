@@ -34,7 +34,8 @@ void ReadUpToEnd(std::FILE* stream, std::string& text) {
     int c;
     while ((c = std::fgetc(stream)) != EOF) {
         text.push_back(static_cast<char>(c));
-        if (text.size() >= kEnd.size() && text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) == 0)
+        if (text.size() >= kEnd.size() &&
+            text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) == 0)
             break;
     }
     if (c == EOF) return;
@@ -61,8 +62,10 @@ bool KaloInterpreter::defineVariable(std::string_view name, char type, float num
     if (!prepareDefinition(name, type, number, text, truth, storedName, value)) return false;
     KaloValue* existing = globals_.findWritable(storedName);
     if (existing && existing->type() != value.type()) return false;
-    if (existing) *existing = std::move(value);
-    else globals_.insert(storedName, std::move(value));
+    if (existing)
+        *existing = std::move(value);
+    else
+        globals_.insert(storedName, std::move(value));
     return true;
 }
 

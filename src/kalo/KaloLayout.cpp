@@ -11,11 +11,21 @@ bool IsStatementKeyword(int c) {
     return (c >= kAssignMark && c <= kElse) || (c >= kSet && c <= kHalt) || c == kGlobal ||
            c == kReturn;
 }
-bool IsBinary(int c) { return c >= kEqual && c <= kCaret; }
-bool IsOneOperandBuiltin(int c) { return (c >= kInt && c <= kDefined) || c == kHtml || c == kJson; }
-bool IsMultiArgumentCall(int c) { return c == kRetype || c == kSubstr || c == kIdentifier; }
-bool IsOperand(int c) { return c == kVariable || c == kLiteral; }
-bool EndsOperand(int c) { return c == kClose || IsOperand(c); }
+bool IsBinary(int c) {
+    return c >= kEqual && c <= kCaret;
+}
+bool IsOneOperandBuiltin(int c) {
+    return (c >= kInt && c <= kDefined) || c == kHtml || c == kJson;
+}
+bool IsMultiArgumentCall(int c) {
+    return c == kRetype || c == kSubstr || c == kIdentifier;
+}
+bool IsOperand(int c) {
+    return c == kVariable || c == kLiteral;
+}
+bool EndsOperand(int c) {
+    return c == kClose || IsOperand(c);
+}
 
 class Layout {
 public:
@@ -49,7 +59,8 @@ public:
                     if (part->cls == kBlockBegin) break;
                 }
             } else if ((IsOneOperandBuiltin(cls) || cls == kRetype || cls == kSubstr) &&
-                       previous_ == kBy && (i + 1 >= tokens.size() || tokens[i + 1]->cls != kOpen)) {
+                       previous_ == kBy &&
+                       (i + 1 >= tokens.size() || tokens[i + 1]->cls != kOpen)) {
                 fail(token, KaloStatus::kArgumentsNotEnclosed);
             } else if (cls == kNot) {
                 marks_.push_back('!');

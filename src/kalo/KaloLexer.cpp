@@ -10,31 +10,91 @@ namespace {
 using namespace KaloClass;
 
 // The classic C character classes of 7-bit ASCII; every other byte counts as a word character.
-bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 bool IsPunct(unsigned char c) {
     return c > ' ' && c < 127 && !(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') &&
            !(c >= 'a' && c <= 'z');
 }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 const std::unordered_map<std::string_view, int>& ExactTexts() {
     static const std::unordered_map<std::string_view, int> texts = {
-        {"[", kBlockBegin}, {"(", kOpen}, {"#", kComment}, {":=", kAssignMark},
-        {"BREAK", kBreak}, {"CONTINUE", kContinue}, {"FOR", kFor}, {"TO", kTo},
-        {"STEP", kStep}, {"SORT", kSort}, {"KEYS", kKeys}, {"VALUES", kValues}, {"OF", kOf},
-        {"BY", kBy}, {"IF", kIf}, {"THEN", kThen}, {"ELSE", kElse}, {"KYBD", kKybd},
-        {"PRINT", kPrint}, {"P", kPrint}, {"PRINTLN", kPrintln}, {"PRINTCR", kPrintln},
-        {"PLN", kPrintln}, {"PCR", kPrintln}, {"MASK", kMask}, {"M", kMask}, {"SET", kSet},
-        {"TYPE", kType}, {"WHILE", kWhile}, {"DO", kDo}, {"ZAP", kZap}, {"HALT", kHalt},
-        {"==", kEqual}, {"!=", kNotEqual}, {">", kGreater}, {">=", kGreaterEqual},
-        {"<", kLess}, {"<=", kLessEqual}, {"&&", kAnd}, {"AND", kAnd}, {"||", kOr},
-        {"OR", kOr}, {"^^", kXor}, {"XOR", kXor}, {"+", kPlus}, {"-", kMinus},
-        {"*", kTimes}, {"%%", kRemainder}, {"/", kDivide}, {"^", kCaret}, {")", kClose},
-        {"]", kBlockEnd}, {"GLOBAL", kGlobal}, {"!", kNot}, {"INT", kInt}, {"FLOAT", kFloat},
-        {"STRING", kString}, {"BOOL", kBool}, {"LENGTH", kLength}, {"LEN", kLength},
-        {"RANDOMSEED", kRandomSeed}, {"RND", kRnd}, {"UPPER", kUpper}, {"U", kUpper},
-        {"LOWER", kLower}, {"L", kLower}, {"DEFINED", kDefined}, {"DEF", kDefined},
-        {"RETURN", kReturn}, {"RETYPE", kRetype}, {"SUBSTR", kSubstr}, {",", kComma},
+        {"[", kBlockBegin},
+        {"(", kOpen},
+        {"#", kComment},
+        {":=", kAssignMark},
+        {"BREAK", kBreak},
+        {"CONTINUE", kContinue},
+        {"FOR", kFor},
+        {"TO", kTo},
+        {"STEP", kStep},
+        {"SORT", kSort},
+        {"KEYS", kKeys},
+        {"VALUES", kValues},
+        {"OF", kOf},
+        {"BY", kBy},
+        {"IF", kIf},
+        {"THEN", kThen},
+        {"ELSE", kElse},
+        {"KYBD", kKybd},
+        {"PRINT", kPrint},
+        {"P", kPrint},
+        {"PRINTLN", kPrintln},
+        {"PRINTCR", kPrintln},
+        {"PLN", kPrintln},
+        {"PCR", kPrintln},
+        {"MASK", kMask},
+        {"M", kMask},
+        {"SET", kSet},
+        {"TYPE", kType},
+        {"WHILE", kWhile},
+        {"DO", kDo},
+        {"ZAP", kZap},
+        {"HALT", kHalt},
+        {"==", kEqual},
+        {"!=", kNotEqual},
+        {">", kGreater},
+        {">=", kGreaterEqual},
+        {"<", kLess},
+        {"<=", kLessEqual},
+        {"&&", kAnd},
+        {"AND", kAnd},
+        {"||", kOr},
+        {"OR", kOr},
+        {"^^", kXor},
+        {"XOR", kXor},
+        {"+", kPlus},
+        {"-", kMinus},
+        {"*", kTimes},
+        {"%%", kRemainder},
+        {"/", kDivide},
+        {"^", kCaret},
+        {")", kClose},
+        {"]", kBlockEnd},
+        {"GLOBAL", kGlobal},
+        {"!", kNot},
+        {"INT", kInt},
+        {"FLOAT", kFloat},
+        {"STRING", kString},
+        {"BOOL", kBool},
+        {"LENGTH", kLength},
+        {"LEN", kLength},
+        {"RANDOMSEED", kRandomSeed},
+        {"RND", kRnd},
+        {"UPPER", kUpper},
+        {"U", kUpper},
+        {"LOWER", kLower},
+        {"L", kLower},
+        {"DEFINED", kDefined},
+        {"DEF", kDefined},
+        {"RETURN", kReturn},
+        {"RETYPE", kRetype},
+        {"SUBSTR", kSubstr},
+        {",", kComma},
         {"HTML", kHtml},
         {"JSON", kJson},
     };
@@ -108,11 +168,16 @@ private:
                 skipSpace();
                 complete();
                 return;
-            case '$': case '.': case '?': case '@': case '\\':
+            case '$':
+            case '.':
+            case '?':
+            case '@':
+            case '\\':
                 pending_.push_back(static_cast<char>(c));
                 consume();
                 return;
-            case '%': case '&':
+            case '%':
+            case '&':
                 if (!pending_.empty() && static_cast<unsigned char>(pending_[0]) != c) complete();
                 pending_.push_back(static_cast<char>(c));
                 consume();
@@ -122,11 +187,15 @@ private:
                     complete();
                 }
                 return;
-            case '!': case '<': case '=': case '>':
+            case '!':
+            case '<':
+            case '=':
+            case '>':
                 return operatorToken(c, '=', '=');
             case ':':
                 return operatorToken(c, '=', ':');
-            case '^': case '|':
+            case '^':
+            case '|':
                 return operatorToken(c, c, c);
             default:
                 complete();
@@ -166,12 +235,29 @@ private:
                 continue;
             }
             switch (buffer_[at_ + 1]) {
-                case 'n': pending_.push_back('\n'); at_ += 2; break;
-                case 'r': pending_.push_back('\r'); at_ += 2; break;
-                case 't': pending_.push_back('\t'); at_ += 2; break;
-                case '"': pending_.push_back('"'); at_ += 2; break;
-                case '\n': ++line_; at_ += 2; break;
-                default: ++at_; break;  // the backslash is dropped, the character taken as it comes
+                case 'n':
+                    pending_.push_back('\n');
+                    at_ += 2;
+                    break;
+                case 'r':
+                    pending_.push_back('\r');
+                    at_ += 2;
+                    break;
+                case 't':
+                    pending_.push_back('\t');
+                    at_ += 2;
+                    break;
+                case '"':
+                    pending_.push_back('"');
+                    at_ += 2;
+                    break;
+                case '\n':
+                    ++line_;
+                    at_ += 2;
+                    break;
+                default:
+                    ++at_;
+                    break;  // the backslash is dropped, the character taken as it comes
             }
         }
     }
@@ -203,9 +289,16 @@ int KaloClassify(std::string_view text) {
     if (exact != ExactTexts().end()) return exact->second;
     if (text.empty()) return kIdentifier;
     switch (text[0]) {
-        case '$': case '%': case '@': case '?': case '&': return kVariable;
-        case '"': return kLiteral;
-        default: break;
+        case '$':
+        case '%':
+        case '@':
+        case '?':
+        case '&':
+            return kVariable;
+        case '"':
+            return kLiteral;
+        default:
+            break;
     }
     if (text == "TRUE" || text == "FALSE") return kLiteral;
     if (text[0] == '+' || text[0] == '-' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))

@@ -7,9 +7,13 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 // strchr would also find the terminating zero byte.
-bool IsOneOf(const char* set, char c) { return c != '\0' && std::strchr(set, c) != nullptr; }
+bool IsOneOf(const char* set, char c) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
 
 // Skips at most two digits; false when a third follows.
 bool SkipShortNumber(std::string_view mask, size_t& at) {

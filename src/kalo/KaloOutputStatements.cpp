@@ -15,13 +15,16 @@ namespace {
 int BuiltinOrder(const KaloValue& a, const KaloValue& b) {
     if (a.type() != b.type()) return 0;
     switch (a.type()) {
-        case KaloValue::kFloat: return a.number() < b.number() ? -1 : b.number() < a.number();
+        case KaloValue::kFloat:
+            return a.number() < b.number() ? -1 : b.number() < a.number();
         case KaloValue::kString: {
             int order = a.text().compare(b.text());
             return order < 0 ? -1 : order > 0;
         }
-        case KaloValue::kBool: return static_cast<int>(a.truth()) - static_cast<int>(b.truth());
-        default: return 0;
+        case KaloValue::kBool:
+            return static_cast<int>(a.truth()) - static_cast<int>(b.truth());
+        default:
+            return 0;
     }
 }
 
@@ -65,14 +68,19 @@ KaloValue KaloEvaluator::print(bool newline) {
         last = step();
         if (!running()) return KaloValue::error();
         switch (last.type()) {
-            case KaloValue::kString: out.write(last.text()); break;
+            case KaloValue::kString:
+                out.write(last.text());
+                break;
             case KaloValue::kFloat:
                 scratch_.clear();
                 KaloAppendNumber(scratch_, last.number());
                 out.write(scratch_);
                 break;
-            case KaloValue::kBool: out.write(last.truth() ? "TRUE" : "FALSE"); break;
-            default: break;
+            case KaloValue::kBool:
+                out.write(last.truth() ? "TRUE" : "FALSE");
+                break;
+            default:
+                break;
         }
     }
     if (newline) out.write("\n");
@@ -95,7 +103,8 @@ KaloValue KaloEvaluator::mask() {
 KaloValue KaloEvaluator::kybd() {
     if (!advance()) return KaloValue::error();
     char sigil = pos_->text.empty() ? '\0' : pos_->text[0];
-    if (pos_->cls != kVariable || (sigil != '%' && sigil != '$' && sigil != '@')) return fail(KaloStatus::kKybdType);
+    if (pos_->cls != kVariable || (sigil != '%' && sigil != '$' && sigil != '@'))
+        return fail(KaloStatus::kKybdType);
     in_.output().flush();  // a prompt printed before reading shows first
     KaloInput* input = in_.input();
     if (sigil == '%') {
@@ -136,8 +145,9 @@ KaloValue KaloEvaluator::sort() {
     }
     char type = KaloValue::kNone;
     if (next->cls == kFloat || next->cls == kString || next->cls == kBool) {
-        type = next->cls == kFloat ? KaloValue::kFloat
-               : next->cls == kString ? KaloValue::kString : KaloValue::kBool;
+        type = next->cls == kFloat    ? KaloValue::kFloat
+               : next->cls == kString ? KaloValue::kString
+                                      : KaloValue::kBool;
         pos_ = next;
     }
     if (!advance()) return KaloValue::error();
@@ -154,7 +164,8 @@ KaloValue KaloEvaluator::sort() {
     };
     if (table_) {
         for (auto at = table_->lowerBound(prefix);
-             at != table_->entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
+             at != table_->entries().end() && at->first.compare(0, prefix.size(), prefix) == 0;
+             ++at)
             collect(at->first, at->second);
     }
     in_.globals().forEachWithPrefix(prefix, collect);
@@ -198,7 +209,8 @@ KaloValue KaloEvaluator::sort() {
 
 int KaloEvaluator::compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b) {
     if (!running()) return 0;
-    if (!assign(sortTable_, call[1].text, a, &call[1]) || !assign(sortTable_, call[2].text, b, &call[2]))
+    if (!assign(sortTable_, call[1].text, a, &call[1]) ||
+        !assign(sortTable_, call[2].text, b, &call[2]))
         return 0;
     KaloToken* back = pos_;
     pos_ = call;

@@ -132,7 +132,8 @@ KaloValue KaloEvaluator::doLoop() {
 KaloValue KaloEvaluator::forLoop() {
     if (!advance()) return KaloValue::error();
     KaloToken* variable = pos_;
-    if (variable->text[0] != '%' && variable->text[0] != '?') return fail(KaloStatus::kForVariableType);
+    if (variable->text[0] != '%' && variable->text[0] != '?')
+        return fail(KaloStatus::kForVariableType);
     if (!assign(table_, variable->text, KaloValue::number(0), variable)) return KaloValue::error();
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kAssignMark) return fail(KaloStatus::kForAssignMissing);
@@ -150,7 +151,8 @@ KaloValue KaloEvaluator::forLoop() {
         if (!running() || !(next = peek())) return KaloValue::error();
     }
     if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "FOR");
-    if (!from.isNumber() || !to.isNumber() || !by.isNumber()) return fail(KaloStatus::kForArgumentsNotNumbers);
+    if (!from.isNumber() || !to.isNumber() || !by.isNumber())
+        return fail(KaloStatus::kForArgumentsNotNumbers);
     KaloToken* start = pos_;
     if (!assign(table_, variable->text, from, variable)) return KaloValue::error();
     const float end = to.number(), increment = by.number();

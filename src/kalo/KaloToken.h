@@ -86,11 +86,11 @@ enum : int {
 // ORDER PRECEDENCE: the binary operators, weakest first, in one unbroken run; the one-operand
 // built-ins after them and the calls of several arguments after those, so that a waiting built-in
 // or call always takes its operand before an arriving operator does.
-static_assert(kEqual + 1 == kNotEqual && kNotEqual + 1 == kGreater && kGreater + 1 == kGreaterEqual &&
-              kGreaterEqual + 1 == kLess && kLess + 1 == kLessEqual && kLessEqual + 1 == kAnd &&
-              kAnd + 1 == kOr && kOr + 1 == kXor && kXor + 1 == kPlus && kPlus + 1 == kMinus &&
-              kMinus + 1 == kTimes && kTimes + 1 == kRemainder && kRemainder + 1 == kDivide &&
-              kDivide + 1 == kCaret);
+static_assert(kEqual + 1 == kNotEqual && kNotEqual + 1 == kGreater &&
+              kGreater + 1 == kGreaterEqual && kGreaterEqual + 1 == kLess &&
+              kLess + 1 == kLessEqual && kLessEqual + 1 == kAnd && kAnd + 1 == kOr &&
+              kOr + 1 == kXor && kXor + 1 == kPlus && kPlus + 1 == kMinus && kMinus + 1 == kTimes &&
+              kTimes + 1 == kRemainder && kRemainder + 1 == kDivide && kDivide + 1 == kCaret);
 static_assert(kOpen < kEqual && kCaret < kInt && kDefined < kRetype && kRetype < kSubstr &&
               kSubstr < kIdentifier);
 }  // namespace KaloClass
@@ -114,7 +114,7 @@ struct KaloToken {
     // Evaluator caches.
     KaloToken* target = nullptr;  // "[": its closing "]"; a call: its label
     bool targetResolved = false;
-    KaloValue literal;            // a literal's value
+    KaloValue literal;  // a literal's value
     bool literalReady = false;
     KaloValue* slot = nullptr;    // a variable token: where the variable was last found
     uint64_t slotTable = 0;       // ... with this current table

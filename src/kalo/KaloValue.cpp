@@ -23,7 +23,9 @@ float ToFloat(double d) {
 
 }  // namespace
 
-KaloValue KaloValue::text(std::string_view bytes) { return text(std::string(bytes)); }
+KaloValue KaloValue::text(std::string_view bytes) {
+    return text(std::string(bytes));
+}
 
 KaloValue KaloValue::text(std::string&& bytes) {
     KaloValue v;
@@ -40,27 +42,37 @@ std::string_view KaloValue::text() const {
 float KaloValue::toNumber() const {
     switch (type_) {
         case kFloat:
-        case kBool: return number_;
-        case kString: return KaloParseNumber(text());
-        default: return 0;
+        case kBool:
+            return number_;
+        case kString:
+            return KaloParseNumber(text());
+        default:
+            return 0;
     }
 }
 
 std::string KaloValue::toText() const {
     switch (type_) {
-        case kFloat: return KaloFormatNumber(number_);
-        case kBool: return number_ != 0 ? "TRUE" : "FALSE";
-        case kString: return std::string(text());
-        default: return {};
+        case kFloat:
+            return KaloFormatNumber(number_);
+        case kBool:
+            return number_ != 0 ? "TRUE" : "FALSE";
+        case kString:
+            return std::string(text());
+        default:
+            return {};
     }
 }
 
 bool KaloValue::toBool() const {
     switch (type_) {
         case kFloat:
-        case kBool: return number_ != 0;
-        case kString: return size_ != 0;
-        default: return false;
+        case kBool:
+            return number_ != 0;
+        case kString:
+            return size_ != 0;
+        default:
+            return false;
     }
 }
 
@@ -71,10 +83,14 @@ KaloValue KaloValue::converted(char type) const {
         return same;
     }
     switch (type) {
-        case kFloat: return number(toNumber());
-        case kString: return text(toText());
-        case kBool: return truth(toBool());
-        default: return *this;
+        case kFloat:
+            return number(toNumber());
+        case kString:
+            return text(toText());
+        case kBool:
+            return truth(toBool());
+        default:
+            return *this;
     }
 }
 
@@ -101,7 +117,8 @@ void KaloValue::appendText(std::string_view more) {
 
 void KaloAppendNumber(std::string& out, float value) {
     // Whole numbers below a million print as plain integers under "%g"; skip the formatter.
-    if (value == std::trunc(value) && std::fabs(value) < 1e6f && !(value == 0 && std::signbit(value))) {
+    if (value == std::trunc(value) && std::fabs(value) < 1e6f &&
+        !(value == 0 && std::signbit(value))) {
         long n = static_cast<long>(value);
         char digits[16];
         int at = sizeof digits;

@@ -51,9 +51,9 @@ public:
     bool isNumber() const { return type_ == kFloat; }
     bool isText() const { return type_ == kString; }
     bool isBool() const { return type_ == kBool; }
-    float number() const { return number_; }  // FLOAT payload
+    float number() const { return number_; }     // FLOAT payload
     bool truth() const { return number_ != 0; }  // BOOL payload
-    std::string_view text() const;            // STRING payload; valid until the value changes
+    std::string_view text() const;               // STRING payload; valid until the value changes
 
     uint8_t flags() const { return flags_; }
     void setFlags(uint8_t flags) { flags_ = flags; }

@@ -4,10 +4,17 @@ bool KaloVariableDefiner::prepareDefinition(std::string_view name, char type, fl
                                             std::string_view text, bool truth,
                                             std::string& storedName, KaloValue& value) {
     switch (type) {
-        case KaloValue::kFloat: value = KaloValue::number(number); break;
-        case KaloValue::kString: value = KaloValue::text(text); break;
-        case KaloValue::kBool: value = KaloValue::truth(truth); break;
-        default: return false;
+        case KaloValue::kFloat:
+            value = KaloValue::number(number);
+            break;
+        case KaloValue::kString:
+            value = KaloValue::text(text);
+            break;
+        case KaloValue::kBool:
+            value = KaloValue::truth(truth);
+            break;
+        default:
+            return false;
     }
     if (!name.empty() && (name[0] == '$' || name[0] == '%' || name[0] == '@') && name[0] != type)
         return false;

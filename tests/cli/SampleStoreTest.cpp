@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -85,9 +84,11 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
         EXPECT_NE(page.find("</html>"), std::string::npos) << name;
         // Every picture has its size, so nothing moves while pictures arrive, and every file a
         // picture names was written.
-        for (size_t at = page.find("<img "); at != std::string::npos; at = page.find("<img ", at + 1)) {
+        for (size_t at = page.find("<img "); at != std::string::npos;
+             at = page.find("<img ", at + 1)) {
             const std::string tag = page.substr(at, page.find('>', at) - at);
-            EXPECT_TRUE(std::regex_search(tag, std::regex(" width=\"[1-9][0-9]*\" height=\"[1-9][0-9]*\"")))
+            EXPECT_TRUE(
+                std::regex_search(tag, std::regex(" width=\"[1-9][0-9]*\" height=\"[1-9][0-9]*\"")))
                 << name << ": " << tag;
         }
         const std::regex picture("(?:src|srcset)=\"([^\" ]+\\.(?:jpg|webp|gif))|, ([^\" ]+) 2x");
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "C
 
 namespace {
 
-std::string Text(const QJsonValue& value) { return value.toString().toStdString(); }
+std::string Text(const QJsonValue& value) {
+    return value.toString().toStdString();
+}
 
 std::string Price(float price) {
     char text[32];
@@ -128,12 +131,23 @@ std::string EscapedHtml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -147,8 +161,8 @@ std::map<std::string, QJsonObject> StructuredData(const std::string& page) {
         at += open.size();
         const size_t end = page.find("</script>", at);
         QJsonParseError error;
-        const QJsonDocument json = QJsonDocument::fromJson(
-            QByteArray::fromStdString(page.substr(at, end - at)), &error);
+        const QJsonDocument json =
+            QJsonDocument::fromJson(QByteArray::fromStdString(page.substr(at, end - at)), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
         found[Text(json.object()["@type"])] = json.object();
     }
@@ -157,8 +171,8 @@ std::map<std::string, QJsonObject> StructuredData(const std::string& page) {
 
 }  // namespace
 
-class StoreForSearchEngines
-    : public testing::TestWithParam<std::tuple<const char*, const char*>> {};
+class StoreForSearchEngines : public testing::TestWithParam<std::tuple<const char*, const char*>> {
+};
 
 // Every item page names its product safely in the page and describes it as the catalog holds it:
 // a Product with one Offer per article, and the trail of categories that leads to it.
@@ -174,7 +188,8 @@ TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThe
 
     for (const auto& [id, item] : catalog.Items) {
         SCOPED_TRACE("item " + id);
-        const std::string page = ReadFileBytes(catalog.CatalogFolder + "/output/item" + id + ".html");
+        const std::string page =
+            ReadFileBytes(catalog.CatalogFolder + "/output/item" + id + ".html");
         EXPECT_NE(page.find("<h1>" + EscapedHtml(item.Name) + "</h1>"), std::string::npos);
         auto data = StructuredData(page);
 
@@ -221,11 +236,11 @@ TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThe
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CatalogsAndPackages, StoreForSearchEngines,
-    testing::Combine(testing::Values("Catalogs/Sample", "tests/cli/Hostile"),
-                     testing::Values("Modern", "Classic")),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param)[0] == 'C' ? "Sample" : "Hostile") +
-               std::get<1>(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(CatalogsAndPackages, StoreForSearchEngines,
+                         testing::Combine(testing::Values("Catalogs/Sample", "tests/cli/Hostile"),
+                                          testing::Values("Modern", "Classic")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)[0] == 'C' ? "Sample"
+                                                                                  : "Hostile") +
+                                    std::get<1>(info.param);
+                         });

@@ -52,9 +52,8 @@ Reply Get(int port, const std::string& path) {
 class Preview {
 public:
     Preview(const std::string& home, const std::string& catalog) {
-        process_.StartPrintingPort(
-            {MARLIX_BIN, "--home", home, "serve", catalog, "--port", "0"}, 60000,
-            "at http://127\\.0\\.0\\.1:([0-9]+)/");
+        process_.StartPrintingPort({MARLIX_BIN, "--home", home, "serve", catalog, "--port", "0"},
+                                   60000, "at http://127\\.0\\.0\\.1:([0-9]+)/");
     }
     // The port, or 0.
     int WaitForPort() const { return process_.Port(); }

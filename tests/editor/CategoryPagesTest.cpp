@@ -130,11 +130,10 @@ TEST_F(CategoryPages, EditorRefusalsAndCancel) {
     AddCategory("  Toys ");
     EXPECT_EQ(Status(), "Category Updated:   Toys ");  // the name as typed
     EXPECT_EQ(Catalog().Categories.begin()->second.Name, "Toys");
-    EXPECT_EQ(prompter.texts(),
-              QStringList({"You must select a category to modify.",
-                           "You must supply a catagory name.",
-                           "Are you sure you want to cancel your changes?",
-                           "Are you sure you want to cancel your changes?"}));
+    EXPECT_EQ(prompter.texts(), QStringList({"You must select a category to modify.",
+                                             "You must supply a catagory name.",
+                                             "Are you sure you want to cancel your changes?",
+                                             "Are you sure you want to cancel your changes?"}));
 }
 
 TEST_F(CategoryPages, OnlyEmptyCategoriesAreRemoved) {
@@ -158,17 +157,17 @@ TEST_F(CategoryPages, OnlyEmptyCategoriesAreRemoved) {
               std::vector<std::string>{IdOf("Fiction")});
     EXPECT_EQ(window->LabelNumCats->text(), "2");
     EXPECT_EQ(Rows(kPageCategories, "ListBoxRemove"), QStringList({"Books", "   Fiction"}));
-    EXPECT_EQ(prompter.texts().mid(0, 3),
-              QStringList({"You must select a category to remove.",
-                           "Categories must be empty to be removed.",
-                           "Categories must be empty to be removed."}));
+    EXPECT_EQ(prompter.texts().mid(0, 3), QStringList({"You must select a category to remove.",
+                                                       "Categories must be empty to be removed.",
+                                                       "Categories must be empty to be removed."}));
 }
 
 TEST(PicturePreviewSize, FitsIntoSeventyFiveBySixtyByTruncation) {
     struct Case {
         int width, height;
         QSize preview;
-    } cases[] = {{200, 100, {75, 37}}, {100, 200, {30, 60}}, {75, 60, {75, 60}}, {61, 60, {61, 60}}};
+    } cases[] = {
+        {200, 100, {75, 37}}, {100, 200, {30, 60}}, {75, 60, {75, 60}}, {61, 60, {61, 60}}};
     for (const Case& c : cases) EXPECT_EQ(FitPreview(c.width, c.height), c.preview) << c.width;
 }
 
@@ -225,7 +224,8 @@ TEST_F(CategoryPictures, ChosenPictureIsWrittenAsJpegOnOk) {
 
     // OK without Browse leaves the file alone; a new picture replaces it; the remove box
     // deletes it even after a Browse.
-    fs::last_write_time(PictureFile("Tea"), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(PictureFile("Tea"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     const auto stamp = fs::last_write_time(PictureFile("Tea"));
     Modify("Tea");
     EXPECT_EQ(On<QLabel>(kPageCatInfo, "ImageCat")->size(), QSize(75, 37));

@@ -88,8 +88,9 @@ TEST_F(ItemPages, OkRefusesMissingFieldsAndNamesOrSkusInUse) {
         {"M1", "WIDGET", "1", "The Item Name you entered is already in use."},
         {"V-7", "Mug", "1", "The SKU you entered is already in use."},
         {"M1", "gizmo", "1", "The Item Name you entered is already in use."},
-        {"M1", "Mug", "-", "The prices, rates, item count, weight and default quantity must be "
-                           "numbers."},
+        {"M1", "Mug", "-",
+         "The prices, rates, item count, weight and default quantity must be "
+         "numbers."},
     };
     for (const Case& c : cases) {
         NewItem(c.sku, c.name);

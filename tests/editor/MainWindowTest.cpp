@@ -15,8 +15,8 @@
 
 #include "RunProgram.h"
 #include "ScriptedPrompter.h"
-#include "SshServer.h"
 #include "SourcePath.h"
+#include "SshServer.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
 #include "catalog/MXCatalog.h"
@@ -280,17 +280,17 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
     // The generated store is one click away, and a browser that cannot start is reported.
     EXPECT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
     EXPECT_EQ(window->FormExport->LabelOutput->text(), QString::fromStdString(shop + "/output"));
-    const QString front = QUrl::fromLocalFile(QString::fromStdString(shop + "/output/index.html"))
-                              .toString();
+    const QString front =
+        QUrl::fromLocalFile(QString::fromStdString(shop + "/output/index.html")).toString();
     for (bool starts : {false, true}) {
         browserStarts = starts;
         QTest::mouseClick(window->FormExport->LMDButtonBrowser, Qt::LeftButton);
     }
     EXPECT_EQ(opened, QStringList({front, front}));
-    EXPECT_EQ(prompter.texts(),
-              QStringList({"Load Catalog...", "No web browser could be started to open " +
-                                                  QString::fromStdString(shop) +
-                                                  "/output/index.html."}));
+    EXPECT_EQ(
+        prompter.texts(),
+        QStringList({"Load Catalog...", "No web browser could be started to open " +
+                                            QString::fromStdString(shop) + "/output/index.html."}));
     Menu("MenuClose");
     EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
 }

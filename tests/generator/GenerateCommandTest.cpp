@@ -197,19 +197,21 @@ TEST(GenerateCommand, InterruptCancelsTheRunEvenInsideAScript) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(std::regex_search(text, std::regex("Working on File: index\\.html\n"
-                                                   "Vivivud Generation Cancelled\\.\nTime: [0-9]+ sec\\.\n$")))
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex("Working on File: index\\.html\n"
+                         "Vivivud Generation Cancelled\\.\nTime: [0-9]+ sec\\.\n$")))
         << text;
 }
 
 // No one types during a run: KYBD gives the empty value at once, even with input waiting.
 TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
     ShopFixture shop(kSmallShop);
-    WriteFileBytes(shop.home / "Templates/shop/index.html",
-                   "<!-- BEGINKALO KYBD $X KYBD %N PRINT [ \"[\" $X \"|\" %N \"]\" ] ENDKALO -->\n");
-    ProgramResult r = RunProgram(
-        {MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder},
-        "typed 42\n");
+    WriteFileBytes(
+        shop.home / "Templates/shop/index.html",
+        "<!-- BEGINKALO KYBD $X KYBD %N PRINT [ \"[\" $X \"|\" %N \"]\" ] ENDKALO -->\n");
+    ProgramResult r =
+        RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder},
+                   "typed 42\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/index.html"), "[|0]\n");
 

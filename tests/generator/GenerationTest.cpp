@@ -176,7 +176,8 @@ PictureSize SizeOf(const std::string& path) {
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -229,14 +230,15 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
     EXPECT_EQ(run.stageLines,
               std::vector<std::string>{"Vivivud Generation: Preparing Output Directory."});
 
-    for (const auto& [name, bytes] : shop.expectedPages) EXPECT_EQ(shop.output(name), bytes) << name;
-    EXPECT_EQ(FilesIn(output),
-              (std::vector<std::string>{"_c10.jpg", "_i200.jpg", "_i300.jpg", "bg.gif", "cat10.html",
-                                        "cat20.html", "cat30.html", "i100.jpg", "i200.jpg",
-                                        "i300.jpg", "index.html", "item100.html", "item200.html",
-                                        "item300.html", "keep", "logo.gif", "notes.txt",
-                                        "pic100.html", "pic300.html", "rc10.jpg", "ri200.jpg",
-                                        "ri300.jpg", "sub20.html"}));
+    for (const auto& [name, bytes] : shop.expectedPages)
+        EXPECT_EQ(shop.output(name), bytes) << name;
+    EXPECT_EQ(
+        FilesIn(output),
+        (std::vector<std::string>{
+            "_c10.jpg",     "_i200.jpg",    "_i300.jpg", "bg.gif",    "cat10.html", "cat20.html",
+            "cat30.html",   "i100.jpg",     "i200.jpg",  "i300.jpg",  "index.html", "item100.html",
+            "item200.html", "item300.html", "keep",      "logo.gif",  "notes.txt",  "pic100.html",
+            "pic300.html",  "rc10.jpg",     "ri200.jpg", "ri300.jpg", "sub20.html"}));
     EXPECT_EQ(run.state.logoWidth, 30);
     EXPECT_EQ(run.state.logoHeight, 20);
 
@@ -255,7 +257,7 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         std::function<void(ShopFixture&)> arrange;
         const char* cancelAt;
         std::string lastLine;
-        std::vector<std::string> outputFiles;  // empty: not checked
+        std::vector<std::string> outputFiles;   // empty: not checked
         std::string page = "", pageBytes = "";  // one page to compare, when named
         rlim_t fileSizeLimit = 0;  // as a full disk, every write past this many bytes fails
         size_t pageLimit = 0;
@@ -267,31 +269,52 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              fs::remove_all(output);
              fs::create_directory_symlink(s.home / "Elsewhere", output);
          },
-         "", "Vivivud Generation Failed: Output Directory Is a Link.", {"mine.txt"}},
-        {"disk full at the first page", nullptr, "",
-         "Vivivud Generation Failed: cannot write index.html: File too large\nTime: N sec.", {},
-         "", "", 500},
+         "",
+         "Vivivud Generation Failed: Output Directory Is a Link.",
+         {"mine.txt"}},
+        {"disk full at the first page",
+         nullptr,
+         "",
+         "Vivivud Generation Failed: cannot write index.html: File too large\nTime: N sec.",
+         {},
+         "",
+         "",
+         500},
         {"disk full at a copy",
          [](ShopFixture& s) {
              WriteFileBytes(s.catalog.CatalogFolder + "/data/big.bin", std::string(9000, 'b'));
          },
-         "", "Vivivud Generation Failed: cannot copy big.bin: File too large\nTime: N sec.", {},
-         "", "", 8000},
+         "",
+         "Vivivud Generation Failed: cannot copy big.bin: File too large\nTime: N sec.",
+         {},
+         "",
+         "",
+         8000},
         {"disk full at a picture",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
                             "main:index:html\nignoreimage:category:o\nignoreimage:item:oi\n"
                             "cimage:2000:2000\n");
          },
-         "", "Vivivud Generation Failed: cannot write rc10.jpg: File too large\nTime: N sec.", {},
-         "", "", 8000},
+         "",
+         "Vivivud Generation Failed: cannot write rc10.jpg: File too large\nTime: N sec.",
+         {},
+         "",
+         "",
+         8000},
         {"a page past the page size limit",
          [](ShopFixture& s) {
-             WriteFileBytes(s.home / "Templates/shop/index.html",
-                            "<!-- BEGINKALO WHILE 1 < 2 DO [ PRINT [ \"endless\" ] ] ENDKALO -->\n");
+             WriteFileBytes(
+                 s.home / "Templates/shop/index.html",
+                 "<!-- BEGINKALO WHILE 1 < 2 DO [ PRINT [ \"endless\" ] ] ENDKALO -->\n");
          },
-         "", "Vivivud Generation Failed: the page index.html is larger than 1 MB\nTime: N sec.", {},
-         "", "", 0, 1u << 20},
+         "",
+         "Vivivud Generation Failed: the page index.html is larger than 1 MB\nTime: N sec.",
+         {},
+         "",
+         "",
+         0,
+         1u << 20},
         {"no output folder",
          [](ShopFixture& s) { fs::remove_all(s.catalog.CatalogFolder + "/output"); },
          "",
@@ -307,7 +330,9 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
              s.catalog.Template.clear();
              WriteFileBytes(s.catalog.CatalogFolder + "/output/old.html", "stays");
          },
-         "", "Vivivud Generation Failed: Bad Template.", {"old.html"}},
+         "",
+         "Vivivud Generation Failed: Bad Template.",
+         {"old.html"}},
         {"PayPal checkout without an account",
          [](ShopFixture& s) {
              s.catalog.Checkout = "paypal";
@@ -317,12 +342,17 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          "Vivivud Generation Failed: Checkout not set up: PayPal checkout needs the PayPal "
          "account's e-mail address or merchant ID.",
          {"old.html"}},
-        {"unknown checkout", [](ShopFixture& s) { s.catalog.Checkout = "cash"; }, "",
+        {"unknown checkout",
+         [](ShopFixture& s) { s.catalog.Checkout = "cash"; },
+         "",
          "Vivivud Generation Failed: Checkout not set up: The checkout \"cash\" is unknown: use "
          "vendor, paypal or email.",
          {}},
-        {"template leading outside the library", [](ShopFixture& s) { s.catalog.Template = ".."; },
-         "", "Vivivud Generation Failed: Bad Template.", {}},
+        {"template leading outside the library",
+         [](ShopFixture& s) { s.catalog.Template = ".."; },
+         "",
+         "Vivivud Generation Failed: Bad Template.",
+         {}},
         {"newer version needed",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
@@ -333,7 +363,8 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          {".marlix-unfinished", "index.html"}},
         {"version that is not a number",
          [](ShopFixture& s) {
-             WriteFileBytes(s.home / "Templates/shop/mxinfo.dat", "version:marlix:one\nmain:index:html\n");
+             WriteFileBytes(s.home / "Templates/shop/mxinfo.dat",
+                            "version:marlix:one\nmain:index:html\n");
          },
          "",
          "Vivivud Generation Failed: Template version not understood: one",
@@ -453,9 +484,10 @@ TEST(Generation, ASecondGenerateWhileOneRunsOrUploadsDoesNothing) {
 }
 
 TEST(Generation, ElapsedTimeText) {
-    const std::pair<long, const char*> cases[] = {
-        {0, "\nTime: 0 sec."}, {59, "\nTime: 59 sec."}, {60, "\nTime: 1 min. 0 sec."},
-        {185, "\nTime: 3 min. 5 sec."}};
+    const std::pair<long, const char*> cases[] = {{0, "\nTime: 0 sec."},
+                                                  {59, "\nTime: 59 sec."},
+                                                  {60, "\nTime: 1 min. 0 sec."},
+                                                  {185, "\nTime: 3 min. 5 sec."}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(elapsedTimeText(seconds), text);
 }
 
@@ -463,7 +495,8 @@ TEST(Generation, AnIdThatWouldLeadOutOfTheOutputFolderIsSkipped) {
     ShopFixture shop(kShop);
     shop.catalog.Categories["../../x"] = MXCategory{"../../x", "Escape", "", ""};
     RunRecord run = Generate(shop);
-    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(), "Skipped File: cat../../x.html (unsafe name)"),
+    EXPECT_NE(std::find(run.lines.begin(), run.lines.end(),
+                        "Skipped File: cat../../x.html (unsafe name)"),
               run.lines.end());
     EXPECT_FALSE(fs::exists(shop.home / "x.html"));
     EXPECT_FALSE(fs::exists(shop.catalog.CatalogFolder + "/x.html"));
@@ -510,7 +543,8 @@ ENDKALO -->
         const std::string bytes = ReadFileBytes(output + name);
         int width = 0, height = 0;
         EXPECT_TRUE(WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                &width, &height)) << name;
+                                &width, &height))
+            << name;
         EXPECT_EQ((PictureSize{width, height}), size) << name;
     }
     // WebP only where asked: not for item icons, not for category pictures.

@@ -52,7 +52,12 @@ TEST(PageExpansion, TagsTakeTheCatalogsValuesOrTheirDefaults) {
     } cases[] = {
         {"!!thisyear!! !!companyname!!\n", nullptr, Year() + " Your Company Name\n"},
         {"!!SITEID!!/!!SERVER!!\n", Demo, "1012/1\n"},  // demo mode ignores the account
-        {"!!SITEID!!/!!SERVER!!\n", [](MXCatalog& c) { Demo(c); c.DemoMode = false; }, "5000/3\n"},
+        {"!!SITEID!!/!!SERVER!!\n",
+         [](MXCatalog& c) {
+             Demo(c);
+             c.DemoMode = false;
+         },
+         "5000/3\n"},
         {"!!url!!\n", nullptr, "http://www.zelmokrant.example\n"},
         {"!!url!!\n", [](MXCatalog& c) { c.URL = "http://a"; }, "http://a\n"},
         {"!!itemname!!|!!itemprice!!|!!itemitemcount!!|!!itemweight!!|!!itemdefqty!!|!!catid!!\n",
@@ -79,11 +84,13 @@ TEST(PageExpansion, ScriptBlocksTakeThePlaceOfTheirComments) {
         {"<!-- BEGINKALO PRINT [\"x\"] ENDKALO --><!-- BEGINKALO PRINT [\"y\"] ENDKALO -->\n",
          "x<!-- BEGINKALO PRINT [\"y\"] ENDKALO -->\n"},
         // Tags inside a block are not replaced; after it they are.
-        {"<!-- BEGINKALO PRINT [\"!!phone!!\"] ENDKALO --> !!phone!!\n", "!!phone!! 800-555-1212\n"},
+        {"<!-- BEGINKALO PRINT [\"!!phone!!\"] ENDKALO --> !!phone!!\n",
+         "!!phone!! 800-555-1212\n"},
         {"<!-- BEGINKALO PRINT [@HASLOGOPIC \" \" %NUMITEMS \" \" $CURITEMID] ENDKALO -->\n",
          "FALSE 0 \n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Expand(c.text, [](MXCatalog& cat) { cat.Color2.clear(); }), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(Expand(c.text, [](MXCatalog& cat) { cat.Color2.clear(); }), c.expected) << c.text;
 }
 
 TEST(PageExpansion, CheckoutSettingsReachTheScriptsAndOnlyTheVendorCheckoutHasOrderForms) {
@@ -127,8 +134,10 @@ TEST(OrderForm, AccountValuesFollowTheDemoRuleAndButtonsCloseTheForm) {
     const std::string both = buildOrderForm(c, kListButton | kEmptyButton);
     EXPECT_NE(both.find("https://www3.cart.zelmokrant.example/mini/center/orderarc.cgi?M5000\""),
               std::string::npos);
-    const std::string list = "<INPUT NAME=\"LISTMOD\" TYPE=\"SUBMIT\" VALUE=\"LIST Cart\"></FORM>\n";
-    const std::string empty = "<INPUT NAME=\"EMPTY\" TYPE=\"SUBMIT\" VALUE=\"EMPTY Cart\"></FORM>\n";
+    const std::string list =
+        "<INPUT NAME=\"LISTMOD\" TYPE=\"SUBMIT\" VALUE=\"LIST Cart\"></FORM>\n";
+    const std::string empty =
+        "<INPUT NAME=\"EMPTY\" TYPE=\"SUBMIT\" VALUE=\"EMPTY Cart\"></FORM>\n";
     EXPECT_EQ(both.substr(both.size() - list.size() - empty.size()), list + empty);
     EXPECT_EQ(buildOrderForm(c, kEmptyButton).find("LISTMOD"), std::string::npos);
 }

@@ -23,8 +23,12 @@ Picture Gradient(int width, int height) {
     return p;
 }
 
-std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>(v >> 8 & 255)}; }
-std::string Le32(int v) { return Le16(v & 0xFFFF) + Le16(v >> 16 & 0xFFFF); }
+std::string Le16(int v) {
+    return {static_cast<char>(v & 255), static_cast<char>(v >> 8 & 255)};
+}
+std::string Le32(int v) {
+    return Le16(v & 0xFFFF) + Le16(v >> 16 & 0xFFFF);
+}
 
 }  // namespace
 
@@ -32,11 +36,11 @@ TEST(Pictures, FitInBoxKeepsTheSinglePrecisionRatioAndTruncates) {
     struct Case {
         int w, h, first, second, width, height;
     } cases[] = {
-        {400, 200, 200, 200, 200, 100},  {200, 400, 200, 200, 100, 200},
-        {300, 300, 200, 200, 200, 200},  {50, 50, 250, 250, 250, 250},
-        {400, 300, 80, 80, 80, 59},      {300, 400, 80, 80, 60, 80},
-        {640, 480, 200, 200, 200, 149},  {1024, 768, 250, 250, 250, 187},
-        {3, 1000, 200, 200, 0, 200},     {100, 100, 50, 80, 80, 50},  // unequal: taken literally
+        {400, 200, 200, 200, 200, 100}, {200, 400, 200, 200, 100, 200},
+        {300, 300, 200, 200, 200, 200}, {50, 50, 250, 250, 250, 250},
+        {400, 300, 80, 80, 80, 59},     {300, 400, 80, 80, 60, 80},
+        {640, 480, 200, 200, 200, 149}, {1024, 768, 250, 250, 250, 187},
+        {3, 1000, 200, 200, 0, 200},    {100, 100, 50, 80, 80, 50},  // unequal: taken literally
     };
     for (const Case& c : cases)
         EXPECT_EQ(fitInBox(c.w, c.h, c.first, c.second), (PictureSize{c.width, c.height}))
@@ -48,10 +52,10 @@ TEST(Pictures, DoubleSizeRenditionsNeverEnlargeBeyondThePicture) {
         int w, h, box;
         PictureSize single, doubled;
     } cases[] = {
-        {1024, 768, 100, {100, 74}, {200, 149}},    // room for twice the size
-        {640, 480, 600, {600, 449}, {640, 480}},    // only the picture's own size
-        {300, 200, 600, {600, 400}, {600, 400}},    // already enlarged: no smaller than single
-        {3, 1000, 200, {1, 200}, {1, 400}},         // sides stay at least 1
+        {1024, 768, 100, {100, 74}, {200, 149}},         // room for twice the size
+        {640, 480, 600, {600, 449}, {640, 480}},         // only the picture's own size
+        {300, 200, 600, {600, 400}, {600, 400}},         // already enlarged: no smaller than single
+        {3, 1000, 200, {1, 200}, {1, 400}},              // sides stay at least 1
         {9000, 9000, 3000, {3000, 3000}, {4096, 4096}},  // at most the largest side
     };
     for (const Case& c : cases) {
@@ -88,11 +92,11 @@ TEST(Pictures, JpegFilesCarryTheFixedEncoderSettings) {
     const std::string f = ReadFileBytes(path);
     auto byte = [&](size_t at) { return static_cast<uint8_t>(f[at]); };
     ASSERT_GT(f.size(), 20u);
-    EXPECT_EQ(f.substr(0, 4), "\xFF\xD8\xFF\xE0");          // SOI, then APP0
+    EXPECT_EQ(f.substr(0, 4), "\xFF\xD8\xFF\xE0");  // SOI, then APP0
     EXPECT_EQ(f.substr(6, 5), std::string("JFIF\0", 5));
-    EXPECT_EQ(byte(13), 0);                                  // density unit 0
-    EXPECT_EQ(byte(14) << 8 | byte(15), 1);                  // X density 1
-    EXPECT_EQ(byte(16) << 8 | byte(17), 1);                  // Y density 1
+    EXPECT_EQ(byte(13), 0);                  // density unit 0
+    EXPECT_EQ(byte(14) << 8 | byte(15), 1);  // X density 1
+    EXPECT_EQ(byte(16) << 8 | byte(17), 1);  // Y density 1
 
     bool progressive = false, baseline = false, restart = false;
     int lumaDc = -1, components = 0;
@@ -106,7 +110,7 @@ TEST(Pictures, JpegFilesCarryTheFixedEncoderSettings) {
         if (marker == 0xC0 || marker == 0xC1) baseline = true;
         if (marker == 0xDD) restart = true;
         if (marker == 0xDB && lumaDc < 0) lumaDc = byte(at + 5);  // table 0, first value
-        if (marker == 0xDA) break;  // entropy-coded data follows
+        if (marker == 0xDA) break;                                // entropy-coded data follows
         at += 2 + length;
     }
     EXPECT_TRUE(progressive);
@@ -127,8 +131,9 @@ TEST(Pictures, ScaledJpegDecodingNeverGoesBelowTheLimit) {
     ASSERT_TRUE(writeJpeg(Gradient(1024, 768), tmp / "big.jpg", nullptr));
     Picture p;
     PictureSize full;
-    ASSERT_TRUE(readPicture(tmp / "big.jpg", p, full, nullptr,
-                            [](int, int) { return PictureSize{500, 374}; }));
+    ASSERT_TRUE(readPicture(tmp / "big.jpg", p, full, nullptr, [](int, int) {
+        return PictureSize{500, 374};
+    }));
     EXPECT_EQ(full, (PictureSize{1024, 768}));
     EXPECT_EQ(p.width, 512);  // half size is the smallest that still holds 500 by 374
     EXPECT_EQ(p.height, 384);

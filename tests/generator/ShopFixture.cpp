@@ -20,7 +20,9 @@ void WriteJpegOfSize(const std::string& path, int width, int height) {
 
 // The smallest GIF of a given screen size: header, screen, one 1 by 1 image, trailer.
 std::string GifOfSize(int width, int height) {
-    auto le16 = [](int v) { return std::string{static_cast<char>(v & 255), static_cast<char>(v >> 8)}; };
+    auto le16 = [](int v) {
+        return std::string{static_cast<char>(v & 255), static_cast<char>(v >> 8)};
+    };
     return "GIF89a" + le16(width) + le16(height) + std::string("\x80\x00\x00", 3) +
            std::string("\x00\x00\x00\xFF\xFF\xFF", 6) + "," + le16(0) + le16(0) + le16(1) +
            le16(1) + std::string("\x00\x02\x02\x44\x01\x00;", 8);

@@ -34,18 +34,16 @@ Read ReadDescription(const std::string& text, int linesBeforeCancel = -1) {
 TEST(TemplateDescription, PageLinesArriveInOrderWithTheirParts) {
     Read r = ReadDescription(
         "main:index:html\r\n"
-        "main:index\n"                                    // one colon: ignored
-        "# main:hidden:html\n"                            // comment
-        "Main:other:html\n"                               // keys are case-sensitive
+        "main:index\n"          // one colon: ignored
+        "# main:hidden:html\n"  // comment
+        "Main:other:html\n"     // keys are case-sensitive
         "main:about:html:ignored\n"
         "category:cat:html:\n"
         "item:item:html:itemhaspic !itemhasvariants:x\n"  // the rest holds further colons
         "main:last:htm");                                 // no line feed at the end
-    EXPECT_EQ(r.pageLines,
-              (std::vector<std::string>{"main|index|html|", "main|about|html|ignored",
-                                        "category|cat|html|",
-                                        "item|item|html|itemhaspic !itemhasvariants:x",
-                                        "main|last|htm|"}));
+    EXPECT_EQ(r.pageLines, (std::vector<std::string>{
+                               "main|index|html|", "main|about|html|ignored", "category|cat|html|",
+                               "item|item|html|itemhaspic !itemhasvariants:x", "main|last|htm|"}));
 }
 
 TEST(TemplateDescription, SettingLinesFillTheSettings) {
@@ -67,7 +65,7 @@ TEST(TemplateDescription, SettingLinesFillTheSettings) {
         "version:Marlix:1.5A\n"
         "doubleimage:item:rI\n"
         "webpimage:category:r\n"
-        "webpimage:Item:i\n"    // neither "category" nor "item": ignored
+        "webpimage:Item:i\n"     // neither "category" nor "item": ignored
         "anything:new:here\n");  // a line of a later version: ignored
     EXPECT_EQ(r.settings.categoryBox.first, 200);
     EXPECT_EQ(r.settings.categoryBox.second, 300);
@@ -99,8 +97,9 @@ TEST(TemplateDescription, LongLinesArriveInPieces) {
 
 TEST(TemplateDescription, VersionRequirement) {
     const std::pair<const char*, std::optional<bool>> cases[] = {
-        {"1.00", true}, {"1", true}, {"0.9", true}, {"1.001", false}, {"1.5", false},
-        {"2.0", false}, {"abc", std::nullopt}, {"", std::nullopt}, {"1.0.1", std::nullopt},
+        {"1.00", true},        {"1", true},        {"0.9", true},
+        {"1.001", false},      {"1.5", false},     {"2.0", false},
+        {"abc", std::nullopt}, {"", std::nullopt}, {"1.0.1", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         TemplateSettings settings;

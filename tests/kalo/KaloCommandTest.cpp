@@ -9,13 +9,14 @@ namespace {
 
 TEST(KaloCommand, RunsAFileWithDefinitionsAndInput) {
     TempFolder folder;
-    WriteFileBytes(folder / "p.kalo",
-                   "PRINTLN [ $TITLE \" \" %COUNT * 2 \" \" @SALE \" \" &PRICE(12) + 1 \" \" &NAME(\"X\") ]\n"
-                   "SET %N := KYBD %N PRINTLN [ %N + 1 ]\n");
-    ProgramResult r = RunProgram({MARLIX_BIN, "kalo", "-D", "$TITLE=Shoes", "-D", "%COUNT=3.5",
-                                  "-D", "@SALE=true", "-D", "&PRICE::12=9.5", "-D&NAME::X=abc",
-                                  folder / "p.kalo"},
-                                 "41\n");
+    WriteFileBytes(
+        folder / "p.kalo",
+        "PRINTLN [ $TITLE \" \" %COUNT * 2 \" \" @SALE \" \" &PRICE(12) + 1 \" \" &NAME(\"X\") ]\n"
+        "SET %N := KYBD %N PRINTLN [ %N + 1 ]\n");
+    ProgramResult r =
+        RunProgram({MARLIX_BIN, "kalo", "-D", "$TITLE=Shoes", "-D", "%COUNT=3.5", "-D",
+                    "@SALE=true", "-D", "&PRICE::12=9.5", "-D&NAME::X=abc", folder / "p.kalo"},
+                   "41\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Shoes 7 TRUE 10.5 abc\n42\n");
     EXPECT_EQ(r.err, "");
@@ -27,8 +28,9 @@ TEST(KaloCommand, AFailureGoesToStandardErrorAndSetsTheExitStatus) {
     ProgramResult r = RunProgram({MARLIX_BIN, "kalo", folder / "bad.kalo"});
     EXPECT_EQ(r.exitCode, 16);
     EXPECT_EQ(r.out, "before");
-    EXPECT_EQ(r.err, "\n_KALO_ version: 1.3.3 ***ERROR***\nLine 2: THEN required after IF.\n"
-                     "Failure: Halting... \n");
+    EXPECT_EQ(r.err,
+              "\n_KALO_ version: 1.3.3 ***ERROR***\nLine 2: THEN required after IF.\n"
+              "Failure: Halting... \n");
 
     // A program that cannot be read, a folder among them, is a file not found.
     for (const std::string& unreadable : {folder / "missing.kalo", folder.path()}) {

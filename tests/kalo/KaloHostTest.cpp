@@ -28,9 +28,10 @@ TEST(KaloHost, DefineVariableFollowsTheTypeRules) {
     KaloInterpreter interpreter;
     EXPECT_TRUE(interpreter.defineText("&itemname::ab", "first"));
     EXPECT_TRUE(interpreter.defineText("&ITEMNAME::AB", "second"));  // same name, same type
-    EXPECT_FALSE(interpreter.defineNumber("&itemname::ab", 2));       // same name, other type
+    EXPECT_FALSE(interpreter.defineNumber("&itemname::ab", 2));      // same name, other type
     EXPECT_TRUE(interpreter.defineNumber("&A::1", 9.5f));
-    EXPECT_EQ(RunKalo(interpreter, "PRINT [ &ITEMNAME(\"AB\") DEFINED(&ITEMNAME(\"ab\")) &A(1) ]").written,
+    EXPECT_EQ(RunKalo(interpreter, "PRINT [ &ITEMNAME(\"AB\") DEFINED(&ITEMNAME(\"ab\")) &A(1) ]")
+                  .written,
               "secondFALSE9.5");
 }
 
@@ -132,10 +133,10 @@ TEST(KaloHost, TwoThreadsRunTheirOwnInterpretersOverOneBase) {
 }
 
 TEST(KaloHost, ACancelledRunStopsQuietly) {
-    for (const char* endless : {"WHILE 1 DO [ PRINT [ \"x\" ] ]",
-                                "DO [ PRINT [ \"x\" ] ] WHILE 1 DO",
-                                "FOR %I := 2 TO 1 STEP 0 [ PRINT [ \"x\" ] ]",
-                                "\\F [ PRINT [ \"x\" ] ] WHILE 1 DO [ F() ]"}) {
+    for (const char* endless :
+         {"WHILE 1 DO [ PRINT [ \"x\" ] ]", "DO [ PRINT [ \"x\" ] ] WHILE 1 DO",
+          "FOR %I := 2 TO 1 STEP 0 [ PRINT [ \"x\" ] ]",
+          "\\F [ PRINT [ \"x\" ] ] WHILE 1 DO [ F() ]"}) {
         KaloInterpreter interpreter;
         int checks = 0;
         interpreter.setCancelCheck([&] { return ++checks > 100; });
@@ -150,8 +151,8 @@ TEST(KaloHost, OutputAndErrorSinks) {
     KaloInterpreter interpreter;
     std::string output, error;
     KaloStringOutput out(output), err(error);
-    int status = interpreter.runProgram(KaloProgramSource::fromText("PRINT [ \"page\" ] PRINT [ 1 / 0 ]"),
-                                        {nullptr, &out, &err});
+    int status = interpreter.runProgram(
+        KaloProgramSource::fromText("PRINT [ \"page\" ] PRINT [ 1 / 0 ]"), {nullptr, &out, &err});
     EXPECT_EQ(status, -22);
     EXPECT_EQ(output, "page");
     EXPECT_EQ(error, KaloReport(1, "Division by zero error.\n"));
@@ -163,7 +164,8 @@ TEST(KaloHost, OutputAndErrorSinks) {
         KaloFileOutput page(file);
         interpreter.runProgram(KaloProgramSource::fromText("PRINTLN [ \"a\" ] PRINT [ 1 / 0 ]"),
                                {nullptr, &page, &page});
-        EXPECT_EQ(ReadFileBytes(folder / "page.html"), "a\n" + KaloReport(1, "Division by zero error.\n"));
+        EXPECT_EQ(ReadFileBytes(folder / "page.html"),
+                  "a\n" + KaloReport(1, "Division by zero error.\n"));
     }
     std::fclose(file);
 }
@@ -176,14 +178,17 @@ TEST(KaloHost, ProgramsComeFromFilesStreamsOrAPrompt) {
     KaloInterpreter interpreter;
     std::string written;
     KaloStringOutput out(written);
-    EXPECT_EQ(interpreter.runProgram(KaloProgramSource::file(folder / "p.kalo"), {nullptr, &out, &out}), 1);
+    EXPECT_EQ(
+        interpreter.runProgram(KaloProgramSource::file(folder / "p.kalo"), {nullptr, &out, &out}),
+        1);
     EXPECT_EQ(written, "from file");
 
     // A template stream: the program ends at ENDKALO, and the comment's closing "-->" is consumed.
     WriteFileBytes(folder / "page.html", "PRINT [ \"from stream\" ]\nENDKALO -->after");
     std::FILE* stream = std::fopen((folder / "page.html").c_str(), "rb");
     written.clear();
-    EXPECT_EQ(interpreter.runProgram(KaloProgramSource::fromStream(stream), {nullptr, &out, &out}), 1);
+    EXPECT_EQ(interpreter.runProgram(KaloProgramSource::fromStream(stream), {nullptr, &out, &out}),
+              1);
     char rest[16] = {};
     EXPECT_NE(std::fgets(rest, sizeof rest, stream), nullptr);
     std::fclose(stream);

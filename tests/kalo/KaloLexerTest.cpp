@@ -32,7 +32,8 @@ std::string LaidOut(const std::string& text) {
     std::deque<KaloToken> store;
     std::vector<KaloToken*> tokens = KaloLex(interpreter, text + " ", store);
     std::string shown;
-    for (const KaloToken* t = KaloLayOut(interpreter, tokens, store)->next; t && t->next; t = t->next) {
+    for (const KaloToken* t = KaloLayOut(interpreter, tokens, store)->next; t && t->next;
+         t = t->next) {
         if (!shown.empty()) shown += ' ';
         shown += t->text;
         if (t->cls == KaloClass::kIdentifier || t->cls == KaloClass::kSubstr ||
@@ -49,7 +50,8 @@ struct Case {
 
 TEST(KaloLexer, CutsClassifiesAndNumbersTokens) {
     const Case cases[] = {
-        // Words are upper-cased; a word that ends the text is lost. White space after the last token
+        // Words are upper-cased; a word that ends the text is lost. White space after the last
+        // token
         // consumes the line feed the loader appends, so the final HALT then stands two lines on.
         {"print [ $Name ]", "PRINT:19:1 [:1:1 $NAME:63:1 ]:44:1 HALT:27:2"},
         {"HALT", "HALT:27:2"},
@@ -58,7 +60,8 @@ TEST(KaloLexer, CutsClassifiesAndNumbersTokens) {
         {"%% % % ", "%%:40:1 %:63:1 %:63:1 HALT:27:3"},
         {"-5 a-b ", "-:38:1 5:64:1 A:61:1 -:38:1 B:61:1 HALT:27:3"},
         {"my_name ", "MY:61:1 _:61:1 NAME:61:1 HALT:27:3"},
-        {"3.14 ?x @flag \\start &names ", "3.14:64:1 ?X:63:1 @FLAG:63:1 \\START:65:1 &NAMES:63:1 HALT:27:3"},
+        {"3.14 ?x @flag \\start &names ",
+         "3.14:64:1 ?X:63:1 @FLAG:63:1 \\START:65:1 &NAMES:63:1 HALT:27:3"},
         {"true FALSE .5 +", "TRUE:64:1 FALSE:64:1 .5:64:1 +:37:1 HALT:27:2"},
         // Literals keep their opening quote and their case; escapes.
         {"\"say \\\"Hi\\\"\"", "\"say \"Hi\":64:1 HALT:27:2"},
@@ -73,8 +76,10 @@ TEST(KaloLexer, CutsClassifiesAndNumbersTokens) {
         // Bytes beyond 7-bit ASCII are word characters, kept as they are.
         {"caf\xC3\xA9 ", "CAF\xC3\xA9:61:1 HALT:27:3"},
         // Comments: everything inside becomes class 0, unless a "#" inside ends the comment early.
-        {"# [ a [ b ] c ] d ", "#:3:1 [:1:1 A:0:1 [:1:1 B:0:1 ]:44:1 C:0:1 ]:44:1 D:61:1 HALT:27:3"},
-        {"# [ a # [ b ] c ] ", "#:3:1 [:1:1 A:0:1 #:3:1 [:1:1 B:0:1 ]:44:1 C:61:1 ]:44:1 HALT:27:3"},
+        {"# [ a [ b ] c ] d ",
+         "#:3:1 [:1:1 A:0:1 [:1:1 B:0:1 ]:44:1 C:0:1 ]:44:1 D:61:1 HALT:27:3"},
+        {"# [ a # [ b ] c ] ",
+         "#:3:1 [:1:1 A:0:1 #:3:1 [:1:1 B:0:1 ]:44:1 C:61:1 ]:44:1 HALT:27:3"},
     };
     for (const Case& c : cases) EXPECT_EQ(Lexed(c.input), c.expected) << c.input;
 }

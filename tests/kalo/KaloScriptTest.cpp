@@ -47,6 +47,8 @@ TEST_P(KaloScript, RunsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KaloScript, testing::ValuesIn(ScriptNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 }  // namespace

@@ -54,8 +54,8 @@ SshServer::SshServer() {
                     Root() + "\nForceCommand internal-sftp -d " + Root() + "\n");
     // sshd re-executes itself, so it must be named by its full path.
     const std::string log = folder_ / "sshd.log";
-    if (!process_.StartListeningOn({"/usr/sbin/sshd", "-D", "-e", "-E", log, "-f", config},
-                                   port_, 20000)) {
+    if (!process_.StartListeningOn({"/usr/sbin/sshd", "-D", "-e", "-E", log, "-f", config}, port_,
+                                   20000)) {
         failure_ = "sshd did not start: " + ReadFileBytes(log);
         port_ = 0;
     }

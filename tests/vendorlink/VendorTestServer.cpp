@@ -16,7 +16,8 @@ VendorTestServer::VendorTestServer() {
     WriteFileBytes(log, "");
     // The first line is the port; a server that does not start within 10 s fails the tests.
     if (!process_.StartPrintingPort(
-            {"/usr/bin/python3", SourcePath("tests/vendorlink/vendor_server.py"), root(), log}, 10000))
+            {"/usr/bin/python3", SourcePath("tests/vendorlink/vendor_server.py"), root(), log},
+            10000))
         ADD_FAILURE() << "the vendor test server did not start";
 }
 
