@@ -76,7 +76,8 @@ TFormNotice::~TFormNotice() {
 }
 
 bool TFormNotice::Downloading() const {
-    return worker_ && !worker_->isFinished();
+    // The worker may have finished while its end is still to be handled on this thread.
+    return downloading_;
 }
 
 void TFormNotice::done(int result) {
@@ -91,12 +92,14 @@ void TFormNotice::LMDButtonDownloadClick() {
     const std::string name = ToCatalogText(selected.first()->text());
     LMDButtonDownload->setEnabled(false);
     LMDButtonClose->setEnabled(false);
+    downloading_ = true;
     worker_.reset(QThread::create([this, name] { download_.Download(name); }));
     connect(worker_.get(), &QThread::finished, this, &TFormNotice::DownloadEnded);
     worker_->start();
 }
 
 void TFormNotice::DownloadEnded() {
+    downloading_ = false;
     LMDButtonDownload->setEnabled(true);
     LMDButtonClose->setEnabled(true);
 }

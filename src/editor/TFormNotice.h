@@ -50,4 +50,6 @@ private:
     std::function<void(const std::string&)> showStatus_;
     TemplateDownload download_;
     std::unique_ptr<QThread> worker_;
+    // From the Download click until its end is handled here, when the buttons come back.
+    bool downloading_ = false;
 };
