@@ -140,7 +140,9 @@ TEST(CatalogRules, ReparentingRefusesCycles) {
         const std::string before = c.Categories.count(k.id) ? c.Categories[k.id].Parent : "";
         EXPECT_EQ(ReparentCategory(c, k.id, k.parent), k.allowed) << k.id << " under " << k.parent;
         if (!k.allowed) {
-            if (c.Categories.count(k.id)) EXPECT_EQ(c.Categories[k.id].Parent, before);
+            if (c.Categories.count(k.id)) {
+                EXPECT_EQ(c.Categories[k.id].Parent, before);
+            }
             continue;
         }
         EXPECT_EQ(c.Categories[k.id].Parent, k.parent);
