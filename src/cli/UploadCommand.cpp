@@ -89,21 +89,13 @@ private:
 };
 
 int RunUpload(const CliContext& context, const std::vector<std::string>& args) {
-    std::vector<std::string> folders;
+    CliArguments arguments;
+    SplitArguments(kUpload, args, arguments, nullptr);  // checked before the command runs
+    const std::vector<std::string>& folders = arguments.words;
     UploadOptions options;
-    bool acceptNewHostKey = false;
-    for (const std::string& arg : args) {
-        if (arg == "--full")
-            options.everything = true;
-        else if (arg == "--dry-run")
-            options.dryRun = true;
-        else if (arg == "--accept-new-host-key")
-            acceptNewHostKey = true;
-        else if (arg.rfind("--", 0) == 0)
-            return UsageError(kUpload, "unknown option " + arg);
-        else
-            folders.push_back(arg);
-    }
+    options.everything = arguments.has("--full");
+    options.dryRun = arguments.has("--dry-run");
+    const bool acceptNewHostKey = arguments.has("--accept-new-host-key");
     if (folders.size() != 1) return UsageError(kUpload, "upload takes one catalog folder");
     MXCatalog catalog;
     if (!LoadCatalogFolder(context, folders[0], catalog)) return kCatalogLoadFailed;
