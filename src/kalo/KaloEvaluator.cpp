@@ -118,15 +118,14 @@ char Sigil(const KaloToken* token) {
 }  // namespace
 
 KaloEvaluator::KaloEvaluator(KaloInterpreter& interpreter, KaloToken* head)
-    : in_(interpreter),
-      head_(head),
-      pos_(head),
-      main_(interpreter.newTableId()),
-      table_(&main_),
-      depthLimit_(interpreter.depthLimit()) {
-    // One pass finds every label and pairs every "[" with its "]", so neither calls nor skipped
-    // blocks ever scan the program.
+    : in_(interpreter), head_(head), pos_(head), depthLimit_(interpreter.depthLimit()) {
+    // One pass finds every label, pairs every "[" with its "]" and numbers the plain variable
+    // names, so neither calls nor skipped blocks ever scan the program and frames are arrays.
     std::vector<KaloToken*> open;
+    std::unordered_map<std::string_view, int> ids;
+    auto idOf = [&](std::string_view name) {
+        return ids.emplace(name, static_cast<int>(ids.size())).first->second;
+    };
     for (KaloToken* t = head; t; t = t->next) {
         if (t->cls == kLabel) {
             labels_.emplace(std::string_view(t->text).substr(1), t);
@@ -137,8 +136,17 @@ KaloEvaluator::KaloEvaluator(KaloInterpreter& interpreter, KaloToken* head)
             open.back()->target = t;
             open.pop_back();
         }
+        const char sigil = Sigil(t);
+        if (sigil == '%' || sigil == '$' || sigil == '@' || sigil == '?') t->nameId = idOf(t->text);
     }
+    sortIds_[0] = idOf(kSortNames[0]);
+    sortIds_[1] = idOf(kSortNames[1]);
+    names_ = ids.size();
+    frames_.push_back(std::make_unique<KaloFrame>(names_));
+    frame_ = frames_[0].get();
 }
+
+KaloEvaluator::~KaloEvaluator() = default;
 
 void KaloEvaluator::run() {
     if (start_) {
@@ -174,8 +182,14 @@ KaloValue KaloEvaluator::step() {
     if (!running()) return KaloValue::error();
     if (!pos_->next) return fail(KaloStatus::kPrematureEnd);
     pos_ = pos_->next;
+    if (KaloNode* code = pos_->code) return execute(code);
     if (depth_ >= depthLimit_) return fail(KaloStatus::kTooDeep, std::to_string(depthLimit_));
     if (const KaloValue* value = known(pos_)) return *value;  // nothing nests
+    // A token met again is worth translating (the second pass of a loop, the second call), and
+    // so is a loop from the start.
+    if (!pos_->untranslatable &&
+        (++pos_->visits >= 2 || pos_->cls == kFor || pos_->cls == kWhile))
+        if (KaloNode* code = compile(pos_)) return execute(code);
     // Counts the nesting while the token is evaluated; the value goes straight to the caller.
     struct Nesting {
         int& depth;
@@ -258,11 +272,6 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
             return print(true);
         case kMask:
             return mask();
-        case kType: {
-            KaloValue v = step();
-            if (!running()) return KaloValue::error();
-            return KaloValue::text(std::string_view(TypeName(v.type())));
-        }
         case kZap:
             return zap();
         case kGlobal:
@@ -293,17 +302,9 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
         case kDivide:
         case kCaret:
             return arithmetic(token->cls);
-        case kNot: {
-            KaloValue v = step();
-            if (!running()) return KaloValue::error();
-            return KaloValue::truth(!v.toBool());
-        }
-        case kNegate: {
-            KaloValue v = step();
-            if (!running()) return KaloValue::error();
-            if (!v.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
-            return KaloValue::number(-v.number());
-        }
+        case kType:
+        case kNot:
+        case kNegate:
         case kInt:
         case kFloat:
         case kString:
@@ -332,22 +333,24 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
 
 // ---- variables ----
 
-KaloValue* KaloEvaluator::search(KaloVariableTable* table, std::string_view name, bool& readOnly) {
-    if (table) {
-        if (KaloValue* mine = table->find(name)) {
+KaloValue* KaloEvaluator::find(KaloFrame* frame, const Place& place, bool& readOnly) {
+    if (frame) {
+        KaloValue* mine = place.id >= 0 ? frame->find(place.id) : frame->named().find(place.name);
+        if (mine) {
             readOnly = false;
             return mine;
         }
     }
-    return in_.globals().find(name, readOnly);
-}
-
-KaloValue* KaloEvaluator::searchAndRemember(KaloVariableTable* table, uint64_t tableId,
-                                            KaloToken* token, bool& readOnly) {
-    KaloValue* found = search(table, token->text, readOnly);
-    if (found) {
+    KaloToken* token = place.token;
+    if (token && (token->slot || token->slotAbsent) &&
+        token->slotGeneration == in_.generation()) {
+        readOnly = token->slotReadOnly;
+        return token->slot;
+    }
+    KaloValue* found = in_.globals().find(place.name, readOnly);
+    if (token) {
         token->slot = found;
-        token->slotTable = tableId;
+        token->slotAbsent = !found;
         token->slotGeneration = in_.generation();
         token->slotReadOnly = readOnly;
     }
@@ -361,22 +364,31 @@ bool KaloEvaluator::variableName(KaloToken* token, std::string& name) {
     if (Sigil(token) != '&') return true;
     KaloValue key = step();
     if (!running()) return false;
-    name.append("::");
-    AppendKey(name, key);
+    name = elementName(token, key);
     return true;
 }
 
+std::string KaloEvaluator::elementName(const KaloToken* array, const KaloValue& key) {
+    std::string name = array->text;
+    name.append("::");
+    AppendKey(name, key);
+    return name;
+}
+
 KaloValue KaloEvaluator::readVariable(KaloToken* token) {
-    if (Sigil(token) == '&') return readNamed(token);
+    return Sigil(token) == '&' ? readNamed(token) : readPlain(token);
+}
+
+KaloValue KaloEvaluator::readPlain(KaloToken* token) {
     bool readOnly;
-    if (KaloValue* found = searchToken(table_, token, readOnly)) return *found;
+    if (KaloValue* found = find(frame_, placeOf(token), readOnly)) return *found;
     switch (Sigil(token)) {
         case '%':
-            return *insert(table_, token->text, KaloValue::number(0));
+            return *insert(frame_, placeOf(token), KaloValue::number(0));
         case '$':
-            return *insert(table_, token->text, KaloValue::text(std::string()));
+            return *insert(frame_, placeOf(token), KaloValue::text(std::string()));
         case '@':
-            return *insert(table_, token->text, KaloValue::truth(false));
+            return *insert(frame_, placeOf(token), KaloValue::truth(false));
         default:
             return fail(KaloStatus::kUnknownVariable, token->text);
     }
@@ -387,50 +399,53 @@ KaloValue KaloEvaluator::readNamed(KaloToken* token) {
     std::string name;
     if (!variableName(token, name)) return KaloValue::error();
     bool readOnly;
-    if (KaloValue* found = search(table_, name, readOnly)) return *found;
+    if (KaloValue* found = find(frame_, named(name), readOnly)) return *found;
     return fail(KaloStatus::kUnknownVariable, name);
 }
 
-KaloValue* KaloEvaluator::insert(KaloVariableTable* table, std::string_view name,
-                                 const KaloValue& value) {
+KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const KaloValue& value) {
     KaloValue stored = value;
     stored.clearFlags();
-    if (table) return table->insert(name, std::move(stored));
-    return in_.globals().insert(name, std::move(stored));
+    if (!frame) return in_.globals().insert(place.name, std::move(stored));
+    if (place.id >= 0) return frame->insert(place.id, std::move(stored));
+    return frame->named().insert(place.name, std::move(stored));
 }
 
-KaloValue* KaloEvaluator::assign(KaloVariableTable* table, std::string_view name,
-                                 const KaloValue& value, KaloToken* cacheOn) {
+KaloValue* KaloEvaluator::assign(KaloFrame* frame, const Place& place, const KaloValue& value) {
     bool readOnly = false;
-    KaloValue* found =
-        cacheOn ? searchToken(table, cacheOn, readOnly) : search(table, name, readOnly);
+    KaloValue* found = find(frame, place, readOnly);
     if (found && found->type() != value.type()) {
-        fail(KaloStatus::kAssignTypeMismatch, name);
+        fail(KaloStatus::kAssignTypeMismatch, place.name);
         return nullptr;
     }
     if (found) {
-        if (readOnly) found = in_.globals().findWritable(name);
+        if (readOnly) found = in_.globals().findWritable(place.name);
         *found = value;
         found->clearFlags();
         return found;
     }
-    char sigil = name.empty() ? '\0' : name[0];
+    char sigil = place.name.empty() ? '\0' : place.name[0];
     if ((sigil == '$' || sigil == '%' || sigil == '@') && sigil != value.type()) {
-        fail(KaloStatus::kAssignTypeMismatch, name);
+        fail(KaloStatus::kAssignTypeMismatch, place.name);
         return nullptr;
     }
-    return insert(table, name, value);
+    return insert(frame, place, value);
 }
 
 KaloValue KaloEvaluator::zap() {
     if (!advance()) return KaloValue::error();
+    KaloToken* token = pos_;
     std::string name;
-    if (!variableName(pos_, name)) return KaloValue::error();
-    if (table_) {
-        if (KaloValue* mine = table_->find(name)) {
+    if (!variableName(token, name)) return KaloValue::error();
+    const Place place = Sigil(token) == '&' ? named(name) : placeOf(token);
+    if (frame_) {
+        KaloValue* mine = place.id >= 0 ? frame_->find(place.id) : frame_->named().find(name);
+        if (mine) {
             KaloValue removed = *mine;
-            table_->erase(name);
-            in_.bumpGeneration();
+            if (place.id >= 0)
+                frame_->erase(place.id);
+            else
+                frame_->named().erase(name);
             return removed;
         }
     }
@@ -444,22 +459,25 @@ KaloValue KaloEvaluator::zap() {
 
 KaloValue KaloEvaluator::defined() {
     if (!advance()) return KaloValue::error();
+    KaloToken* token = pos_;
     std::string name;
-    if (!variableName(pos_, name)) return KaloValue::error();
+    if (!variableName(token, name)) return KaloValue::error();
     bool readOnly;
-    return KaloValue::truth(search(table_, name, readOnly) != nullptr);
+    return KaloValue::truth(
+        find(frame_, Sigil(token) == '&' ? named(name) : placeOf(token), readOnly) != nullptr);
 }
 
 KaloValue KaloEvaluator::retype() {
     if (!advance()) return KaloValue::error();
     char type = Sigil(pos_);
     if (!advance()) return KaloValue::error();
-    char sigil = Sigil(pos_);
+    KaloToken* token = pos_;
+    char sigil = Sigil(token);
     if (sigil != '?' && sigil != '&') return fail(KaloStatus::kRetypeNotUnknown);
     std::string name;
-    if (!variableName(pos_, name)) return KaloValue::error();
+    if (!variableName(token, name)) return KaloValue::error();
     bool readOnly;
-    KaloValue* found = search(table_, name, readOnly);
+    KaloValue* found = find(frame_, sigil == '&' ? named(name) : placeOf(token), readOnly);
     if (!found) return fail(KaloStatus::kUnknownVariable, name);
     if (type != KaloValue::kFloat && type != KaloValue::kString && type != KaloValue::kBool)
         return *found;
@@ -471,8 +489,8 @@ KaloValue KaloEvaluator::retype() {
 KaloValue KaloEvaluator::global() {
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "GLOBAL");
-    KaloVariableTable* caller = table_;
-    table_ = nullptr;  // reads create missing names in the global table
+    KaloFrame* caller = frame_;
+    frame_ = nullptr;  // reads create missing names in the global table
     for (;;) {
         KaloToken* next = peek();
         if (!next) break;
@@ -481,7 +499,7 @@ KaloValue KaloEvaluator::global() {
         readVariable(next);
         if (!running()) break;
     }
-    table_ = caller;
+    frame_ = caller;
     return running() ? KaloValue() : KaloValue::error();
 }
 
@@ -502,41 +520,46 @@ KaloValue KaloEvaluator::literal(KaloToken* token) {
     return token->literal;
 }
 
-static KaloValue OrderNumbers(int cls, float a, float b) {
-    switch (cls) {
-        case kEqual:
-            return KaloValue::truth(a == b);
-        case kNotEqual:
-            return KaloValue::truth(a != b);
-        case kGreater:
-            return KaloValue::truth(a > b);
-        case kGreaterEqual:
-            return KaloValue::truth(a >= b);
-        case kLess:
-            return KaloValue::truth(a < b);
-        default:
-            return KaloValue::truth(a <= b);
-    }
+bool KaloEvaluator::knownNumbers(float& a, float& b) {
+    KaloToken* first = pos_->next;
+    if (!first || !first->next || depth_ >= depthLimit_ || !running()) return false;
+    const KaloValue* left = known(first);
+    if (!left || !left->isNumber()) return false;
+    const KaloValue* right = known(first->next);
+    if (!right || !right->isNumber()) return false;
+    a = left->number();
+    b = right->number();
+    pos_ = first->next;
+    return true;
 }
 
 KaloValue KaloEvaluator::compare(int cls) {
     float a, b;
-    if (knownNumbers(a, b)) return OrderNumbers(cls, a, b);
+    if (knownNumbers(a, b)) return numbers(cls, a, b);
     KaloValue left = step();
     if (!running()) return KaloValue::error();
     KaloValue right = step();
     if (!running()) return KaloValue::error();
-    if (left.isBool()) right = KaloValue::truth(right.toBool());
-    if (left.type() != right.type() || left.type() == KaloValue::kNone)
+    return compared(cls, left, right);
+}
+
+KaloValue KaloEvaluator::compared(int cls, const KaloValue& left, const KaloValue& given) {
+    KaloValue asBool;
+    const KaloValue* right = &given;
+    if (left.isBool()) {
+        asBool = KaloValue::truth(given.toBool());
+        right = &asBool;
+    }
+    if (left.type() != right->type() || left.type() == KaloValue::kNone)
         return fail(KaloStatus::kCompareTypeMismatch);
     int order;
     if (left.isNumber()) {
-        return OrderNumbers(cls, left.number(), right.number());
+        return numbers(cls, left.number(), right->number());
     } else if (left.isText()) {
-        order = left.text().compare(right.text());
+        order = left.text().compare(right->text());
     } else {
-        if (cls == kEqual) return KaloValue::truth(left.truth() == right.truth());
-        if (cls == kNotEqual) return KaloValue::truth(left.truth() != right.truth());
+        if (cls == kEqual) return KaloValue::truth(left.truth() == right->truth());
+        if (cls == kNotEqual) return KaloValue::truth(left.truth() != right->truth());
         return fail(KaloStatus::kBoolOrder);
     }
     switch (cls) {
@@ -562,6 +585,10 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
     if (!running()) return KaloValue::error();
     KaloValue right = step();
     if (!running()) return KaloValue::error();
+    return combined(cls, std::move(left), right);
+}
+
+KaloValue KaloEvaluator::combined(int cls, KaloValue left, const KaloValue& right) {
     switch (left.type()) {
         case KaloValue::kString:
             if (cls != kPlus) return fail(KaloStatus::kMathTypeMismatch);
@@ -601,6 +628,18 @@ KaloValue KaloEvaluator::arithmetic(int cls) {
 
 KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
     switch (cls) {
+        case kEqual:
+            return KaloValue::truth(a == b);
+        case kNotEqual:
+            return KaloValue::truth(a != b);
+        case kGreater:
+            return KaloValue::truth(a > b);
+        case kGreaterEqual:
+            return KaloValue::truth(a >= b);
+        case kLess:
+            return KaloValue::truth(a < b);
+        case kLessEqual:
+            return KaloValue::truth(a <= b);
         case kPlus:
             return KaloValue::number(a + b);
         case kMinus:
@@ -629,7 +668,18 @@ KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
 KaloValue KaloEvaluator::builtin(int cls) {
     KaloValue v = step();
     if (!running()) return KaloValue::error();
+    return applied(cls, v);
+}
+
+KaloValue KaloEvaluator::applied(int cls, const KaloValue& v) {
     switch (cls) {
+        case kNot:
+            return KaloValue::truth(!v.toBool());
+        case kNegate:
+            if (!v.isNumber()) return fail(KaloStatus::kMathTypeMismatch);
+            return KaloValue::number(-v.number());
+        case kType:
+            return KaloValue::text(std::string_view(TypeName(v.type())));
         case kInt:
             return KaloValue::number(std::trunc(v.toNumber()));
         case kFloat:
@@ -677,6 +727,11 @@ KaloValue KaloEvaluator::substr() {
     if (!running()) return KaloValue::error();
     KaloValue length = step();
     if (!running()) return KaloValue::error();
+    return substring(text, start, length);
+}
+
+KaloValue KaloEvaluator::substring(const KaloValue& text, const KaloValue& start,
+                                   const KaloValue& length) {
     if (!text.isText() || !start.isNumber() || !length.isNumber())
         return fail(KaloStatus::kSubstrArguments);
     // Out-of-range positions are clamped: a START below 0 counts as 0, and whatever lies past

@@ -1,21 +1,31 @@
 #pragma once
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+#include "kalo/KaloFrame.h"
 #include "kalo/KaloInterpreter.h"
+#include "kalo/KaloNode.h"
 #include "kalo/KaloToken.h"
 #include "kalo/KaloValue.h"
-#include "kalo/KaloVariableTable.h"
 
-// Walks a laid-out token list once, evaluating as it goes. Every evaluation step advances to the
-// next token and acts on its class; expressions, statements and calls nest on the machine stack
-// up to the interpreter's depth limit. Once the run's status leaves 2 every step yields the
-// error value and does nothing else.
+// Walks a laid-out token list, evaluating as it goes. Every evaluation step advances to the next
+// token and acts on its class; expressions, statements and calls nest on the machine stack up to
+// the interpreter's depth limit. Once the run's status leaves 2 every step yields the error value
+// and does nothing else.
+//
+// The walk defines what a program does. A token stepped onto a second time is translated into a
+// tree of nodes (KaloNode) that does exactly what the walk would, down to the position it leaves
+// and the line an error reports, without reading the tokens again; the walk and the nodes call
+// each other freely.
 class KaloEvaluator {
 public:
     KaloEvaluator(KaloInterpreter& interpreter, KaloToken* head);
+    ~KaloEvaluator();
     KaloEvaluator(const KaloEvaluator&) = delete;
     KaloEvaluator& operator=(const KaloEvaluator&) = delete;
 
@@ -32,67 +42,77 @@ private:
     bool skipBlock();
     bool skipFunction();
     KaloValue fail(int code, std::string_view argument = {});
+    KaloValue failAt(KaloToken* where, int code, std::string_view argument = {}) {
+        pos_ = where;
+        return fail(code, argument);
+    }
     bool running() const { return in_.running(); }
 
-    // Variables (tables: null stands for the global table).
-    KaloValue* search(KaloVariableTable* table, std::string_view name, bool& readOnly);
-    // Where `token` names a plain variable; remembered on the token while tables keep their shape.
-    KaloValue* searchToken(KaloVariableTable* table, KaloToken* token, bool& readOnly) {
-        uint64_t tableId = table ? table->id() : in_.globals().id();
-        if (token->slot && token->slotTable == tableId &&
-            token->slotGeneration == in_.generation()) {
-            readOnly = token->slotReadOnly;
-            return token->slot;
-        }
-        return searchAndRemember(table, tableId, token, readOnly);
-    }
+    // Variables. A frame of null stands for the globals.
+    struct Place {
+        std::string_view name;
+        int id = -1;                 // the name's id in frames; -1: kept by name
+        KaloToken* token = nullptr;  // remembers where the name was found among the globals
+    };
+    static Place placeOf(KaloToken* token) { return {token->text, token->nameId, token}; }
+    static Place named(std::string_view name) { return {name, -1, nullptr}; }
+    // SORT ... BY's two comparison variables: lower-case letters keep a program's own
+    // (upper-cased) names from ever meeting them.
+    static constexpr const char* kSortNames[2] = {"?ZKsorta", "?ZKsortb"};
+    KaloValue* find(KaloFrame* frame, const Place& place, bool& readOnly);
     // The value of a token that needs no evaluation: a literal already read, or a plain variable
-    // still where it was last found. Null when the token must be evaluated.
+    // in the current frame or still where it was last found among the globals. Null when the
+    // token must be evaluated.
     const KaloValue* known(const KaloToken* token) const {
         if (token->cls == KaloClass::kLiteral)
             return token->literalReady ? &token->literal : nullptr;
-        if (token->cls != KaloClass::kVariable || !token->slot || token->text[0] == '&')
-            return nullptr;
-        uint64_t tableId = table_ ? table_->id() : in_.globals().id();
-        if (token->slotTable != tableId || token->slotGeneration != in_.generation())
-            return nullptr;
-        return token->slot;
+        if (token->cls != KaloClass::kVariable || token->nameId < 0) return nullptr;
+        return variableAtHand(token);
+    }
+    const KaloValue* variableAtHand(const KaloToken* token) const {
+        if (frame_)
+            if (const KaloValue* mine = frame_->find(token->nameId)) return mine;
+        return token->slot && token->slotGeneration == in_.generation() ? token->slot : nullptr;
     }
     // Moves past both operands of a binary operator when they are numbers that need no
     // evaluation; false (the position unchanged) when either must be evaluated.
-    bool knownNumbers(float& a, float& b) {
-        KaloToken* first = pos_->next;
-        if (!first || !first->next || depth_ >= depthLimit_ || !running()) return false;
-        const KaloValue* left = known(first);
-        if (!left || !left->isNumber()) return false;
-        const KaloValue* right = known(first->next);
-        if (!right || !right->isNumber()) return false;
-        a = left->number();
-        b = right->number();
-        pos_ = first->next;
-        return true;
-    }
-    KaloValue* searchAndRemember(KaloVariableTable* table, uint64_t tableId, KaloToken* token,
-                                 bool& readOnly);
+    bool knownNumbers(float& a, float& b);
+    KaloValue* insert(KaloFrame* frame, const Place& place, const KaloValue& value);
+    KaloValue* assign(KaloFrame* frame, const Place& place, const KaloValue& value);
     bool variableName(KaloToken* token, std::string& name);
     KaloValue readVariable(KaloToken* token);
+    KaloValue readPlain(KaloToken* token);
     KaloValue readNamed(KaloToken* token);
     bool readLoopVariable(KaloToken* token, float& number);
-    KaloValue* assign(KaloVariableTable* table, std::string_view name, const KaloValue& value,
-                      KaloToken* cacheOn = nullptr);
-    KaloValue* insert(KaloVariableTable* table, std::string_view name, const KaloValue& value);
     KaloValue zap();
     KaloValue defined();
     KaloValue retype();
     KaloValue global();
+    std::string elementName(const KaloToken* array, const KaloValue& key);
+    KaloFrame* enterFrame();
+    // The frame of one call, left when the call ends; a comparison made by SORT ... BY runs in
+    // the SORT statement's frame instead.
+    class CallFrame {
+    public:
+        explicit CallFrame(KaloEvaluator& evaluator);
+        ~CallFrame();
+        KaloFrame* const frame;
+
+    private:
+        KaloEvaluator& evaluator_;
+    };
 
     // Expressions.
     KaloValue literal(KaloToken* token);
     KaloValue compare(int cls);
+    KaloValue compared(int cls, const KaloValue& left, const KaloValue& right);
     KaloValue arithmetic(int cls);
-    KaloValue numbers(int cls, float a, float b);  // arithmetic on two numbers
+    KaloValue combined(int cls, KaloValue left, const KaloValue& right);
+    KaloValue numbers(int cls, float a, float b);  // a binary operator on two numbers
     KaloValue builtin(int cls);
+    KaloValue applied(int cls, const KaloValue& operand);  // a one-operand built-in's result
     KaloValue substr();
+    KaloValue substring(const KaloValue& text, const KaloValue& start, const KaloValue& length);
 
     // Statements.
     KaloValue block();
@@ -102,26 +122,62 @@ private:
     KaloValue doLoop();
     KaloValue forLoop();
     KaloValue call(KaloToken* token);
+    KaloValue callBody(KaloToken* last, KaloFrame* frame);
     KaloToken* label(KaloToken* call);
-    bool cancelled();
+    bool cancelled() {
+        if (!in_.cancelRequested()) return false;
+        in_.raiseStatus(KaloStatus::kEnded);  // a cancelled run stops quietly, as with HALT
+        return true;
+    }
 
     // Output, input, random numbers, SORT.
     KaloValue print(bool newline);
+    void show(const KaloValue& value);
     KaloValue mask();
     KaloValue kybd();
     KaloValue sort();
     int compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b);
 
+    // Translation (KaloCompiler.cpp) and the translated nodes' evaluation (KaloNodes.cpp).
+    KaloNode* compile(KaloToken* token);
+    KaloNode* translate(KaloToken* token, int depth);
+    KaloNode* translateValue(KaloToken* token, int depth);
+    KaloNode* translateBlock(KaloToken* open, int depth);
+    KaloNode* node(int cls, KaloToken* token);
+    KaloValue execute(KaloNode* node);  // as stepping onto its token
+    KaloValue evaluate(KaloNode* node);
+    // A literal or a plain variable whose value is at hand, without a copy; null otherwise.
+    const KaloValue* leafValue(const KaloNode* node) const {
+        if (node->cls == KaloClass::kLiteral) return &node->token->literal;
+        if (node->cls == KaloClass::kVariable && !node->a) return variableAtHand(node->token);
+        return nullptr;
+    }
+    bool numberAtHand(const KaloNode* node, float& number) const;
+    KaloValue executeVariable(KaloNode* node);
+    KaloValue executeOperator(KaloNode* node);
+    KaloValue executeBlock(KaloNode* node);
+    KaloValue executeIf(KaloNode* node);
+    KaloValue executeWhile(KaloNode* node);
+    KaloValue executeFor(KaloNode* node);
+    KaloValue executeCall(KaloNode* node);
+    KaloValue executeSet(KaloNode* node);
+    KaloValue executeAssignment(KaloNode* node);
+    KaloValue executePrint(KaloNode* node);
+
     KaloInterpreter& in_;
     KaloToken* head_;
     KaloToken* pos_;
-    KaloVariableTable main_;
-    KaloVariableTable* table_;  // the current table; null while GLOBAL reads from the globals
+    size_t names_ = 0;  // plain variable names numbered (the frames' size)
+    int sortIds_[2];    // the ids of SORT ... BY's two comparison variables
+    std::vector<std::unique_ptr<KaloFrame>> frames_;  // [0] the top level, then calls in progress
+    size_t calls_ = 0;                                // frames_ in use after the top level
+    KaloFrame* frame_;  // the current frame; null while GLOBAL reads from the globals
     int depth_ = 0;
     int depthLimit_;
     std::unordered_map<std::string_view, KaloToken*> labels_;  // the first label of each name
     KaloToken* start_ = nullptr;                               // the last \START label
     bool sorting_ = false;                                     // a SORT ... BY is comparing
-    KaloVariableTable* sortTable_ = nullptr;  // ... in this table (null: the globals)
+    KaloFrame* sortFrame_ = nullptr;  // ... in this frame
+    std::deque<KaloNode> nodes_;
     std::string scratch_;
 };

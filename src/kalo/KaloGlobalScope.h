@@ -16,14 +16,13 @@
 class KaloGlobalScope {
 public:
     // `generation` is bumped whenever a variable's place changes (see KaloInterpreter).
-    KaloGlobalScope(uint64_t id, uint64_t& generation) : layer_(id), generation_(generation) {}
+    explicit KaloGlobalScope(uint64_t& generation) : generation_(generation) {}
 
     void setBase(std::shared_ptr<const KaloGlobals> base) {
         base_ = std::move(base);
         found_.clear();
     }
     const KaloGlobals* base() const { return base_.get(); }
-    uint64_t id() const { return layer_.id(); }
 
     // The variable, or null. `readOnly` tells whether it lies in the prepared globals.
     KaloValue* find(std::string_view name, bool& readOnly);

@@ -46,7 +46,7 @@ void ReadUpToEnd(std::FILE* stream, std::string& text) {
 
 }  // namespace
 
-KaloInterpreter::KaloInterpreter() : lastTableId_(1), globals_(1, generation_) {}
+KaloInterpreter::KaloInterpreter() : globals_(generation_) {}
 
 KaloInterpreter::~KaloInterpreter() = default;
 

@@ -94,11 +94,9 @@ public:
     KaloOutput& output() { return *output_; }
     KaloInput* input() { return input_; }
     KaloGlobalScope& globals() { return globals_; }
-    uint64_t newTableId() { return ++lastTableId_; }
     // Bumped whenever a variable's place can change (an erase, an insert into the globals), so
     // the places remembered on tokens are looked up again.
     uint64_t generation() const { return generation_; }
-    void bumpGeneration() { ++generation_; }
     void seedRandom(uint32_t seed) { random_ = seed; }
     int nextRandom();
 
@@ -113,7 +111,6 @@ private:
     KaloInput* input_ = nullptr;
     KaloOutput* output_ = nullptr;
     KaloOutput* error_ = nullptr;
-    uint64_t lastTableId_ = 0;
     uint64_t generation_ = 0;
     uint32_t random_ = 0;
     KaloGlobalScope globals_;

@@ -67,25 +67,31 @@ KaloValue KaloEvaluator::print(bool newline) {
         }
         last = step();
         if (!running()) return KaloValue::error();
-        switch (last.type()) {
-            case KaloValue::kString:
-                out.write(last.text());
-                break;
-            case KaloValue::kFloat:
-                scratch_.clear();
-                KaloAppendNumber(scratch_, last.number());
-                out.write(scratch_);
-                break;
-            case KaloValue::kBool:
-                out.write(last.truth() ? "TRUE" : "FALSE");
-                break;
-            default:
-                break;
-        }
+        show(last);
     }
     if (newline) out.write("\n");
     last.clearFlags();
     return last;
+}
+
+// Writes a value as PRINT shows it.
+void KaloEvaluator::show(const KaloValue& value) {
+    KaloOutput& out = in_.output();
+    switch (value.type()) {
+        case KaloValue::kString:
+            out.write(value.text());
+            break;
+        case KaloValue::kFloat:
+            scratch_.clear();
+            KaloAppendNumber(scratch_, value.number());
+            out.write(scratch_);
+            break;
+        case KaloValue::kBool:
+            out.write(value.truth() ? "TRUE" : "FALSE");
+            break;
+        default:
+            break;
+    }
 }
 
 KaloValue KaloEvaluator::mask() {
@@ -162,34 +168,37 @@ KaloValue KaloEvaluator::sort() {
         size_t skip = std::min(name.size(), prefix.size() + 2);
         elements.push_back(KaloValue::text(std::string_view(name).substr(skip)));
     };
-    if (table_) {
-        for (auto at = table_->lowerBound(prefix);
-             at != table_->entries().end() && at->first.compare(0, prefix.size(), prefix) == 0;
-             ++at)
+    if (frame_) {
+        const KaloVariableTable& mine = frame_->named();
+        for (auto at = mine.lowerBound(prefix);
+             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
             collect(at->first, at->second);
     }
     in_.globals().forEachWithPrefix(prefix, collect);
 
     if (!elements.empty() && by) {
         if (sorting_) return fail(KaloStatus::kSortInsideSort);
-        // The comparison call: NAME ?ZKsorta ?ZKsortb HALT. Lower-case letters keep a
-        // program's own (upper-cased) names from ever meeting these two.
+        // The comparison call: NAME, the two comparison variables, HALT. It lives only as long
+        // as this SORT, so it is never translated.
         std::array<KaloToken, 4> call;
-        const char* texts[] = {nullptr, "?ZKsorta", "?ZKsortb", "HALT"};
+        const char* texts[] = {nullptr, kSortNames[0], kSortNames[1], "HALT"};
         const int classes[] = {by->cls, kVariable, kVariable, kHalt};
         for (size_t i = 0; i < call.size(); ++i) {
             call[i].text = i == 0 ? by->text : texts[i];
             call[i].cls = classes[i];
             call[i].line = by->line;
             call[i].next = i + 1 < call.size() ? &call[i + 1] : nullptr;
+            call[i].untranslatable = true;
         }
+        call[1].nameId = sortIds_[0];
+        call[2].nameId = sortIds_[1];
         sorting_ = true;
-        sortTable_ = table_;
+        sortFrame_ = frame_;
         MergeSort(elements, [&](const KaloValue& a, const KaloValue& b) {
             return compareBy(call.data(), a, b);
         });
         sorting_ = false;
-        sortTable_ = nullptr;
+        sortFrame_ = nullptr;
         if (!running()) return KaloValue::error();
     } else if (!elements.empty()) {
         MergeSort(elements, BuiltinOrder);
@@ -201,7 +210,7 @@ KaloValue KaloEvaluator::sort() {
         name.append("::");
         KaloAppendNumber(name, static_cast<float>(i + 1));
         KaloValue value = type == KaloValue::kNone ? elements[i] : elements[i].converted(type);
-        if (!assign(toGlobal ? nullptr : table_, name, value)) return KaloValue::error();
+        if (!assign(toGlobal ? nullptr : frame_, named(name), value)) return KaloValue::error();
     }
     pos_ = target;
     return KaloValue::truth(true);
@@ -209,8 +218,7 @@ KaloValue KaloEvaluator::sort() {
 
 int KaloEvaluator::compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b) {
     if (!running()) return 0;
-    if (!assign(sortTable_, call[1].text, a, &call[1]) ||
-        !assign(sortTable_, call[2].text, b, &call[2]))
+    if (!assign(sortFrame_, placeOf(&call[1]), a) || !assign(sortFrame_, placeOf(&call[2]), b))
         return 0;
     KaloToken* back = pos_;
     pos_ = call;

@@ -5,12 +5,6 @@
 
 using namespace KaloClass;
 
-bool KaloEvaluator::cancelled() {
-    if (!in_.cancelRequested()) return false;
-    in_.raiseStatus(KaloStatus::kEnded);  // a cancelled run stops quietly, as with HALT
-    return true;
-}
-
 KaloValue KaloEvaluator::block() {
     for (;;) {
         KaloValue value = step();
@@ -34,7 +28,7 @@ KaloValue KaloEvaluator::set() {
     if (!advance()) return KaloValue::error();  // the ":=", not examined
     KaloValue value = step();
     if (!running()) return KaloValue::error();
-    if (!(array ? assign(table_, name, value) : assign(table_, variable->text, value, variable)))
+    if (!assign(frame_, array ? named(name) : placeOf(variable), value))
         return KaloValue::error();
     value.clearFlags();
     return value;
@@ -134,7 +128,7 @@ KaloValue KaloEvaluator::forLoop() {
     KaloToken* variable = pos_;
     if (variable->text[0] != '%' && variable->text[0] != '?')
         return fail(KaloStatus::kForVariableType);
-    if (!assign(table_, variable->text, KaloValue::number(0), variable)) return KaloValue::error();
+    if (!assign(frame_, placeOf(variable), KaloValue::number(0))) return KaloValue::error();
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kAssignMark) return fail(KaloStatus::kForAssignMissing);
     KaloValue from = step();
@@ -154,7 +148,7 @@ KaloValue KaloEvaluator::forLoop() {
     if (!from.isNumber() || !to.isNumber() || !by.isNumber())
         return fail(KaloStatus::kForArgumentsNotNumbers);
     KaloToken* start = pos_;
-    if (!assign(table_, variable->text, from, variable)) return KaloValue::error();
+    if (!assign(frame_, placeOf(variable), from)) return KaloValue::error();
     const float end = to.number(), increment = by.number();
     KaloValue last = KaloValue::number(0);
     for (;;) {
@@ -173,15 +167,15 @@ KaloValue KaloEvaluator::forLoop() {
             return value;
         }
         last = std::move(value);
-        // A number counter still where it was last found, outside the prepared globals, is
-        // stepped in place.
-        const KaloValue* counter = known(variable);
-        if (counter && counter->isNumber() && !variable->slotReadOnly) {
-            *variable->slot = KaloValue::number(counter->number() + increment);
+        // A number counter outside the prepared globals is stepped in place.
+        bool readOnly;
+        KaloValue* counter = find(frame_, placeOf(variable), readOnly);
+        if (counter && counter->isNumber() && !readOnly) {
+            *counter = KaloValue::number(counter->number() + increment);
             continue;
         }
         if (!readLoopVariable(variable, x)) return KaloValue::error();
-        if (!assign(table_, variable->text, KaloValue::number(x + increment), variable))
+        if (!assign(frame_, placeOf(variable), KaloValue::number(x + increment)))
             return KaloValue::error();
     }
     if (!skipBlock()) return KaloValue::error();
@@ -192,7 +186,7 @@ KaloValue KaloEvaluator::forLoop() {
 // Reads FOR's variable as a number (a body may have zapped or retyped it).
 bool KaloEvaluator::readLoopVariable(KaloToken* token, float& number) {
     bool readOnly;
-    const KaloValue* found = searchToken(table_, token, readOnly);
+    const KaloValue* found = find(frame_, placeOf(token), readOnly);
     KaloValue read;
     if (!found) {
         read = readVariable(token);
@@ -220,23 +214,43 @@ KaloValue KaloEvaluator::call(KaloToken* token) {
     if (cancelled()) return KaloValue::error();
     KaloToken* head = label(token);
     if (!head) return fail(KaloStatus::kUnknownFunction, token->text);
-    // A comparison made by SORT ... BY runs in the SORT statement's table.
-    KaloVariableTable local(sorting_ ? 0 : in_.newTableId());
-    KaloVariableTable* table = sorting_ ? sortTable_ : &local;
+    CallFrame local(*this);
     KaloToken* last = head;
     for (KaloToken* parameter = head->next; parameter && parameter->cls == kVariable;
          parameter = parameter->next) {
-        KaloValue argument = step();  // in the caller's table
+        KaloValue argument = step();  // in the caller's frame
         if (!running()) return KaloValue::error();
-        if (!assign(table, parameter->text, argument, parameter)) return KaloValue::error();
+        if (!assign(local.frame, placeOf(parameter), argument)) return KaloValue::error();
         last = parameter;
     }
+    return callBody(last, local.frame);
+}
+
+KaloEvaluator::CallFrame::CallFrame(KaloEvaluator& evaluator)
+    : frame(evaluator.sorting_ ? evaluator.sortFrame_ : evaluator.enterFrame()),
+      evaluator_(evaluator) {}
+
+KaloEvaluator::CallFrame::~CallFrame() {
+    if (evaluator_.sorting_) return;
+    // Frames are reused: the next call at this depth finds this one empty.
+    frame->clear();
+    --evaluator_.calls_;
+}
+
+KaloFrame* KaloEvaluator::enterFrame() {
+    if (++calls_ == frames_.size()) frames_.push_back(std::make_unique<KaloFrame>(names_));
+    return frames_[calls_].get();
+}
+
+// Runs a function's body, the block after `last` (its head's last token), in `frame`; the
+// caller's position and frame are restored after.
+KaloValue KaloEvaluator::callBody(KaloToken* last, KaloFrame* frame) {
     KaloToken* back = pos_;
-    KaloVariableTable* caller = table_;
-    table_ = table;
+    KaloFrame* caller = frame_;
+    frame_ = frame;
     pos_ = last;
     KaloValue result = step();
-    table_ = caller;
+    frame_ = caller;
     pos_ = back;
     if (!running()) return KaloValue::error();
     if (!(result.flags() & KaloValue::kReturn)) return KaloValue();

@@ -5,6 +5,8 @@
 
 #include "kalo/KaloValue.h"
 
+struct KaloNode;
+
 // Token classes. The numbers matter: the layout pass uses their order as binding strength (see
 // KaloBindingStrength), and it names ranges of them (statement keywords, binary operators,
 // one-operand built-ins). Every list marked ORDER PRECEDENCE follows this order: change them
@@ -116,8 +118,12 @@ struct KaloToken {
     bool targetResolved = false;
     KaloValue literal;  // a literal's value
     bool literalReady = false;
-    KaloValue* slot = nullptr;    // a variable token: where the variable was last found
-    uint64_t slotTable = 0;       // ... with this current table
-    uint64_t slotGeneration = 0;  // ... and this generation of the tables' layout
+    int nameId = -1;              // a plain variable's name: its number in this program
+    KaloValue* slot = nullptr;    // ... where it was last found among the globals
+    bool slotAbsent = false;      // ... or that it was not found there
+    uint64_t slotGeneration = 0;  // ... in this generation of the globals' layout
     bool slotReadOnly = false;    // ... in the prepared globals (never written in place)
+    KaloNode* code = nullptr;     // the translation of what stepping here evaluates
+    uint8_t visits = 0;           // steps onto this token before it was translated
+    bool untranslatable = false;  // ... or translation was tried and cannot be done
 };

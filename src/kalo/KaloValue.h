@@ -47,6 +47,12 @@ public:
         return v;
     }
 
+    // A FLOAT's new number, in place.
+    void setNumber(float value) {
+        number_ = value;
+        flags_ = 0;
+    }
+
     char type() const { return type_; }
     bool isNumber() const { return type_ == kFloat; }
     bool isText() const { return type_ == kString; }

@@ -7,8 +7,8 @@
 
 #include "kalo/KaloValue.h"
 
-// One table of variables: the global table, the main table of a program's top level, or the
-// local table of one call. Names are kept in ascending byte order (C string order), compared
+// One table of variables by name: the globals, prepared or a run's own, and the array elements
+// of a frame. Names are kept in ascending byte order (C string order), compared
 // exactly (case matters here; the lexer and the host upper-case names). An entry's address stays
 // the same until the entry is erased, so the evaluator may remember where it found a variable.
 class KaloVariableTable {
@@ -27,11 +27,6 @@ public:
     };
     using Entries = std::map<std::string, KaloValue, NameOrder>;
 
-    explicit KaloVariableTable(uint64_t id = 0) : id_(id) {}
-
-    // Identifies this table among every table one interpreter ever made.
-    uint64_t id() const { return id_; }
-
     KaloValue* find(std::string_view name);
     const KaloValue* find(std::string_view name) const;
     // Stores `value` under `name`, replacing what was there; returns the stored value.
@@ -48,6 +43,5 @@ public:
     }
 
 private:
-    uint64_t id_;
     Entries entries_;
 };

@@ -1,0 +1,310 @@
+// Evaluation of translated nodes. Each does what the walk does on stepping onto the node's
+// token, in the same order, with the same checks; where the walk would report an error, the
+// position is first set to where the walk would stand, so the report names the same line.
+
+#include <string>
+
+#include "kalo/KaloEvaluator.h"
+
+using namespace KaloClass;
+
+namespace {
+
+// Counts the nesting while a node's operands are evaluated, as a step does.
+struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+};
+
+}  // namespace
+
+KaloValue KaloEvaluator::execute(KaloNode* node) {
+    KaloValue value = evaluate(node);
+    // A value that leaves early has put the position where it leaves from.
+    if (value.flags() == 0) pos_ = node->last;
+    return value;
+}
+
+// The number a node yields when it can be had without any effect: a number literal or variable
+// at hand, or arithmetic on two of them that cannot fail. False leaves the node to evaluate().
+// The caller sees that the node's evaluation would not nest too deep.
+bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
+    if (const KaloValue* leaf = leafValue(node)) {
+        number = leaf->number();
+        return leaf->isNumber();
+    }
+    if (node->cls < kPlus || node->cls > kTimes || !node->b || node->c) return false;
+    const KaloValue* left = leafValue(node->a);
+    if (!left || !left->isNumber()) return false;
+    const KaloValue* right = leafValue(node->b);
+    if (!right || !right->isNumber()) return false;
+    const float a = left->number(), b = right->number();
+    number = node->cls == kPlus ? a + b : node->cls == kMinus ? a - b : a * b;
+    return true;
+}
+
+// Kept small, so that the nodes' mutual recursion costs little; the work is in the functions it
+// calls, which are kept out of it.
+KaloValue KaloEvaluator::evaluate(KaloNode* node) {
+    if (depth_ >= depthLimit_) [[unlikely]]
+        return failAt(node->token, KaloStatus::kTooDeep, std::to_string(depthLimit_));
+    switch (node->cls) {
+        case kLiteral:
+            return node->token->literal;
+        case kVariable:
+            if (!node->a)
+                if (const KaloValue* value = variableAtHand(node->token)) return *value;
+            return executeVariable(node);
+        case kBreak:
+        case kContinue: {
+            pos_ = node->token;
+            KaloValue value;
+            value.setFlags(node->cls == kBreak ? KaloValue::kBreak : KaloValue::kContinue);
+            return value;
+        }
+        case kBlockBegin:
+            return executeBlock(node);
+        case kIf:
+            return executeIf(node);
+        case kWhile:
+            return executeWhile(node);
+        case kFor:
+            return executeFor(node);
+        case kIdentifier:
+            return executeCall(node);
+        case kSet:
+            return executeSet(node);
+        case kPrint:
+        case kPrintln:
+            return executePrint(node);
+        default:
+            return executeOperator(node);
+    }
+}
+
+KaloValue KaloEvaluator::executeVariable(KaloNode* node) {
+    if (!node->a) {
+        pos_ = node->token;
+        return readPlain(node->token);
+    }
+    Nesting nesting(depth_);
+    KaloValue key = evaluate(node->a);
+    if (!running()) return KaloValue::error();
+    const std::string name = elementName(node->token, key);
+    bool readOnly;
+    if (KaloValue* found = find(frame_, named(name), readOnly)) return *found;
+    return failAt(node->a->last, KaloStatus::kUnknownVariable, name);
+}
+
+KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
+    const int cls = node->cls;
+    Nesting nesting(depth_);
+    if (node->b && !node->c) {  // a binary operator
+        if (depth_ < depthLimit_) {
+            const KaloValue* left = leafValue(node->a);
+            const KaloValue* right = left && left->isNumber() ? leafValue(node->b) : nullptr;
+            if (right && right->isNumber()) {
+                pos_ = node->b->last;
+                return numbers(cls, left->number(), right->number());
+            }
+        }
+        KaloValue left = evaluate(node->a);
+        if (!running()) return KaloValue::error();
+        KaloValue right = evaluate(node->b);
+        if (!running()) return KaloValue::error();
+        pos_ = node->b->last;
+        if (cls <= kLessEqual) return compared(cls, left, right);
+        return combined(cls, std::move(left), right);
+    }
+    KaloValue first = evaluate(node->a);
+    if (!running()) return KaloValue::error();
+    if (cls == kReturn) {
+        if (first.flags() == 0) pos_ = node->a->last;
+        first.setFlags(KaloValue::kReturn);
+        return first;
+    }
+    if (cls != kSubstr) {
+        pos_ = node->a->last;
+        return applied(cls, first);
+    }
+    KaloValue start = evaluate(node->b);
+    if (!running()) return KaloValue::error();
+    KaloValue length = evaluate(node->c);
+    if (!running()) return KaloValue::error();
+    pos_ = node->c->last;
+    return substring(first, start, length);
+}
+
+KaloValue KaloEvaluator::executeBlock(KaloNode* node) {
+    Nesting nesting(depth_);
+    KaloNode* const* statement = node->list.data();
+    KaloNode* const* end = statement + node->list.size();
+    for (;;) {
+        KaloValue value = evaluate(*statement);
+        // The last statement's value is the block's.
+        if (++statement == end || value.flags() != 0 || !running()) return value;
+    }
+}
+
+KaloValue KaloEvaluator::executeIf(KaloNode* node) {
+    Nesting nesting(depth_);
+    KaloValue condition = evaluate(node->a);
+    if (!running()) return KaloValue::error();
+    if (condition.toBool()) {
+        KaloValue value = evaluate(node->b);
+        if (!running()) return KaloValue::error();
+        if (value.flags() != 0) {
+            // Left early: an ELSE right after where it left is skipped, as the walk does.
+            KaloToken* next = peek();
+            if (!next) return KaloValue::error();
+            if (next->cls == kElse) {
+                pos_ = next;
+                if (!skipBlock()) return KaloValue::error();
+            }
+        }
+        return value;
+    }
+    if (!node->c) return KaloValue::truth(false);
+    return evaluate(node->c);
+}
+
+KaloValue KaloEvaluator::executeWhile(KaloNode* node) {
+    Nesting nesting(depth_);
+    KaloValue condition = evaluate(node->a);
+    if (!running()) return KaloValue::error();
+    KaloValue last = KaloValue::truth(false);
+    while (condition.toBool()) {
+        if (cancelled()) return KaloValue::error();
+        KaloValue value = evaluate(node->b);
+        if (!running()) return KaloValue::error();
+        if (value.flags() & KaloValue::kReturn) return value;
+        // The condition is evaluated once more even before a BREAK leaves.
+        condition = evaluate(node->a);
+        if (!running()) return KaloValue::error();
+        if (value.flags() & KaloValue::kBreak) {
+            value.clearFlags();
+            return value;
+        }
+        last = std::move(value);
+    }
+    last.clearFlags();
+    return last;
+}
+
+KaloValue KaloEvaluator::executeFor(KaloNode* node) {
+    Nesting nesting(depth_);
+    KaloToken* variable = node->variable;
+    KaloToken* start = node->mark;
+    pos_ = variable;
+    if (!assign(frame_, placeOf(variable), KaloValue::number(0))) return KaloValue::error();
+    KaloValue from = evaluate(node->a);
+    if (!running()) return KaloValue::error();
+    KaloValue to = evaluate(node->b);
+    if (!running()) return KaloValue::error();
+    KaloValue by = KaloValue::number(1);
+    if (node->c) {
+        by = evaluate(node->c);
+        if (!running()) return KaloValue::error();
+    }
+    pos_ = start;
+    if (!from.isNumber() || !to.isNumber() || !by.isNumber())
+        return fail(KaloStatus::kForArgumentsNotNumbers);
+    if (!assign(frame_, placeOf(variable), from)) return KaloValue::error();
+    const float end = to.number(), increment = by.number();
+    KaloValue last = KaloValue::number(0);
+    for (;;) {
+        pos_ = start;
+        float x;
+        KaloValue* counter = frame_ ? frame_->find(variable->nameId) : nullptr;
+        if (counter && counter->isNumber())
+            x = counter->number();
+        else if (!readLoopVariable(variable, x))
+            return KaloValue::error();
+        if (!(increment > 0 ? x <= end : x >= end)) break;
+        if (cancelled()) return KaloValue::error();
+        last = evaluate(node->body);
+        if (!running()) return KaloValue::error();
+        if (last.flags() & KaloValue::kReturn) return last;
+        if (last.flags() & KaloValue::kBreak) break;
+        pos_ = start;
+        counter = frame_ ? frame_->find(variable->nameId) : nullptr;
+        if (counter && counter->isNumber()) {
+            counter->setNumber(counter->number() + increment);
+            continue;
+        }
+        bool readOnly;
+        counter = find(frame_, placeOf(variable), readOnly);
+        if (counter && counter->isNumber() && !readOnly) {
+            counter->setNumber(counter->number() + increment);
+            continue;
+        }
+        if (!readLoopVariable(variable, x)) return KaloValue::error();
+        if (!assign(frame_, placeOf(variable), KaloValue::number(x + increment)))
+            return KaloValue::error();
+    }
+    last.clearFlags();
+    return last;
+}
+
+KaloValue KaloEvaluator::executeCall(KaloNode* node) {
+    Nesting nesting(depth_);
+    if (cancelled()) return KaloValue::error();
+    CallFrame local(*this);
+    KaloToken* parameter = node->label;
+    for (KaloNode* argument : node->list) {
+        parameter = parameter->next;
+        KaloValue value = evaluate(argument);  // in the caller's frame
+        if (!running()) return KaloValue::error();
+        pos_ = argument->last;
+        if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();
+    }
+    return callBody(node->mark, local.frame);
+}
+
+KaloValue KaloEvaluator::executeSet(KaloNode* node) {
+    // A number variable of this frame given arithmetic on numbers at hand: no value is built.
+    KaloValue* mine = !node->a && frame_ ? frame_->find(node->variable->nameId) : nullptr;
+    float number;
+    if (mine && mine->isNumber() && depth_ + 1 < depthLimit_ && numberAtHand(node->b, number)) {
+        mine->setNumber(number);
+        return KaloValue::number(number);
+    }
+    return executeAssignment(node);
+}
+
+KaloValue KaloEvaluator::executeAssignment(KaloNode* node) {
+    Nesting nesting(depth_);
+    std::string name;
+    if (node->a) {
+        KaloValue key = evaluate(node->a);
+        if (!running()) return KaloValue::error();
+        name = elementName(node->variable, key);
+    }
+    KaloValue value = evaluate(node->b);
+    if (!running()) return KaloValue::error();
+    // A variable of this frame that keeps its type is overwritten in place.
+    KaloValue* mine = !node->a && frame_ ? frame_->find(node->variable->nameId) : nullptr;
+    if (mine && mine->type() == value.type()) {
+        *mine = value;
+        return value;
+    }
+    pos_ = node->b->last;
+    if (!assign(frame_, node->a ? named(name) : placeOf(node->variable), value))
+        return KaloValue::error();
+    value.clearFlags();
+    return value;
+}
+
+KaloValue KaloEvaluator::executePrint(KaloNode* node) {
+    Nesting nesting(depth_);
+    KaloValue last = KaloValue::truth(false);
+    for (KaloNode* item : node->list) {
+        last = evaluate(item);
+        if (!running()) return KaloValue::error();
+        show(last);
+    }
+    if (node->cls == kPrintln) in_.output().write("\n");
+    last.clearFlags();
+    return last;
+}
