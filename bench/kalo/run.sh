@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the four KALO programs beside their Lua 5.4 twins, each as a process timed the same way
-# (best of three wall-clock runs, start-up included), at top level and again inside \START (a
+# (best of five runs in CPU seconds, start-up included), at top level and again inside \START (a
 # function in Lua), and prints the ratio of KALO time to Lua time (target: at most 3). The sizes
 # make Lua take at least 0.2 s on an idle machine, so that start-up does not hide the ratio.
 # Usage: bench/kalo/run.sh [BUILD_FOLDER] (default: build).
@@ -15,12 +15,14 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT INT TERM
 
-# Best of three runs of a command: prints "seconds peak_kb"; stops when the outputs differ.
+# Best of five runs of a command, in CPU seconds (user and system; start-up included), which a
+# busy machine disturbs less than wall-clock time: prints "seconds peak_kb".
 measure() {
   best=""
-  for round in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out"
-    read -r t kb <"$work/time"
+  for round in 1 2 3 4 5; do
+    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >"$work/out"
+    read -r user system kb <"$work/time"
+    t=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
     if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
   echo "$best $kb"

@@ -77,8 +77,11 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
     const int cls = token->cls;
     KaloNode *a = nullptr, *b = nullptr, *c = nullptr;
     if (cls == kLiteral || cls == kBreak || cls == kContinue) {
-        if (cls == kLiteral) literal(token);
         KaloNode* made = node(cls, token);
+        if (cls == kLiteral) {
+            literal(token);
+            made->constant = &token->literal;
+        }
         made->last = token;
         made->mayFlag = cls != kLiteral;
         return made;
@@ -91,6 +94,7 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
         }
         KaloNode* made = node(cls, token);
         made->a = a;
+        made->id = a ? -1 : token->nameId;
         made->last = a ? a->last : token;
         return made;
     }
@@ -146,6 +150,7 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
             if (!at->next || !(b = translateValue(at->next->next, depth))) return nullptr;
             KaloNode* made = node(cls, token);
             made->variable = variable;
+            made->id = a ? -1 : variable->nameId;
             made->a = a;
             made->b = b;
             made->last = b->last;
@@ -210,6 +215,7 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
                 return nullptr;
             KaloNode* made = node(cls, token);
             made->variable = variable;
+            made->id = variable->nameId;
             made->a = a;
             made->b = b;
             made->c = c;

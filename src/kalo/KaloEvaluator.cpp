@@ -118,7 +118,11 @@ char Sigil(const KaloToken* token) {
 }  // namespace
 
 KaloEvaluator::KaloEvaluator(KaloInterpreter& interpreter, KaloToken* head)
-    : in_(interpreter), head_(head), pos_(head), depthLimit_(interpreter.depthLimit()) {
+    : in_(interpreter),
+      head_(head),
+      pos_(head),
+      depthLimit_(interpreter.depthLimit()),
+      translation_(interpreter.translation()) {
     // One pass finds every label, pairs every "[" with its "]" and numbers the plain variable
     // names, so neither calls nor skipped blocks ever scan the program and frames are arrays.
     std::vector<KaloToken*> open;
@@ -187,8 +191,9 @@ KaloValue KaloEvaluator::step() {
     if (const KaloValue* value = known(pos_)) return *value;  // nothing nests
     // A token met again is worth translating (the second pass of a loop, the second call), and
     // so is a loop from the start.
-    if (!pos_->untranslatable &&
-        (++pos_->visits >= 2 || pos_->cls == kFor || pos_->cls == kWhile))
+    if (!pos_->untranslatable && translation_ != KaloTranslation::kNever &&
+        (++pos_->visits >= 2 || pos_->cls == kFor || pos_->cls == kWhile ||
+         translation_ == KaloTranslation::kAlways))
         if (KaloNode* code = compile(pos_)) return execute(code);
     // Counts the nesting while the token is evaluated; the value goes straight to the caller.
     struct Nesting {

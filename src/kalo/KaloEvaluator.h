@@ -89,13 +89,23 @@ private:
     KaloValue retype();
     KaloValue global();
     std::string elementName(const KaloToken* array, const KaloValue& key);
-    KaloFrame* enterFrame();
+    KaloFrame* enterFrame() {
+        if (++calls_ == frames_.size()) frames_.push_back(std::make_unique<KaloFrame>(names_));
+        return frames_[calls_].get();
+    }
     // The frame of one call, left when the call ends; a comparison made by SORT ... BY runs in
     // the SORT statement's frame instead.
     class CallFrame {
     public:
-        explicit CallFrame(KaloEvaluator& evaluator);
-        ~CallFrame();
+        explicit CallFrame(KaloEvaluator& evaluator)
+            : frame(evaluator.sorting_ ? evaluator.sortFrame_ : evaluator.enterFrame()),
+              evaluator_(evaluator) {}
+        ~CallFrame() {
+            if (evaluator_.sorting_) return;
+            // Frames are reused: the next call at this depth finds this one empty.
+            frame->clear();
+            --evaluator_.calls_;
+        }
         KaloFrame* const frame;
 
     private:
@@ -137,6 +147,8 @@ private:
     KaloValue kybd();
     KaloValue sort();
     int compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b);
+    KaloToken* comparisonCall(KaloToken* by);
+    bool setComparand(KaloToken* variable, const KaloValue& value);
 
     // Translation (KaloCompiler.cpp) and the translated nodes' evaluation (KaloNodes.cpp).
     KaloNode* compile(KaloToken* token);
@@ -148,11 +160,17 @@ private:
     KaloValue evaluate(KaloNode* node);
     // A literal or a plain variable whose value is at hand, without a copy; null otherwise.
     const KaloValue* leafValue(const KaloNode* node) const {
-        if (node->cls == KaloClass::kLiteral) return &node->token->literal;
-        if (node->cls == KaloClass::kVariable && !node->a) return variableAtHand(node->token);
-        return nullptr;
+        if (node->constant) return node->constant;
+        if (node->cls != KaloClass::kVariable || node->id < 0) return nullptr;
+        if (frame_)
+            if (const KaloValue* mine = frame_->find(node->id)) return mine;
+        const KaloToken* token = node->token;
+        return token->slot && token->slotGeneration == in_.generation() ? token->slot : nullptr;
     }
     bool numberAtHand(const KaloNode* node, float& number) const;
+    bool truthAtHand(const KaloNode* node, bool& truth) const;
+    KaloValue evaluateBlock(KaloNode* block);
+    bool condition(KaloNode* node);
     KaloValue executeVariable(KaloNode* node);
     KaloValue executeOperator(KaloNode* node);
     KaloValue executeBlock(KaloNode* node);
@@ -160,6 +178,7 @@ private:
     KaloValue executeWhile(KaloNode* node);
     KaloValue executeFor(KaloNode* node);
     KaloValue executeCall(KaloNode* node);
+    KaloValue callNode(KaloNode* node);  // a call's work, without the nesting of a step
     KaloValue executeSet(KaloNode* node);
     KaloValue executeAssignment(KaloNode* node);
     KaloValue executePrint(KaloNode* node);
@@ -174,10 +193,13 @@ private:
     KaloFrame* frame_;  // the current frame; null while GLOBAL reads from the globals
     int depth_ = 0;
     int depthLimit_;
+    KaloTranslation translation_;
     std::unordered_map<std::string_view, KaloToken*> labels_;  // the first label of each name
     KaloToken* start_ = nullptr;                               // the last \START label
     bool sorting_ = false;                                     // a SORT ... BY is comparing
     KaloFrame* sortFrame_ = nullptr;  // ... in this frame
+    std::unordered_map<const KaloToken*, KaloToken*> comparisons_;  // by each SORT's BY
+    std::deque<KaloToken> comparisonTokens_;
     std::deque<KaloNode> nodes_;
     std::string scratch_;
 };

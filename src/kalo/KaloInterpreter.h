@@ -28,6 +28,14 @@ struct KaloProgramSource {
     static KaloProgramSource fromText(std::string_view text) { return {{}, nullptr, text}; }
 };
 
+// When the evaluator translates a piece of program into nodes instead of walking its tokens
+// again. The three do exactly the same; the tests run every program all three ways.
+enum class KaloTranslation {
+    kWhenRepeated,  // loops, and whatever runs a second time (the default)
+    kNever,         // the plain walk
+    kAlways,        // everything, from its first step
+};
+
 // The streams of one run. Output and error may be the same sink: the report then follows the
 // program's text in order. A missing sink discards what would go there; missing input reads as
 // an exhausted stream.
@@ -68,6 +76,8 @@ public:
     // with HALT (status 1).
     void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
     void setDepthLimit(int levels) { depthLimit_ = levels; }
+    void setTranslation(KaloTranslation translation) { translation_ = translation; }
+    KaloTranslation translation() const { return translation_; }
 
     // Runs one program: KaloStatus::kEnded when it ended normally (HALT, its end, the end of
     // \START, or a cancel), otherwise the negative error code (KaloStatus) whose report went to
@@ -108,6 +118,7 @@ private:
     const KaloToken* current_ = nullptr;
     std::function<bool()> cancelled_;
     int depthLimit_ = kDefaultDepthLimit;
+    KaloTranslation translation_ = KaloTranslation::kWhenRepeated;
     KaloInput* input_ = nullptr;
     KaloOutput* output_ = nullptr;
     KaloOutput* error_ = nullptr;

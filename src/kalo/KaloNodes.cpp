@@ -51,10 +51,9 @@ KaloValue KaloEvaluator::evaluate(KaloNode* node) {
         return failAt(node->token, KaloStatus::kTooDeep, std::to_string(depthLimit_));
     switch (node->cls) {
         case kLiteral:
-            return node->token->literal;
+            return *node->constant;
         case kVariable:
-            if (!node->a)
-                if (const KaloValue* value = variableAtHand(node->token)) return *value;
+            if (const KaloValue* value = leafValue(node)) return *value;
             return executeVariable(node);
         case kBreak:
         case kContinue: {
@@ -114,6 +113,8 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
         KaloValue right = evaluate(node->b);
         if (!running()) return KaloValue::error();
         pos_ = node->b->last;
+        if (left.isNumber() && right.isNumber())
+            return numbers(cls, left.number(), right.number());
         if (cls <= kLessEqual) return compared(cls, left, right);
         return combined(cls, std::move(left), right);
     }
@@ -136,6 +137,43 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
     return substring(first, start, length);
 }
 
+// A block's value as evaluate() gives it, without a call of its own for a block of one statement.
+KaloValue KaloEvaluator::evaluateBlock(KaloNode* block) {
+    if (block->list.size() != 1 || depth_ >= depthLimit_) return evaluate(block);
+    Nesting nesting(depth_);
+    return evaluate(block->list[0]);
+}
+
+// A comparison of two numbers at hand, as numberAtHand() gives a number.
+bool KaloEvaluator::truthAtHand(const KaloNode* node, bool& truth) const {
+    if (node->cls < kEqual || node->cls > kLessEqual || !node->b) return false;
+    const KaloValue* left = leafValue(node->a);
+    if (!left || !left->isNumber()) return false;
+    const KaloValue* right = leafValue(node->b);
+    if (!right || !right->isNumber()) return false;
+    const float a = left->number(), b = right->number();
+    switch (node->cls) {
+        case kEqual:
+            truth = a == b;
+            break;
+        case kNotEqual:
+            truth = a != b;
+            break;
+        case kGreater:
+            truth = a > b;
+            break;
+        case kGreaterEqual:
+            truth = a >= b;
+            break;
+        case kLess:
+            truth = a < b;
+            break;
+        default:
+            truth = a <= b;
+    }
+    return true;
+}
+
 KaloValue KaloEvaluator::executeBlock(KaloNode* node) {
     Nesting nesting(depth_);
     KaloNode* const* statement = node->list.data();
@@ -149,10 +187,8 @@ KaloValue KaloEvaluator::executeBlock(KaloNode* node) {
 
 KaloValue KaloEvaluator::executeIf(KaloNode* node) {
     Nesting nesting(depth_);
-    KaloValue condition = evaluate(node->a);
-    if (!running()) return KaloValue::error();
-    if (condition.toBool()) {
-        KaloValue value = evaluate(node->b);
+    if (condition(node->a)) {
+        KaloValue value = evaluateBlock(node->b);
         if (!running()) return KaloValue::error();
         if (value.flags() != 0) {
             // Left early: an ELSE right after where it left is skipped, as the walk does.
@@ -165,22 +201,29 @@ KaloValue KaloEvaluator::executeIf(KaloNode* node) {
         }
         return value;
     }
+    if (!running()) return KaloValue::error();
     if (!node->c) return KaloValue::truth(false);
-    return evaluate(node->c);
+    return evaluateBlock(node->c);
+}
+
+// Whether a condition holds; false also when its evaluation stopped the run.
+bool KaloEvaluator::condition(KaloNode* node) {
+    bool truth;
+    if (depth_ + 1 < depthLimit_ && truthAtHand(node, truth)) return truth;
+    return evaluate(node).toBool() && running();
 }
 
 KaloValue KaloEvaluator::executeWhile(KaloNode* node) {
     Nesting nesting(depth_);
-    KaloValue condition = evaluate(node->a);
-    if (!running()) return KaloValue::error();
+    bool holds = condition(node->a);
     KaloValue last = KaloValue::truth(false);
-    while (condition.toBool()) {
+    while (holds) {
         if (cancelled()) return KaloValue::error();
-        KaloValue value = evaluate(node->b);
+        KaloValue value = evaluateBlock(node->b);
         if (!running()) return KaloValue::error();
         if (value.flags() & KaloValue::kReturn) return value;
         // The condition is evaluated once more even before a BREAK leaves.
-        condition = evaluate(node->a);
+        holds = condition(node->a);
         if (!running()) return KaloValue::error();
         if (value.flags() & KaloValue::kBreak) {
             value.clearFlags();
@@ -188,6 +231,7 @@ KaloValue KaloEvaluator::executeWhile(KaloNode* node) {
         }
         last = std::move(value);
     }
+    if (!running()) return KaloValue::error();
     last.clearFlags();
     return last;
 }
@@ -212,27 +256,32 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
         return fail(KaloStatus::kForArgumentsNotNumbers);
     if (!assign(frame_, placeOf(variable), from)) return KaloValue::error();
     const float end = to.number(), increment = by.number();
+    // The frame stays the same from pass to pass (a call or GLOBAL inside restores it).
+    KaloFrame* const frame = frame_;
     KaloValue last = KaloValue::number(0);
     for (;;) {
-        pos_ = start;
+        // The variable is read afresh for every test: the body may change it.
         float x;
-        KaloValue* counter = frame_ ? frame_->find(variable->nameId) : nullptr;
-        if (counter && counter->isNumber())
+        KaloValue* counter = frame ? frame->find(node->id) : nullptr;
+        if (counter && counter->isNumber()) {
             x = counter->number();
-        else if (!readLoopVariable(variable, x))
-            return KaloValue::error();
+        } else {
+            pos_ = start;
+            if (!readLoopVariable(variable, x)) return KaloValue::error();
+        }
         if (!(increment > 0 ? x <= end : x >= end)) break;
         if (cancelled()) return KaloValue::error();
-        last = evaluate(node->body);
+        last = evaluateBlock(node->body);
         if (!running()) return KaloValue::error();
         if (last.flags() & KaloValue::kReturn) return last;
         if (last.flags() & KaloValue::kBreak) break;
-        pos_ = start;
-        counter = frame_ ? frame_->find(variable->nameId) : nullptr;
+        // A number counter outside the prepared globals is stepped in place.
+        counter = frame ? frame->find(node->id) : nullptr;
         if (counter && counter->isNumber()) {
             counter->setNumber(counter->number() + increment);
             continue;
         }
+        pos_ = start;
         bool readOnly;
         counter = find(frame_, placeOf(variable), readOnly);
         if (counter && counter->isNumber() && !readOnly) {
@@ -249,13 +298,36 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
 
 KaloValue KaloEvaluator::executeCall(KaloNode* node) {
     Nesting nesting(depth_);
+    return callNode(node);
+}
+
+KaloValue KaloEvaluator::callNode(KaloNode* node) {
     if (cancelled()) return KaloValue::error();
     CallFrame local(*this);
     KaloToken* parameter = node->label;
     for (KaloNode* argument : node->list) {
         parameter = parameter->next;
-        KaloValue value = evaluate(argument);  // in the caller's frame
+        // Evaluated in the caller's frame.
+        float number;
+        KaloValue value = depth_ + 1 < depthLimit_ && numberAtHand(argument, number)
+                              ? KaloValue::number(number)
+                              : evaluate(argument);
         if (!running()) return KaloValue::error();
+        // A parameter already in the frame with the value's type is overwritten; one new to
+        // the frame and unknown among the globals is simply added.
+        if (parameter->nameId >= 0 && local.frame) {
+            if (KaloValue* mine = local.frame->find(parameter->nameId)) {
+                if (mine->type() == value.type()) {
+                    *mine = std::move(value);
+                    continue;
+                }
+            } else if (const char sigil = parameter->text[0];
+                       (sigil == value.type() || sigil == '?') && parameter->slotAbsent &&
+                       parameter->slotGeneration == in_.generation()) {
+                local.frame->insert(parameter->nameId, std::move(value));
+                continue;
+            }
+        }
         pos_ = argument->last;
         if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();
     }
@@ -264,7 +336,7 @@ KaloValue KaloEvaluator::executeCall(KaloNode* node) {
 
 KaloValue KaloEvaluator::executeSet(KaloNode* node) {
     // A number variable of this frame given arithmetic on numbers at hand: no value is built.
-    KaloValue* mine = !node->a && frame_ ? frame_->find(node->variable->nameId) : nullptr;
+    KaloValue* mine = node->id >= 0 && frame_ ? frame_->find(node->id) : nullptr;
     float number;
     if (mine && mine->isNumber() && depth_ + 1 < depthLimit_ && numberAtHand(node->b, number)) {
         mine->setNumber(number);

@@ -1,6 +1,5 @@
 // The evaluator's exchange with the outside (PRINT, MASK, KYBD) and SORT.
 
-#include <array>
 #include <vector>
 
 #include "kalo/KaloEvaluator.h"
@@ -178,25 +177,11 @@ KaloValue KaloEvaluator::sort() {
 
     if (!elements.empty() && by) {
         if (sorting_) return fail(KaloStatus::kSortInsideSort);
-        // The comparison call: NAME, the two comparison variables, HALT. It lives only as long
-        // as this SORT, so it is never translated.
-        std::array<KaloToken, 4> call;
-        const char* texts[] = {nullptr, kSortNames[0], kSortNames[1], "HALT"};
-        const int classes[] = {by->cls, kVariable, kVariable, kHalt};
-        for (size_t i = 0; i < call.size(); ++i) {
-            call[i].text = i == 0 ? by->text : texts[i];
-            call[i].cls = classes[i];
-            call[i].line = by->line;
-            call[i].next = i + 1 < call.size() ? &call[i + 1] : nullptr;
-            call[i].untranslatable = true;
-        }
-        call[1].nameId = sortIds_[0];
-        call[2].nameId = sortIds_[1];
+        KaloToken* call = comparisonCall(by);
         sorting_ = true;
         sortFrame_ = frame_;
-        MergeSort(elements, [&](const KaloValue& a, const KaloValue& b) {
-            return compareBy(call.data(), a, b);
-        });
+        MergeSort(elements,
+                  [&](const KaloValue& a, const KaloValue& b) { return compareBy(call, a, b); });
         sorting_ = false;
         sortFrame_ = nullptr;
         if (!running()) return KaloValue::error();
@@ -216,13 +201,46 @@ KaloValue KaloEvaluator::sort() {
     return KaloValue::truth(true);
 }
 
+// The comparison call of a SORT ... BY: the function's name, the two comparison variables and a
+// HALT, made once for each SORT and kept for the run, so that it is translated like any call.
+KaloToken* KaloEvaluator::comparisonCall(KaloToken* by) {
+    auto [at, made] = comparisons_.try_emplace(by, nullptr);
+    if (!made) return at->second;
+    const char* texts[] = {nullptr, kSortNames[0], kSortNames[1], "HALT"};
+    const int classes[] = {by->cls, kVariable, kVariable, kHalt};
+    KaloToken* previous = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        KaloToken& token = comparisonTokens_.emplace_back();
+        token.text = i == 0 ? by->text : texts[i];
+        token.cls = classes[i];
+        token.line = by->line;
+        token.nameId = i == 1 || i == 2 ? sortIds_[i - 1] : -1;
+        if (previous) previous->next = &token;
+        previous = &token;
+        if (i == 0) at->second = &token;
+    }
+    return at->second;
+}
+
+// Gives a comparison variable its value, as SET would.
+bool KaloEvaluator::setComparand(KaloToken* variable, const KaloValue& value) {
+    KaloValue* mine = sortFrame_ ? sortFrame_->find(variable->nameId) : nullptr;
+    if (mine && mine->type() == value.type()) {
+        *mine = value;
+        mine->clearFlags();
+        return true;
+    }
+    return assign(sortFrame_, placeOf(variable), value) != nullptr;
+}
+
 int KaloEvaluator::compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b) {
     if (!running()) return 0;
-    if (!assign(sortFrame_, placeOf(&call[1]), a) || !assign(sortFrame_, placeOf(&call[2]), b))
-        return 0;
+    if (!setComparand(call->next, a) || !setComparand(call->next->next, b)) return 0;
     KaloToken* back = pos_;
     pos_ = call;
-    KaloValue result = this->call(call);
+    // Called as the walk calls it, without a step of its own.
+    KaloNode* code = call->code || call->untranslatable ? call->code : compile(call);
+    KaloValue result = code ? callNode(code) : this->call(call);
     pos_ = back;
     if (!running() || !result.isNumber()) return 0;
     float order = result.number();

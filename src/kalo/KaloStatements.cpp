@@ -226,30 +226,22 @@ KaloValue KaloEvaluator::call(KaloToken* token) {
     return callBody(last, local.frame);
 }
 
-KaloEvaluator::CallFrame::CallFrame(KaloEvaluator& evaluator)
-    : frame(evaluator.sorting_ ? evaluator.sortFrame_ : evaluator.enterFrame()),
-      evaluator_(evaluator) {}
-
-KaloEvaluator::CallFrame::~CallFrame() {
-    if (evaluator_.sorting_) return;
-    // Frames are reused: the next call at this depth finds this one empty.
-    frame->clear();
-    --evaluator_.calls_;
-}
-
-KaloFrame* KaloEvaluator::enterFrame() {
-    if (++calls_ == frames_.size()) frames_.push_back(std::make_unique<KaloFrame>(names_));
-    return frames_[calls_].get();
-}
-
 // Runs a function's body, the block after `last` (its head's last token), in `frame`; the
 // caller's position and frame are restored after.
 KaloValue KaloEvaluator::callBody(KaloToken* last, KaloFrame* frame) {
     KaloToken* back = pos_;
     KaloFrame* caller = frame_;
     frame_ = frame;
-    pos_ = last;
-    KaloValue result = step();
+    // A translated body runs straight away; anything else takes a step.
+    KaloToken* body = last->next;
+    KaloValue result;
+    if (body && body->code && running()) {
+        pos_ = body;
+        result = execute(body->code);
+    } else {
+        pos_ = last;
+        result = step();
+    }
     frame_ = caller;
     pos_ = back;
     if (!running()) return KaloValue::error();

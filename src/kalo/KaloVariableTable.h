@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -13,16 +15,27 @@
 // the same until the entry is erased, so the evaluator may remember where it found a variable.
 class KaloVariableTable {
 public:
-    // Byte order, as std::less<> gives it, compared in line: names are short, and a call of
-    // memcmp per tree level cost more than the comparison itself.
+    // Byte order, as std::less<> gives it, compared in line eight bytes at a time: names are
+    // short, and array elements share long prefixes ("&ITEMNAME::").
     struct NameOrder {
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const {
-            size_t common = a.size() < b.size() ? a.size() : b.size();
-            for (size_t i = 0; i < common; ++i)
+            const size_t common = a.size() < b.size() ? a.size() : b.size();
+            size_t i = 0;
+            for (; i + 8 <= common; i += 8) {
+                uint64_t x, y;
+                std::memcpy(&x, a.data() + i, 8);
+                std::memcpy(&y, b.data() + i, 8);
+                if (x != y) return BigEndian(x) < BigEndian(y);
+            }
+            for (; i < common; ++i)
                 if (a[i] != b[i])
                     return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
             return a.size() < b.size();
+        }
+        static uint64_t BigEndian(uint64_t v) {
+            if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+            return v;
         }
     };
     using Entries = std::map<std::string, KaloValue, NameOrder>;

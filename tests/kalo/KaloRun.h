@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "kalo/KaloInterpreter.h"
@@ -19,9 +21,24 @@ inline KaloRun RunKalo(KaloInterpreter& interpreter, const std::string& program,
     return run;
 }
 
+// Runs the program walked, translated where it repeats (as hosts run it) and translated whole:
+// the three must agree to the byte. Gives the walk's run.
 inline KaloRun RunKalo(const std::string& program, const std::string& input = "") {
-    KaloInterpreter interpreter;
-    return RunKalo(interpreter, program, input);
+    KaloRun walked;
+    for (KaloTranslation translation : {KaloTranslation::kNever, KaloTranslation::kWhenRepeated,
+                                        KaloTranslation::kAlways}) {
+        KaloInterpreter interpreter;
+        interpreter.setTranslation(translation);
+        KaloRun run = RunKalo(interpreter, program, input);
+        if (translation == KaloTranslation::kNever) {
+            walked = run;
+            continue;
+        }
+        const char* how = translation == KaloTranslation::kAlways ? "translated whole" : "default";
+        EXPECT_EQ(run.written, walked.written) << how << ": " << program;
+        EXPECT_EQ(run.status, walked.status) << how << ": " << program;
+    }
+    return walked;
 }
 
 // The report a failure writes after the program's output.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KaloRun.h"
 #include "SourcePath.h"
 #include "TempFolder.h"
 #include "kalo/KaloInterpreter.h"
@@ -35,13 +36,8 @@ TEST_P(KaloScript, RunsAsExpected) {
     const std::string program = ReadFileBytes(base + ".kalo");
     const std::string input = fs::exists(base + ".input") ? ReadFileBytes(base + ".input") : "";
 
-    KaloInterpreter interpreter;
-    std::string written;
-    KaloStringOutput out(written);
-    KaloTextInput in(input);
-    int status = interpreter.runProgram(KaloProgramSource::fromText(program), {&in, &out, &out});
-
-    const std::string actual = "status " + std::to_string(status) + "\n" + written;
+    const KaloRun run = RunKalo(program, input);  // every way of running it agrees
+    const std::string actual = "status " + std::to_string(run.status) + "\n" + run.written;
     if (std::getenv("KALO_WRITE_EXPECTED")) WriteFileBytes(base + ".expected", actual);
     EXPECT_EQ(actual, ReadFileBytes(base + ".expected"));
 }
