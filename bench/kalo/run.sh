@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the four KALO programs beside their Lua 5.4 twins, each as a process timed the same way
-# (best of five runs in CPU seconds, start-up included), at top level and again inside \START (a
+# (best of five rounds, each running both in turn, in CPU seconds, start-up included), at top level and again inside \START (a
 # function in Lua), and prints the ratio of KALO time to Lua time (target: at most 3). The sizes
 # make Lua take at least 0.2 s on an idle machine, so that start-up does not hide the ratio.
 # Usage: bench/kalo/run.sh [BUILD_FOLDER] (default: build).
@@ -15,17 +15,26 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT INT TERM
 
-# Best of five runs of a command, in CPU seconds (user and system; start-up included), which a
-# busy machine disturbs less than wall-clock time: prints "seconds peak_kb".
-measure() {
-  best=""
+# One run of a command, in CPU seconds (user and system; start-up included), which a busy machine
+# disturbs less than wall-clock time: prints "seconds peak_kb", the output in $work/out.
+run_once() {
+  /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >"$work/out"
+  read -r user system kb <"$work/time"
+  echo "$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f", u + s }') $kb"
+}
+smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+
+# Best of five rounds of the KALO program and its Lua twin run in turn, so that both meet the
+# machine in the same state: sets kalo, lua and kb, and keeps both outputs.
+measure_pair() {
+  kalo_program=$1 lua_program=$2 kalo="" lua=""
   for round in 1 2 3 4 5; do
-    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >"$work/out"
-    read -r user system kb <"$work/time"
-    t=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+    set -- $(run_once "$build/bench/kalo/kalo_bench" "$kalo_program")
+    kalo=$(smaller "$1" "$kalo") kb=$2
+    cp "$work/out" "$work/kalo.out"
+    set -- $(run_once lua5.4 "$lua_program")
+    lua=$(smaller "$1" "$lua")
   done
-  echo "$best $kb"
 }
 
 # The program with its statements inside \START (KALO) or a function (Lua); KALO's function
@@ -50,11 +59,7 @@ for name in fib loop strings sort; do
   wrap_kalo "$here/$name.kalo" >"$work/start.kalo"
   wrap_lua "$here/$name.lua" >"$work/start.lua"
   for where in top start; do
-    set -- $(measure "$build/bench/kalo/kalo_bench" "$work/$where.kalo")
-    kalo=$1 kb=$2
-    cp "$work/out" "$work/kalo.out"
-    set -- $(measure lua5.4 "$work/$where.lua")
-    lua=$1
+    measure_pair "$work/$where.kalo" "$work/$where.lua"
     if [ "$name" != loop ] && ! cmp -s "$work/kalo.out" "$work/out"; then
       echo "$name ($where): KALO and Lua print different results" >&2
       exit 1

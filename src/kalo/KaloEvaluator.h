@@ -171,6 +171,7 @@ private:
     bool truthAtHand(const KaloNode* node, bool& truth) const;
     KaloValue evaluateBlock(KaloNode* block);
     bool condition(KaloNode* node);
+    [[gnu::cold, gnu::noinline]] KaloValue tooDeep(KaloNode* node);
     KaloValue executeVariable(KaloNode* node);
     KaloValue executeOperator(KaloNode* node);
     KaloValue executeBlock(KaloNode* node);

@@ -14,26 +14,23 @@
 // erased or the frame is cleared.
 class KaloFrame {
 public:
-    explicit KaloFrame(size_t names) : slots_(names) {}
+    explicit KaloFrame(size_t names) : slots_(names, Empty()) {}
 
     KaloValue* find(int id) {
-        Slot& slot = slots_[id];
-        return slot.present ? &slot.value : nullptr;
+        KaloValue& slot = slots_[id];
+        return slot.flags() == 0 ? &slot : nullptr;
     }
     KaloValue* insert(int id, KaloValue value) {
-        Slot& slot = slots_[id];
-        if (!slot.present) {
-            slot.present = true;
-            live_.push_back(id);
-        }
-        slot.value = std::move(value);
-        return &slot.value;
+        KaloValue& slot = slots_[id];
+        if (slot.flags() != 0) live_.push_back(id);
+        slot = std::move(value);
+        slot.clearFlags();
+        return &slot;
     }
     bool erase(int id) {
-        Slot& slot = slots_[id];
-        if (!slot.present) return false;
-        slot.present = false;
-        slot.value = KaloValue();
+        KaloValue& slot = slots_[id];
+        if (slot.flags() != 0) return false;
+        slot = Empty();
         live_.erase(std::find(live_.begin(), live_.end(), id));
         return true;
     }
@@ -41,19 +38,24 @@ public:
     KaloVariableTable& named() { return named_; }
     void clear() {
         for (int id : live_) {
-            slots_[id].present = false;
-            slots_[id].value = KaloValue();
+            KaloValue& slot = slots_[id];
+            if (slot.isText())
+                slot = Empty();  // lets the text go
+            else
+                slot.setFlags(KaloValue::kAbsent);
         }
         live_.clear();
         if (!named_.empty()) named_.clear();
     }
 
 private:
-    struct Slot {
-        KaloValue value;
-        bool present = false;
-    };
-    std::vector<Slot> slots_;  // by name id
-    std::vector<int> live_;    // the ids present, to clear them
+    static KaloValue Empty() {
+        KaloValue empty;
+        empty.setFlags(KaloValue::kAbsent);
+        return empty;
+    }
+
+    std::vector<KaloValue> slots_;  // by name id; an empty one is marked absent
+    std::vector<int> live_;         // the ids present, to clear them
     KaloVariableTable named_;
 };

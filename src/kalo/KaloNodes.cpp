@@ -44,11 +44,21 @@ bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
     return true;
 }
 
+// A block's value as evaluate() gives it, without a call of its own for a block of one statement
+// (an assignment taken straight to its work when no check of the nesting can fail).
+inline KaloValue KaloEvaluator::evaluateBlock(KaloNode* block) {
+    if (block->list.size() != 1 || depth_ >= depthLimit_) return evaluate(block);
+    Nesting nesting(depth_);
+    KaloNode* statement = block->list[0];
+    if (statement->cls == kSet && depth_ < depthLimit_) return executeSet(statement);
+    return evaluate(statement);
+}
+
 // Kept small, so that the nodes' mutual recursion costs little; the work is in the functions it
 // calls, which are kept out of it.
 KaloValue KaloEvaluator::evaluate(KaloNode* node) {
     if (depth_ >= depthLimit_) [[unlikely]]
-        return failAt(node->token, KaloStatus::kTooDeep, std::to_string(depthLimit_));
+        return tooDeep(node);
     switch (node->cls) {
         case kLiteral:
             return *node->constant;
@@ -80,6 +90,10 @@ KaloValue KaloEvaluator::evaluate(KaloNode* node) {
         default:
             return executeOperator(node);
     }
+}
+
+KaloValue KaloEvaluator::tooDeep(KaloNode* node) {
+    return failAt(node->token, KaloStatus::kTooDeep, std::to_string(depthLimit_));
 }
 
 KaloValue KaloEvaluator::executeVariable(KaloNode* node) {
@@ -137,12 +151,6 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
     return substring(first, start, length);
 }
 
-// A block's value as evaluate() gives it, without a call of its own for a block of one statement.
-KaloValue KaloEvaluator::evaluateBlock(KaloNode* block) {
-    if (block->list.size() != 1 || depth_ >= depthLimit_) return evaluate(block);
-    Nesting nesting(depth_);
-    return evaluate(block->list[0]);
-}
 
 // A comparison of two numbers at hand, as numberAtHand() gives a number.
 bool KaloEvaluator::truthAtHand(const KaloNode* node, bool& truth) const {
@@ -259,13 +267,14 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
     // The frame stays the same from pass to pass (a call or GLOBAL inside restores it).
     KaloFrame* const frame = frame_;
     KaloValue last = KaloValue::number(0);
+    // The variable is read afresh for every test: the body may change it. A number counter
+    // outside the prepared globals is stepped in place, and the test takes it from there.
+    float x;
+    KaloValue* counter = frame ? frame->find(node->id) : nullptr;
+    bool counted = counter && counter->isNumber();
+    if (counted) x = counter->number();
     for (;;) {
-        // The variable is read afresh for every test: the body may change it.
-        float x;
-        KaloValue* counter = frame ? frame->find(node->id) : nullptr;
-        if (counter && counter->isNumber()) {
-            x = counter->number();
-        } else {
+        if (!counted) {
             pos_ = start;
             if (!readLoopVariable(variable, x)) return KaloValue::error();
         }
@@ -275,10 +284,11 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
         if (!running()) return KaloValue::error();
         if (last.flags() & KaloValue::kReturn) return last;
         if (last.flags() & KaloValue::kBreak) break;
-        // A number counter outside the prepared globals is stepped in place.
         counter = frame ? frame->find(node->id) : nullptr;
-        if (counter && counter->isNumber()) {
-            counter->setNumber(counter->number() + increment);
+        counted = counter && counter->isNumber();
+        if (counted) {
+            x = counter->number() + increment;
+            counter->setNumber(x);
             continue;
         }
         pos_ = start;

@@ -24,6 +24,7 @@ public:
     static constexpr uint8_t kBreak = 2;
     static constexpr uint8_t kContinue = 4;
     static constexpr uint8_t kAborted = 8;
+    static constexpr uint8_t kAbsent = 16;  // an empty slot of a frame: no stored value has it
 
     KaloValue() = default;  // no type
     static KaloValue number(float value) {
