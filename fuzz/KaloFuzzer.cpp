@@ -1,8 +1,11 @@
 // Runs arbitrary bytes as a KALO program. Every run must end with a status and without a fault;
-// the cancel check bounds the work of each run (loop passes and calls) and its memory.
+// the cancel check bounds the work of each run (loop passes and calls) and its memory. The
+// program runs twice, walked and translated whole, and the two runs must write the same bytes
+// and end with the same status.
 
 #include <sanitizer/allocator_interface.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,19 +17,42 @@ namespace {
 // A program that doubles a text in a loop is stopped long before the machine runs out of memory.
 constexpr size_t kMemoryLimit = size_t(256) << 20;
 constexpr int kCheckLimit = 5000;
+
+struct Run {
+    int status;
+    std::string written;
+    bool outOfMemory = false;
+};
+
+Run RunOnce(std::string_view program, KaloTranslation translation) {
+    KaloInterpreter interpreter;
+    interpreter.setTranslation(translation);
+    Run run;
+    int checks = 0;
+    interpreter.setCancelCheck([&] {
+        run.outOfMemory = run.outOfMemory || __sanitizer_get_current_allocated_bytes() > kMemoryLimit;
+        return ++checks > kCheckLimit || run.outOfMemory;
+    });
+    KaloStringOutput out(run.written);
+    KaloTextInput input("12 word TRUE");
+    run.status = interpreter.runProgram(KaloProgramSource::fromText(program), {&input, &out, &out});
+    if (run.status != KaloStatus::kEnded && run.status >= 0) std::abort();
+    return run;
+}
+
+// Random numbers are seeded from the clock, so two runs may draw differently.
+bool DrawsRandomNumbers(std::string_view program) {
+    std::string upper(program);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("RND") != std::string::npos;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view program(reinterpret_cast<const char*>(data), size);
-    KaloInterpreter interpreter;
-    int checks = 0;
-    interpreter.setCancelCheck([&] {
-        return ++checks > kCheckLimit || __sanitizer_get_current_allocated_bytes() > kMemoryLimit;
-    });
-    std::string written;
-    KaloStringOutput out(written);
-    KaloTextInput input("12 word TRUE");
-    int status = interpreter.runProgram(KaloProgramSource::fromText(program), {&input, &out, &out});
-    if (status != KaloStatus::kEnded && status >= 0) std::abort();
+    const Run walked = RunOnce(program, KaloTranslation::kNever);
+    const Run translated = RunOnce(program, KaloTranslation::kAlways);
+    if (walked.outOfMemory || translated.outOfMemory || DrawsRandomNumbers(program)) return 0;
+    if (walked.status != translated.status || walked.written != translated.written) std::abort();
     return 0;
 }

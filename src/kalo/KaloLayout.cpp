@@ -71,6 +71,9 @@ public:
                 handledAs = kNegate;
             } else if (cls == kOpen) {
                 takeMarks(token);
+                // "&NAME(" opens the element's key, which closes onto the name.
+                if (i > 0 && tokens[i - 1]->cls == kVariable && tokens[i - 1]->text[0] == '&')
+                    keyOpens_.push_back(token);
                 operators_.push_back(token);
             } else if (IsBinary(cls)) {
                 takeMarks(token);
@@ -206,7 +209,10 @@ private:
         // The parenthesis's own marks apply outside those of the operand inside it.
         if (!paren->unary.empty() && !operands_.empty())
             operands_.back().head->unary.insert(0, paren->unary);
-        if (operands_.size() >= 2) {
+        // Only an element's key joins its name: in "F(&A(1), G(2))" the "(2)" is G's.
+        const bool key = !keyOpens_.empty() && keyOpens_.back() == paren;
+        if (key) keyOpens_.pop_back();
+        if (key && operands_.size() >= 2) {
             Chain& array = operands_[operands_.size() - 2];
             if (array.head->cls == kVariable && array.head->text[0] == '&') {
                 join(array, operands_.back());
@@ -256,6 +262,7 @@ private:
     std::string marks_;
     bool failed_ = false;
     std::vector<KaloToken*> operators_;
+    std::vector<const KaloToken*> keyOpens_;  // the "(" of element keys still open, innermost last
     std::vector<Chain> operands_;
 };
 
