@@ -20,28 +20,6 @@ bool IsBinary(int cls) {
     return cls >= kEqual && cls <= kCaret;
 }
 
-bool IsOneOperand(int cls) {
-    switch (cls) {
-        case kNot:
-        case kNegate:
-        case kType:
-        case kInt:
-        case kFloat:
-        case kString:
-        case kBool:
-        case kLength:
-        case kRandomSeed:
-        case kRnd:
-        case kUpper:
-        case kLower:
-        case kHtml:
-        case kJson:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A closed block: "[" with the "]" the walk would pair it with.
 bool IsClosedBlock(const KaloToken* token) {
     return token && token->cls == kBlockBegin && token->target;
@@ -98,7 +76,7 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
         made->last = a ? a->last : token;
         return made;
     }
-    if (IsBinary(cls) || IsOneOperand(cls) || cls == kSubstr || cls == kReturn) {
+    if (IsBinary(cls) || KaloIsOneOperand(cls) || cls == kSubstr || cls == kReturn) {
         const int count = IsBinary(cls) ? 2 : cls == kSubstr ? 3 : 1;
         KaloNode* operands[3] = {};
         KaloToken* at = token;

@@ -307,21 +307,6 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
         case kDivide:
         case kCaret:
             return arithmetic(token->cls);
-        case kType:
-        case kNot:
-        case kNegate:
-        case kInt:
-        case kFloat:
-        case kString:
-        case kBool:
-        case kLength:
-        case kRandomSeed:
-        case kRnd:
-        case kUpper:
-        case kLower:
-        case kHtml:
-        case kJson:
-            return builtin(token->cls);
         case kSubstr:
             return substr();
         case kLiteral:
@@ -332,6 +317,7 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
             skipFunction();
             return running() ? KaloValue() : KaloValue::error();
         default:
+            if (KaloIsOneOperand(token->cls)) return builtin(token->cls);
             return call(token);
     }
 }

@@ -97,6 +97,14 @@ static_assert(kOpen < kEqual && kCaret < kInt && kDefined < kRetype && kRetype <
               kSubstr < kIdentifier);
 }  // namespace KaloClass
 
+// The classes that evaluate one operand and give a value of it: NOT, unary minus, TYPE and the
+// one-operand built-ins.
+constexpr bool KaloIsOneOperand(int cls) {
+    using namespace KaloClass;
+    return cls == kNot || cls == kNegate || cls == kType || (cls >= kInt && cls <= kLower) ||
+           cls == kHtml || cls == kJson;
+}
+
 // How strongly an operator binds in the layout pass: a waiting operator at least as strong as an
 // arriving one is applied first (ORDER PRECEDENCE).
 constexpr int KaloBindingStrength(int cls) {
