@@ -30,7 +30,8 @@ Run RunOnce(std::string_view program, KaloTranslation translation) {
     Run run;
     int checks = 0;
     interpreter.setCancelCheck([&] {
-        run.outOfMemory = run.outOfMemory || __sanitizer_get_current_allocated_bytes() > kMemoryLimit;
+        run.outOfMemory =
+            run.outOfMemory || __sanitizer_get_current_allocated_bytes() > kMemoryLimit;
         return ++checks > kCheckLimit || run.outOfMemory;
     });
     KaloStringOutput out(run.written);

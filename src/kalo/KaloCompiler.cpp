@@ -153,7 +153,6 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
             made->a = a;
             made->b = b;
             made->c = c;
-            made->mark = otherwise;
             made->last = c ? c->last : b->last;
             made->mayFlag = b->mayFlag || (c && c->mayFlag);
             return made;

@@ -333,8 +333,7 @@ KaloValue* KaloEvaluator::find(KaloFrame* frame, const Place& place, bool& readO
         }
     }
     KaloToken* token = place.token;
-    if (token && (token->slot || token->slotAbsent) &&
-        token->slotGeneration == in_.generation()) {
+    if (token && (token->slot || token->slotAbsent) && token->slotGeneration == in_.generation()) {
         readOnly = token->slotReadOnly;
         return token->slot;
     }

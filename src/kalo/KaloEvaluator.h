@@ -195,10 +195,10 @@ private:
     int depth_ = 0;
     int depthLimit_;
     KaloTranslation translation_;
-    std::unordered_map<std::string_view, KaloToken*> labels_;  // the first label of each name
-    KaloToken* start_ = nullptr;                               // the last \START label
-    bool sorting_ = false;                                     // a SORT ... BY is comparing
-    KaloFrame* sortFrame_ = nullptr;  // ... in this frame
+    std::unordered_map<std::string_view, KaloToken*> labels_;       // the first label of each name
+    KaloToken* start_ = nullptr;                                    // the last \START label
+    bool sorting_ = false;                                          // a SORT ... BY is comparing
+    KaloFrame* sortFrame_ = nullptr;                                // ... in this frame
     std::unordered_map<const KaloToken*, KaloToken*> comparisons_;  // by each SORT's BY
     std::deque<KaloToken> comparisonTokens_;
     std::deque<KaloNode> nodes_;

@@ -127,8 +127,7 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
         KaloValue right = evaluate(node->b);
         if (!running()) return KaloValue::error();
         pos_ = node->b->last;
-        if (left.isNumber() && right.isNumber())
-            return numbers(cls, left.number(), right.number());
+        if (left.isNumber() && right.isNumber()) return numbers(cls, left.number(), right.number());
         if (cls <= kLessEqual) return compared(cls, left, right);
         return combined(cls, std::move(left), right);
     }
@@ -150,7 +149,6 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
     pos_ = node->c->last;
     return substring(first, start, length);
 }
-
 
 // A comparison of two numbers at hand, as numberAtHand() gives a number.
 bool KaloEvaluator::truthAtHand(const KaloNode* node, bool& truth) const {

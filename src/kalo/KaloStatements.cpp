@@ -28,8 +28,7 @@ KaloValue KaloEvaluator::set() {
     if (!advance()) return KaloValue::error();  // the ":=", not examined
     KaloValue value = step();
     if (!running()) return KaloValue::error();
-    if (!assign(frame_, array ? named(name) : placeOf(variable), value))
-        return KaloValue::error();
+    if (!assign(frame_, array ? named(name) : placeOf(variable), value)) return KaloValue::error();
     value.clearFlags();
     return value;
 }

@@ -25,8 +25,8 @@ inline KaloRun RunKalo(KaloInterpreter& interpreter, const std::string& program,
 // the three must agree to the byte. Gives the walk's run.
 inline KaloRun RunKalo(const std::string& program, const std::string& input = "") {
     KaloRun walked;
-    for (KaloTranslation translation : {KaloTranslation::kNever, KaloTranslation::kWhenRepeated,
-                                        KaloTranslation::kAlways}) {
+    for (KaloTranslation translation :
+         {KaloTranslation::kNever, KaloTranslation::kWhenRepeated, KaloTranslation::kAlways}) {
         KaloInterpreter interpreter;
         interpreter.setTranslation(translation);
         KaloRun run = RunKalo(interpreter, program, input);
