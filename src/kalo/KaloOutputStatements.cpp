@@ -215,6 +215,7 @@ KaloToken* KaloEvaluator::comparisonCall(KaloToken* by) {
         token.cls = classes[i];
         token.line = by->line;
         token.nameId = i == 1 || i == 2 ? sortIds_[i - 1] : -1;
+        token.untranslatable = i == 0 && token.cls != kIdentifier;
         if (previous) previous->next = &token;
         previous = &token;
         if (i == 0) at->second = &token;
@@ -238,8 +239,11 @@ int KaloEvaluator::compareBy(KaloToken* call, const KaloValue& a, const KaloValu
     if (!setComparand(call->next, a) || !setComparand(call->next->next, b)) return 0;
     KaloToken* back = pos_;
     pos_ = call;
-    // Called as the walk calls it, without a step of its own.
-    KaloNode* code = call->code || call->untranslatable ? call->code : compile(call);
+    // Called as the walk calls it, without a step of its own. BY may name something that is no
+    // function at all (the walk then reports it), and only a call is translated.
+    KaloNode* code = nullptr;
+    if (call->cls == kIdentifier)
+        code = call->code || call->untranslatable ? call->code : compile(call);
     KaloValue result = code ? callNode(code) : this->call(call);
     pos_ = back;
     if (!running() || !result.isNumber()) return 0;

@@ -57,6 +57,9 @@ TEST(KaloReports, EveryFailureHasItsCodeLineAndMessage) {
         {"FOR %I 1 TO 2 [ ] ", KaloReport(1, ":= must precede <from value> in FOR command.\n"),
          -12},
         {"FOO()", KaloReport(1, "FOO: Bad instruction or function name.\n"), -13},
+        // SORT ... BY something that is no function compares by calling it all the same.
+        {"SET &P(1) := 1 SET &P(2) := 2 SORT VALUES OF &P BY &P TO &K\n",
+         KaloReport(1, "&P: Bad instruction or function name.\n"), -13},
         {"FOR %I := 1 2 [ ] ", KaloReport(1, "TO must precede <to value> in FOR command.\n"), -14},
         {"IF 1 [ ] ", KaloReport(1, "THEN required after IF.\n"), -16},
         {"PRINT [ ?X ]", KaloReport(1, "Variable of unknown type, ?X, used before assign.\n"), -17},
