@@ -1,3 +1,3 @@
 local s = ""
-for i = 1, 40000 do s = s .. "abc" end
+for i = 1, 46000 do s = s .. "abc" end
 print(#s)

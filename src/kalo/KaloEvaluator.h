@@ -99,9 +99,10 @@ private:
     public:
         explicit CallFrame(KaloEvaluator& evaluator)
             : frame(evaluator.sorting_ ? evaluator.sortFrame_ : evaluator.enterFrame()),
-              evaluator_(evaluator) {}
+              evaluator_(evaluator),
+              own_(!evaluator.sorting_) {}
         ~CallFrame() {
-            if (evaluator_.sorting_) return;
+            if (!own_) return;
             // Frames are reused: the next call at this depth finds this one empty.
             frame->clear();
             --evaluator_.calls_;
@@ -110,6 +111,7 @@ private:
 
     private:
         KaloEvaluator& evaluator_;
+        const bool own_;
     };
 
     // Expressions.
