@@ -90,6 +90,11 @@ KaloNode* KaloEvaluator::translate(KaloToken* token, int depth) {
         made->c = operands[2];
         made->last = at;
         made->mayFlag = cls == kReturn;
+        auto leaf = [](const KaloNode* n) {
+            return n->constant || (n->cls == kVariable && n->id >= 0);
+        };
+        made->leafArithmetic =
+            cls >= kPlus && cls <= kTimes && leaf(operands[0]) && leaf(operands[1]);
         return made;
     }
     switch (cls) {
@@ -252,6 +257,7 @@ KaloNode* KaloEvaluator::translateBlock(KaloToken* open, int depth) {
     }
     KaloNode* made = node(kBlockBegin, open);
     made->list = std::move(statements);
+    made->single = made->list.size() == 1 ? made->list[0] : nullptr;
     made->last = at;
     made->mayFlag = mayFlag;
     return made;

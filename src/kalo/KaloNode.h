@@ -16,6 +16,8 @@ struct KaloNode {
     bool mayFlag = false;  // may yield RETURN, BREAK or CONTINUE (which leave the position early)
     int id = -1;           // a plain variable (SET, FOR: the one assigned): its name's id in frames
     const KaloValue* constant = nullptr;  // a literal: its value
+    bool leafArithmetic = false;          // +, - or * of two literals or plain variables
+    KaloNode* single = nullptr;           // a block of one statement: that statement
     // Operands in order. IF: a the condition, b the block, c the ELSE block (or null). WHILE:
     // a the condition, b the block. FOR: a from, b to, c the step (or null), body the block.
     KaloNode* a = nullptr;

@@ -2,6 +2,7 @@
 // token, in the same order, with the same checks; where the walk would report an error, the
 // position is first set to where the walk would stand, so the report names the same line.
 
+#include <new>
 #include <string>
 
 #include "kalo/KaloEvaluator.h"
@@ -30,11 +31,11 @@ KaloValue KaloEvaluator::execute(KaloNode* node) {
 // at hand, or arithmetic on two of them that cannot fail. False leaves the node to evaluate().
 // The caller sees that the node's evaluation would not nest too deep.
 bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
-    if (const KaloValue* leaf = leafValue(node)) {
-        number = leaf->number();
-        return leaf->isNumber();
+    if (!node->leafArithmetic) {
+        const KaloValue* leaf = leafValue(node);
+        number = leaf ? leaf->number() : 0;
+        return leaf && leaf->isNumber();
     }
-    if (node->cls < kPlus || node->cls > kTimes || !node->b || node->c) return false;
     const KaloValue* left = leafValue(node->a);
     if (!left || !left->isNumber()) return false;
     const KaloValue* right = leafValue(node->b);
@@ -47,9 +48,9 @@ bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
 // A block's value as evaluate() gives it, without a call of its own for a block of one statement
 // (an assignment taken straight to its work when no check of the nesting can fail).
 inline KaloValue KaloEvaluator::evaluateBlock(KaloNode* block) {
-    if (block->list.size() != 1 || depth_ >= depthLimit_) return evaluate(block);
+    KaloNode* statement = block->single;
+    if (!statement || depth_ >= depthLimit_) return evaluate(block);
     Nesting nesting(depth_);
-    KaloNode* statement = block->list[0];
     if (statement->cls == kSet && depth_ < depthLimit_) return executeSet(statement);
     return evaluate(statement);
 }
@@ -278,7 +279,9 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
         }
         if (!(increment > 0 ? x <= end : x >= end)) break;
         if (cancelled()) return KaloValue::error();
-        last = evaluateBlock(node->body);
+        // The pass's value is built where the last one was, instead of being moved there.
+        last.~KaloValue();
+        new (&last) KaloValue(evaluateBlock(node->body));
         if (!running()) return KaloValue::error();
         if (last.flags() & KaloValue::kReturn) return last;
         if (last.flags() & KaloValue::kBreak) break;
