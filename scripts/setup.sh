@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what building and testing marlix needs on Debian, and only what is missing.
 # Called by `make run` and `make test`; safe to run again. `setup.sh fuzz` adds clang for the
-# fuzz targets, `setup.sh html` Java and npm for the HTML checker. The browser test needs
+# fuzz targets, `setup.sh html` Java and npm for the HTML checker; `setup.sh lint` installs only
+# clang-format, and `setup.sh bench` only the peers the benchmarks measure against. The browser test needs
 # Chromium and npm's puppeteer-core, which goes to build-tools/ (pinned below).
 set -e
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ command -v npm >/dev/null 2>&1 || packages="$packages npm"
 case "${1:-}" in
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
   lint) packages="clang-format" ;;
+  bench) packages="lua5.4 hugo libvips-tools" ;;
   # Java may come from elsewhere than Debian's packages: only install it when absent.
   html)
     command -v java >/dev/null 2>&1 || packages="$packages default-jre-headless"
@@ -41,7 +43,8 @@ if [ -n "$missing" ]; then
   $sudo apt-get install -y -qq --no-install-recommends $missing
 fi
 
-if [ "${1:-}" != lint ] && [ ! -f build-tools/node_modules/puppeteer-core/package.json ]; then
+if [ "${1:-}" != lint ] && [ "${1:-}" != bench ] &&
+  [ ! -f build-tools/node_modules/puppeteer-core/package.json ]; then
   echo "Installing: $puppeteer (npm, into build-tools/)"
   npm install --silent --no-audit --no-fund --prefix build-tools "$puppeteer"
 fi

@@ -10,13 +10,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../../build}" && pwd)"
 cmake --build "$build" --target marlix make_bench_catalog >/dev/null
 
-missing=""
-command -v hugo >/dev/null 2>&1 || missing="$missing hugo"
-command -v vipsthumbnail >/dev/null 2>&1 || missing="$missing libvips-tools"
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
-fi
+"$here/../../scripts/setup.sh" bench >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT INT TERM

@@ -8,10 +8,7 @@ set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 cmake --build "$build" --target kalo_bench >/dev/null
-if ! command -v lua5.4 >/dev/null 2>&1; then
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get install -y -qq lua5.4 >/dev/null
-fi
+"$here/../../scripts/setup.sh" bench >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT INT TERM
 

@@ -401,7 +401,9 @@ KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const Kal
     return frame->named().insert(place.name, std::move(stored));
 }
 
-KaloValue* KaloEvaluator::assign(KaloFrame* frame, const Place& place, const KaloValue& value) {
+// assign() after searching everywhere: the frame, then the globals.
+KaloValue* KaloEvaluator::assignFound(KaloFrame* frame, const Place& place,
+                                      const KaloValue& value) {
     bool readOnly = false;
     KaloValue* found = find(frame, place, readOnly);
     if (found && found->type() != value.type()) {
@@ -616,20 +618,26 @@ KaloValue KaloEvaluator::combined(int cls, KaloValue left, const KaloValue& righ
     }
 }
 
-KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
+bool KaloEvaluator::holds(int cls, float a, float b) {
     switch (cls) {
         case kEqual:
-            return KaloValue::truth(a == b);
+            return a == b;
         case kNotEqual:
-            return KaloValue::truth(a != b);
+            return a != b;
         case kGreater:
-            return KaloValue::truth(a > b);
+            return a > b;
         case kGreaterEqual:
-            return KaloValue::truth(a >= b);
+            return a >= b;
         case kLess:
-            return KaloValue::truth(a < b);
-        case kLessEqual:
-            return KaloValue::truth(a <= b);
+            return a < b;
+        default:
+            return a <= b;
+    }
+}
+
+KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
+    if (cls <= kLessEqual) return KaloValue::truth(holds(cls, a, b));
+    switch (cls) {
         case kPlus:
             return KaloValue::number(a + b);
         case kMinus:

@@ -78,12 +78,31 @@ private:
     // evaluation; false (the position unchanged) when either must be evaluated.
     bool knownNumbers(float& a, float& b);
     KaloValue* insert(KaloFrame* frame, const Place& place, const KaloValue& value);
-    KaloValue* assign(KaloFrame* frame, const Place& place, const KaloValue& value);
+    // Gives a variable its value as SET does: null (the run failed) when the types differ.
+    KaloValue* assign(KaloFrame* frame, const Place& place, const KaloValue& value) {
+        // The common cases without a search: a variable of the frame that keeps its type is
+        // overwritten in place, and one known to be nowhere yet (a parameter, say) is added.
+        if (frame && place.id >= 0) {
+            KaloValue* mine = frame->find(place.id);
+            if (mine && mine->type() == value.type()) {
+                *mine = value;
+                mine->clearFlags();
+                return mine;
+            }
+            const KaloToken* token = place.token;
+            if (!mine && token && token->slotAbsent && token->slotGeneration == in_.generation() &&
+                (place.name[0] == value.type() || place.name[0] == '?'))
+                return frame->insert(place.id, value);
+        }
+        return assignFound(frame, place, value);
+    }
+    KaloValue* assignFound(KaloFrame* frame, const Place& place, const KaloValue& value);
     bool variableName(KaloToken* token, std::string& name);
     KaloValue readVariable(KaloToken* token);
     KaloValue readPlain(KaloToken* token);
     KaloValue readNamed(KaloToken* token);
     bool readLoopVariable(KaloToken* token, float& number);
+    bool stepLoopVariable(KaloToken* variable, float increment);
     KaloValue zap();
     KaloValue defined();
     KaloValue retype();
@@ -121,6 +140,7 @@ private:
     KaloValue arithmetic(int cls);
     KaloValue combined(int cls, KaloValue left, const KaloValue& right);
     KaloValue numbers(int cls, float a, float b);  // a binary operator on two numbers
+    static bool holds(int cls, float a, float b);  // a comparison (== to <=) of two numbers
     KaloValue builtin(int cls);
     KaloValue applied(int cls, const KaloValue& operand);  // a one-operand built-in's result
     KaloValue substr();
@@ -150,7 +170,6 @@ private:
     KaloValue sort();
     int compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b);
     KaloToken* comparisonCall(KaloToken* by);
-    bool setComparand(KaloToken* variable, const KaloValue& value);
 
     // Translation (KaloCompiler.cpp) and the translated nodes' evaluation (KaloNodes.cpp).
     KaloNode* compile(KaloToken* token);
@@ -164,10 +183,7 @@ private:
     const KaloValue* leafValue(const KaloNode* node) const {
         if (node->constant) return node->constant;
         if (node->cls != KaloClass::kVariable || node->id < 0) return nullptr;
-        if (frame_)
-            if (const KaloValue* mine = frame_->find(node->id)) return mine;
-        const KaloToken* token = node->token;
-        return token->slot && token->slotGeneration == in_.generation() ? token->slot : nullptr;
+        return variableAtHand(node->token);
     }
     bool numberAtHand(const KaloNode* node, float& number) const;
     bool truthAtHand(const KaloNode* node, bool& truth) const;

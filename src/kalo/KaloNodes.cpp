@@ -158,26 +158,7 @@ bool KaloEvaluator::truthAtHand(const KaloNode* node, bool& truth) const {
     if (!left || !left->isNumber()) return false;
     const KaloValue* right = leafValue(node->b);
     if (!right || !right->isNumber()) return false;
-    const float a = left->number(), b = right->number();
-    switch (node->cls) {
-        case kEqual:
-            truth = a == b;
-            break;
-        case kNotEqual:
-            truth = a != b;
-            break;
-        case kGreater:
-            truth = a > b;
-            break;
-        case kGreaterEqual:
-            truth = a >= b;
-            break;
-        case kLess:
-            truth = a < b;
-            break;
-        default:
-            truth = a <= b;
-    }
+    truth = holds(node->cls, left->number(), right->number());
     return true;
 }
 
@@ -293,15 +274,7 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
             continue;
         }
         pos_ = start;
-        bool readOnly;
-        counter = find(frame_, placeOf(variable), readOnly);
-        if (counter && counter->isNumber() && !readOnly) {
-            counter->setNumber(counter->number() + increment);
-            continue;
-        }
-        if (!readLoopVariable(variable, x)) return KaloValue::error();
-        if (!assign(frame_, placeOf(variable), KaloValue::number(x + increment)))
-            return KaloValue::error();
+        if (!stepLoopVariable(variable, increment)) return KaloValue::error();
     }
     last.clearFlags();
     return last;
@@ -324,21 +297,6 @@ KaloValue KaloEvaluator::callNode(KaloNode* node) {
                               ? KaloValue::number(number)
                               : evaluate(argument);
         if (!running()) return KaloValue::error();
-        // A parameter already in the frame with the value's type is overwritten; one new to
-        // the frame and unknown among the globals is simply added.
-        if (parameter->nameId >= 0 && local.frame) {
-            if (KaloValue* mine = local.frame->find(parameter->nameId)) {
-                if (mine->type() == value.type()) {
-                    *mine = std::move(value);
-                    continue;
-                }
-            } else if (const char sigil = parameter->text[0];
-                       (sigil == value.type() || sigil == '?') && parameter->slotAbsent &&
-                       parameter->slotGeneration == in_.generation()) {
-                local.frame->insert(parameter->nameId, std::move(value));
-                continue;
-            }
-        }
         pos_ = argument->last;
         if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();
     }
@@ -366,12 +324,6 @@ KaloValue KaloEvaluator::executeAssignment(KaloNode* node) {
     }
     KaloValue value = evaluate(node->b);
     if (!running()) return KaloValue::error();
-    // A variable of this frame that keeps its type is overwritten in place.
-    KaloValue* mine = !node->a && frame_ ? frame_->find(node->variable->nameId) : nullptr;
-    if (mine && mine->type() == value.type()) {
-        *mine = value;
-        return value;
-    }
     pos_ = node->b->last;
     if (!assign(frame_, node->a ? named(name) : placeOf(node->variable), value))
         return KaloValue::error();

@@ -223,20 +223,11 @@ KaloToken* KaloEvaluator::comparisonCall(KaloToken* by) {
     return at->second;
 }
 
-// Gives a comparison variable its value, as SET would.
-bool KaloEvaluator::setComparand(KaloToken* variable, const KaloValue& value) {
-    KaloValue* mine = sortFrame_ ? sortFrame_->find(variable->nameId) : nullptr;
-    if (mine && mine->type() == value.type()) {
-        *mine = value;
-        mine->clearFlags();
-        return true;
-    }
-    return assign(sortFrame_, placeOf(variable), value) != nullptr;
-}
-
 int KaloEvaluator::compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b) {
     if (!running()) return 0;
-    if (!setComparand(call->next, a) || !setComparand(call->next->next, b)) return 0;
+    if (!assign(sortFrame_, placeOf(call->next), a) ||
+        !assign(sortFrame_, placeOf(call->next->next), b))
+        return 0;
     KaloToken* back = pos_;
     pos_ = call;
     // Called as the walk calls it, without a step of its own. BY may name something that is no

@@ -166,20 +166,25 @@ KaloValue KaloEvaluator::forLoop() {
             return value;
         }
         last = std::move(value);
-        // A number counter outside the prepared globals is stepped in place.
-        bool readOnly;
-        KaloValue* counter = find(frame_, placeOf(variable), readOnly);
-        if (counter && counter->isNumber() && !readOnly) {
-            *counter = KaloValue::number(counter->number() + increment);
-            continue;
-        }
-        if (!readLoopVariable(variable, x)) return KaloValue::error();
-        if (!assign(frame_, placeOf(variable), KaloValue::number(x + increment)))
-            return KaloValue::error();
+        if (!stepLoopVariable(variable, increment)) return KaloValue::error();
     }
     if (!skipBlock()) return KaloValue::error();
     last.clearFlags();
     return last;
+}
+
+// Adds FOR's step to its variable: a number counter outside the prepared globals in place,
+// anything else read and assigned as SET would (the body may have zapped or retyped it).
+bool KaloEvaluator::stepLoopVariable(KaloToken* variable, float increment) {
+    bool readOnly;
+    KaloValue* counter = find(frame_, placeOf(variable), readOnly);
+    if (counter && counter->isNumber() && !readOnly) {
+        counter->setNumber(counter->number() + increment);
+        return true;
+    }
+    float x;
+    return readLoopVariable(variable, x) &&
+           assign(frame_, placeOf(variable), KaloValue::number(x + increment));
 }
 
 // Reads FOR's variable as a number (a body may have zapped or retyped it).
