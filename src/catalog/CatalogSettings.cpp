@@ -52,6 +52,11 @@ CatalogSetting Text(const char* key, Member member, std::string (*tidy)(std::str
             }};
 }
 
+CatalogSetting Secret(CatalogSetting setting) {
+    setting.secret = true;
+    return setting;
+}
+
 // Multi-line texts are given with "\n" (or real line breaks) and stored with CR LF.
 CatalogSetting Lines(const char* key, Member member) {
     return {key, [member](MXCatalog& c, std::string_view value, const std::string&, std::string*) {
@@ -116,7 +121,7 @@ const std::vector<CatalogSetting> kSettings = {
     Text("FTPHost", &MXCatalog::FTPHost),
     Text("FTPDirectory", &MXCatalog::FTPDirectory),
     Text("FTPUsername", &MXCatalog::FTPUsername),
-    Text("FTPPassword", &MXCatalog::FTPPassword),
+    Secret(Text("FTPPassword", &MXCatalog::FTPPassword)),
     // Account page
     {"DemoMode",
      [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
@@ -131,7 +136,7 @@ const std::vector<CatalogSetting> kSettings = {
      }},
     Text("SITEID", &MXCatalog::SITEID),
     Text("SERVER", &MXCatalog::SERVER),
-    Text("ZKPassword", &MXCatalog::ZKPassword),
+    Secret(Text("ZKPassword", &MXCatalog::ZKPassword)),
     // Given as the account page shows it; stored with its "P".
     {"PARTNERID",
      [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {

@@ -91,6 +91,7 @@ TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
             &TFormAccount::ComboBoxCheckoutChange);
     connect(LMDCheckBoxDemo, &QCheckBox::toggled, this, &TFormAccount::LMDCheckBoxDemoChange);
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormAccount::LMDButtonOKClick);
+    SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormAccount::LMDButtonCancelClick);
     connect(LMDButtonCreate, &QPushButton::clicked, this, [this] { main_.CreateAccountClick(); });
     connect(LMDButtonAdmin, &QPushButton::clicked, this, [this] { main_.AdminPagesClick(); });
@@ -140,21 +141,21 @@ void TFormAccount::LMDCheckBoxDemoChange() {
         edit->setEnabled(active);
 }
 
-void TFormAccount::LMDButtonOKClick() {
+bool TFormAccount::LMDButtonOKClick() {
     const std::string checkout = ChosenCheckout();
     const std::string account = ToCatalogText(LMDCheckoutAccount->text().trimmed());
     const std::string currency = ToCatalogText(LMDCurrency->text().trimmed().toUpper());
     const std::string problem = CheckoutProblem(checkout, account, currency);
     if (!problem.empty()) {
         main_.Prompts().ShowMessage("Account Error", FromCatalogText(problem), PromptIcon::Error);
-        return;
+        return false;
     }
     const bool demo = LMDCheckBoxDemo->isChecked();
     if (checkout == kVendorCheckout &&
         !AccountComplete(demo, ToCatalogText(LMDSITEID->text()), ToCatalogText(LMDSERVER->text()),
                          ToCatalogText(LMDPassword->text()))) {
         main_.Prompts().ShowMessage("Account Error", kAccountIncomplete, PromptIcon::Error);
-        return;
+        return false;
     }
     MXCatalog& c = main_.Catalog();
     c.DemoMode = demo;
@@ -166,6 +167,7 @@ void TFormAccount::LMDButtonOKClick() {
     c.CheckoutAccount = account;
     c.Currency = currency;
     Accepted("New Zelmo Krant Account Values Set.");
+    return true;
 }
 
 void TFormAccount::LMDButtonCancelClick() {

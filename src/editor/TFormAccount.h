@@ -28,6 +28,7 @@ private:
     void LMDCheckBoxDemoChange();
     // The chosen checkout; the catalog's own value while an unknown one is shown as no choice.
     std::string ChosenCheckout() const;
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
 };

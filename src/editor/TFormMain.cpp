@@ -181,17 +181,18 @@ void TFormMain::BuildMenus() {
     MenuAbout = item(PopupMenuHelp, "MenuAbout", "&About...");
 
     connect(MenuNew, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::New); });
+            [this] { RunFileCommand(&CatalogFileCommands::New, true); });
     connect(MenuOpen, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::Open); });
+            [this] { RunFileCommand(&CatalogFileCommands::Open, true); });
     connect(MenuClose, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::Close); });
+            [this] { RunFileCommand(&CatalogFileCommands::Close, true); });
     connect(MenuSave, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::Save); });
+            [this] { RunFileCommand(&CatalogFileCommands::Save, false); });
     connect(MenuSaveAs, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::SaveAs); });
-    connect(MenuImportItems, &QAction::triggered, this,
-            [this] { spreadsheet_->ImportItemsClick(); });
+            [this] { RunFileCommand(&CatalogFileCommands::SaveAs, false); });
+    connect(MenuImportItems, &QAction::triggered, this, [this] {
+        if (!WorkRunning() && LeaveCurrentPage()) spreadsheet_->ImportItemsClick();
+    });
     connect(MenuExportItems, &QAction::triggered, this,
             [this] { spreadsheet_->ExportItemsClick(); });
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
@@ -345,6 +346,20 @@ void TFormMain::ShowPage(int page) {
     LMDFormDisplay1->ShowPage(page);
 }
 
+bool TFormMain::LeaveCurrentPage() {
+    EditorPage* page = LMDFormDisplay1->Page(LMDFormDisplay1->CurrentPage());
+    if (!page || !page->UnconfirmedEdits()) return true;
+    switch (prompter_->Ask("Keep Changes", "Do you want to keep your changes to this page?",
+                           {PromptButton::Yes, PromptButton::No, PromptButton::Cancel})) {
+        case PromptButton::Yes:
+            return page->ConfirmEdits();
+        case PromptButton::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TFormMain::SetStatus(const QString& text) {
     LabelStatus->setText(text);
 }
@@ -381,14 +396,14 @@ bool TFormMain::WorkRunning() const {
     return flags_.Busy() || Alive(generationWatch_) || Alive(uploadWorker_);
 }
 
-void TFormMain::RunFileCommand(void (CatalogFileCommands::*command)()) {
-    if (WorkRunning()) return;
+void TFormMain::RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage) {
+    if (WorkRunning() || (leavesPage && !LeaveCurrentPage())) return;
     (commands_.*command)();
     SyncFileMenu();
 }
 
 void TFormMain::PageButtonClick(int page) {
-    if (WorkRunning()) return;
+    if (WorkRunning() || !LeaveCurrentPage()) return;
     LMDFormDisplay1->Page(page)->Reload();
     ShowPage(page);
 }
@@ -398,8 +413,9 @@ void TFormMain::ExitClick() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    // Every close request takes Exit's path: while work runs it only asks the work to stop.
-    if (!exiting_ && !commands_.Exit()) {
+    // Every close request takes Exit's path: while work runs it only asks the work to stop;
+    // otherwise the shown page's edits come first, then the catalog's.
+    if (!exiting_ && ((!flags_.Busy() && !LeaveCurrentPage()) || !commands_.Exit())) {
         event->ignore();
         return;
     }
@@ -528,6 +544,13 @@ SaveChangesAnswer TFormMain::AskSaveChanges() {
 bool TFormMain::AskOverwriteCatalog() {
     return prompter_->Ask("Save Changes", "Catalog Exists- Do you want to overwrite it?",
                           {PromptButton::Ok, PromptButton::Cancel}) == PromptButton::Ok;
+}
+
+bool TFormMain::AskOverwriteOtherChanges() {
+    return prompter_->Ask("Save Changes",
+                          "The catalog was changed by another program since it was opened. "
+                          "Overwrite those changes?",
+                          {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
 }
 
 std::optional<std::string> TFormMain::ChooseFolder(const std::string& title, bool allowNewFolder) {

@@ -175,3 +175,37 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
               "Web address: http://tea.example/shop\nTemplate: Classic\nCategories: 7\n"
               "Items: 25\nVariants: 19\nPictures: 28\n");
 }
+
+TEST(CatalogCommands, SetTakesAPasswordFromStandardInput) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    struct Case {
+        std::vector<std::string> words;
+        std::string input;
+        std::string ftpPassword, zkPassword;  // as stored afterwards
+    };
+    const Case cases[] = {
+        {{"--password-stdin"}, "up load\n", "up load", ""},
+        {{"FTPPassword=-"}, "s3cret\r\n", "s3cret", ""},
+        {{"zkpassword=-", "FTPPassword=plain"}, "cart", "plain", "cart"},
+        {{"FTPPassword=", "ZKPassword="}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {MARLIX_BIN, "--home", kHome, "set", sample};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        ProgramResult r = RunProgram(args, c.input);
+        EXPECT_EQ(r.exitCode, 0) << c.words[0] << r.err;
+        const MXCatalog stored = Load(sample);
+        EXPECT_EQ(stored.FTPPassword, c.ftpPassword) << c.words[0];
+        EXPECT_EQ(stored.ZKPassword, c.zkPassword) << c.words[0];
+    }
+    // Standard input holds one password.
+    EXPECT_EQ(
+        RunProgram({MARLIX_BIN, "--home", kHome, "set", sample, "--password-stdin", "ZKPassword=-"},
+                   "a\nb\n")
+            .exitCode,
+        64);
+    ProgramResult none = RunProgram({MARLIX_BIN, "--home", kHome, "set", sample, "FTPPassword=-"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "FTPPassword: no password on standard input\nSettings Not Changed.\n");
+}

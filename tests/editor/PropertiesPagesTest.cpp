@@ -146,10 +146,10 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
          nullptr},
     };
     for (const auto& c : cases) {
-        const size_t shown = prompter.shown().size();
         Catalog() = MXCatalog();
         ClickMain("LMDMMButtonProperties");
         Click(kPageProperties, "LMDButtonAccount");
+        const size_t shown = prompter.shown().size();
         auto* choice = On<QComboBox>(kPageAccount, "ComboBoxCheckout");
         EXPECT_EQ(choice->currentText(), "Zelmo Krant cart");  // the default
         EXPECT_FALSE(On<QLineEdit>(kPageAccount, "LMDCheckoutAccount")->isEnabled());
@@ -171,6 +171,7 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
             EXPECT_EQ(Page(), kPageAccount);
             EXPECT_EQ(Catalog().Checkout, "vendor");
             EXPECT_TRUE(Catalog().Saved);
+            prompter.Answer(PromptButton::No);  // leaving the refused page drops its edits
             continue;
         }
         EXPECT_EQ(prompter.shown().size(), shown) << c.choice << " " << c.account;
@@ -183,6 +184,7 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
 
     // A checkout edited by hand into the file shows as no choice and is not taken as it is.
     Catalog().Checkout = "cash";
+    ClickMain("LMDMMButtonProperties");
     Click(kPageProperties, "LMDButtonAccount");
     EXPECT_EQ(On<QComboBox>(kPageAccount, "ComboBoxCheckout")->currentIndex(), -1);
     Click(kPageAccount, "LMDButtonOK");
