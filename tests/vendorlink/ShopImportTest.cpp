@@ -172,7 +172,7 @@ TEST_F(ShopImportTest, PicturesFromTheLocalNetworkAreRefused) {
     const std::string port = server.url().substr(server.url().rfind(':') + 1);
     const std::string closed = std::to_string(UnusedPort());
     std::string bytes, error;
-    for (const std::string& url : {
+    for (const std::string& url : std::vector<std::string>{
              server.url() + "/tee.png",
              "http://127.0.0.1:" + closed + "/tee.png",
              "http://0x7f000001:" + port + "/tee.png",
