@@ -181,6 +181,7 @@ void WriteText(const GumboNode& node, std::string& out) {
         return;
     }
     if (node.type != GUMBO_NODE_ELEMENT || Treatment(node.v.element.tag) == Keep::Nothing) return;
+    if (Block(node.v.element.tag)) out += ' ';  // "Intro<p>More" is two words
     const GumboVector& children = node.v.element.children;
     for (unsigned i = 0; i < children.length; ++i)
         WriteText(*static_cast<const GumboNode*>(children.data[i]), out);
