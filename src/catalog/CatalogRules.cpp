@@ -21,10 +21,10 @@ std::string StorableText(std::string_view text, bool multiLine) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\r' || c == '\n') {
+        if ((c == '\r' || c == '\n') && multiLine) {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += multiLine ? "\r\n" : " ";
-        } else if (c == '\t') {
+            out += "\r\n";
+        } else if (c == '\t' || c == '\r' || c == '\n') {
             out += ' ';
         } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
             out += c;

@@ -20,8 +20,8 @@ std::string_view TrimBlanks(std::string_view text);
 // Text as the catalog may store it, whoever gives it (editor, `set`, import). `info` ends an
 // entry at CR or LF and reads a TAB in a multi-line text as a line break, and other control
 // characters would reach every page: a TAB becomes a blank; in a multi-line text each line break
-// becomes CR LF, in a one-line text a blank (callers that refuse line breaks look first); every
-// other control character is removed.
+// (CR LF, CR or LF) becomes CR LF, in a one-line text each CR and LF a blank (callers that refuse
+// line breaks look first); every other control character is removed.
 std::string StorableText(std::string_view text, bool multiLine);
 
 // Required fields, given as entered: an item needs SKU, name and price; a variant SKU, name,
