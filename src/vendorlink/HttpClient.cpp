@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 
 namespace {
@@ -154,7 +155,7 @@ bool HoldToPublicAddress(CURL* curl, const std::string& url, curl_slist*& pins, 
         if (!web) return true;  // never spoken: the request fails on its protocol
     }
     if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK ||
+        curl_url_get(parts.get(), CURLUPART_HOST, &host, CURLU_PUNYCODE) != CURLUE_OK ||
         curl_url_get(parts.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK) {
         curl_free(host);
         return fail(HttpFailure::Other, "URL using bad/illegal format or missing URL");
@@ -171,6 +172,7 @@ bool HoldToPublicAddress(CURL* curl, const std::string& url, curl_slist*& pins, 
     if (getaddrinfo(name.c_str(), service.c_str(), &hints, &found) != 0 || !found)
         return fail(HttpFailure::Other, "Couldn't resolve host name");
     std::string addresses;
+    std::set<std::string> seen;
     bool local = false;
     for (const addrinfo* at = found; at; at = at->ai_next) {
         local = local || !PublicAddress(at->ai_addr);
@@ -181,7 +183,7 @@ bool HoldToPublicAddress(CURL* curl, const std::string& url, curl_slist*& pins, 
                 : static_cast<const void*>(
                       &reinterpret_cast<sockaddr_in6*>(at->ai_addr)->sin6_addr);
         inet_ntop(at->ai_family, raw, text, sizeof text);
-        if (addresses.find(text) != std::string::npos) continue;
+        if (!seen.insert(text).second) continue;
         if (!addresses.empty()) addresses += ',';
         addresses += at->ai_family == AF_INET6 ? "[" + std::string(text) + "]" : text;
     }
