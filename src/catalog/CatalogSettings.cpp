@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "CatalogRules.h"
 #include "CheckoutRules.h"
 #include "FileHelpers.h"
 #include "MXCatalog.h"
@@ -71,7 +72,7 @@ CatalogSetting Lines(const char* key, Member member) {
                         text += value[i];
                     }
                 }
-                c.*member = text;
+                c.*member = StorableText(text, true);
                 return true;
             }};
 }

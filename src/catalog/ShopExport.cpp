@@ -81,6 +81,15 @@ public:
         if (found == index_.end() || found->second >= row.fields.size()) return {};
         return std::string(TrimBlanks(row.fields[found->second]));
     }
+    // A cell of HTML, or nothing with a problem when it is too large to be read safely.
+    std::string Html(const CsvRow& row, const std::string& column) {
+        std::string text = Cell(row, column);
+        if (const std::string why = HtmlTooLarge(text); !why.empty()) {
+            Problem(row.row, column, why);
+            text.clear();
+        }
+        return text;
+    }
     void Problem(int row, const std::string& column, const std::string& message) {
         shop_.problems.push_back({row, column, message});
     }
@@ -232,10 +241,11 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
             shop.skipped.push_back({first.row, "", "\"" + item.name + "\": not published"});
             continue;
         }
-        const std::string body = sheet.Cell(first, "Body (HTML)");
+        const std::string body = sheet.Html(first, "Body (HTML)");
         item.longDesc = SafeHtml(body);
-        const std::string seo = sheet.Cell(first, "SEO Description");
-        item.shortDesc = seo.empty() ? FirstSentence(body) : PlainTextAsHtml(seo);
+        // Shops store it escaped as HTML; the store's pages show it as plain text.
+        const std::string seo = sheet.Html(first, "SEO Description");
+        item.shortDesc = seo.empty() ? FirstSentence(body) : PlainText(seo);
         item.keywords = sheet.Cell(first, "Tags");
         std::string category = sheet.Cell(first, "Type");
         if (category.empty()) {
@@ -366,13 +376,10 @@ ShopExport ReadWooCommerceExport(const CsvTable& table) {
         if (!weightColumn.empty()) item.weight = sheet.Number(row, weightColumn, &none);
         item.nonTaxable = Lower(sheet.Cell(row, "Tax status")) == "none";
         item.keywords = sheet.Cell(row, "Tags");
-        const std::string description = sheet.Cell(row, "Description");
+        const std::string description = sheet.Html(row, "Description");
         item.longDesc = SafeHtml(description);
-        const std::string shortDesc = sheet.Cell(row, "Short description");
-        item.shortDesc = shortDesc.empty() ? FirstSentence(description) : SafeHtml(shortDesc);
-        std::replace_if(
-            item.shortDesc.begin(), item.shortDesc.end(),
-            [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        const std::string shortDesc = sheet.Html(row, "Short description");
+        item.shortDesc = shortDesc.empty() ? FirstSentence(description) : PlainText(shortDesc);
         for (const std::string& path : SplitList(sheet.Cell(row, "Categories"), ','))
             item.categories.push_back(CategoryPathOf(path));
         if (item.categories.empty()) item.categories.push_back({kNoCategory});
@@ -458,14 +465,16 @@ CsvTable ShopItemTable(const ShopExport& shop) {
             for (size_t i = 0; i < path.size(); ++i)
                 categories += (i > 0 ? "/" : "") + escaped(path[i]);
         }
-        table.rows.push_back({item.row,
-                              {"item", item.sku, item.name, number(item.price), number(item.weight),
-                               item.nonTaxable ? "yes" : "no", item.keywords, item.shortDesc,
-                               item.longDesc, categories}});
+        // Text cells as our own export writes them, so the import keeps a leading ' or '=.
+        table.rows.push_back(
+            {item.row,
+             {"item", GuardedCell(item.sku), GuardedCell(item.name), number(item.price),
+              number(item.weight), item.nonTaxable ? "yes" : "no", GuardedCell(item.keywords),
+              GuardedCell(item.shortDesc), GuardedCell(item.longDesc), GuardedCell(categories)}});
         for (const ShopVariant& variant : item.variants)
             table.rows.push_back({variant.row,
-                                  {"variant", variant.sku, variant.name, number(variant.price),
-                                   number(variant.weight)}});
+                                  {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
+                                   number(variant.price), number(variant.weight)}});
     }
     return table;
 }

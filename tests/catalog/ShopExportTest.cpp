@@ -73,7 +73,7 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
                   "  3 TEE-M-BLK | M / Black | 19.5 | 0.22",
                   "  4 TEE-M-BLK-2 | M / White | 21 | 0.22",
                   "5 MUG-1 | Enamel Mug | 12.5 | 350 | untaxed | Mugs |  | "
-                  "http://pictures.invalid/missing.png | A sturdy mug for tea &amp; coffee.",
+                  "http://pictures.invalid/missing.png | A sturdy mug for tea & coffee.",
                   "6 gift-card | Gift Card | 25 | 0 | untaxed | Products |  |  | Give a present!",
               }));
     EXPECT_EQ(Texts(shop.renamed), (std::vector<std::string>{
@@ -90,7 +90,7 @@ TEST(ShopExport, WooCommerceProductsBecomeItems) {
     EXPECT_EQ(Lines(shop),
               (std::vector<std::string>{
                   "2 HOODIE | Hoodie | 39.9 | 0.5 | taxed | Clothing > Hoodies, Sale | fleece | "
-                  "http://pictures.invalid/hoodie.png | <p>Warm and cosy.</p>",
+                  "http://pictures.invalid/hoodie.png | Warm and cosy.",
                   "  3 HOODIE-RED | Red | 39.9 | 0.5",
                   "  4 hoodie | Blue | 45 | 0.6",
                   "5 BEANIE | Beanie | 18.5 | 0.1 | untaxed | Clothing > Accessories |  | "
@@ -173,4 +173,44 @@ TEST(ShopExport, FormatIsKnownByItsHeader) {
     EXPECT_EQ(table.rows[0].row, 2);
     EXPECT_EQ(table.rows[0].fields[9], "Shirts");
     EXPECT_EQ(table.rows[3].fields[1], "TEE-M-BLK-2");
+}
+
+// The parser's work grows with the square of formatting tags left open before many paragraphs;
+// such a description, or one too large, is refused by its row and column before parsing.
+TEST(ShopExport, DescriptionsTooLargeToParseAreRefused) {
+    std::string fonts;
+    for (int i = 0; i < 4000; ++i) fonts += "<font size=" + std::to_string(i) + ">";
+    fonts += "</p>";
+    for (int i = 0; i < 4000; ++i) fonts += "<p>x</p>";
+    const std::string tags =
+        "the description holds more than 20,000 tags (formatting tags left "
+        "open count again in each later paragraph)";
+    struct Case {
+        ShopFormat format;
+        std::string column, text, problem;
+    };
+    const Case cases[] = {
+        {ShopFormat::Shopify, "Body (HTML)", fonts, "2:Body (HTML): " + tags},
+        {ShopFormat::Shopify, "SEO Description", fonts, "2:SEO Description: " + tags},
+        {ShopFormat::WooCommerce, "Description", std::string(300 * 1024, 'x'),
+         "2:Description: the description is larger than 256 KB"},
+        {ShopFormat::WooCommerce, "Short description", "<b>" + std::string(20001, 'x'), ""},
+        {ShopFormat::WooCommerce, "Short description", std::string(20001, '<') + "b>", ""},
+    };
+    for (const Case& c : cases) {
+        CsvTable table;
+        table.header =
+            c.format == ShopFormat::Shopify
+                ? std::vector<std::string>{"Handle", "Title", "Variant Price", c.column}
+                : std::vector<std::string>{"Type", "SKU", "Name", "Regular price", c.column};
+        table.rows.push_back(
+            {2, c.format == ShopFormat::Shopify
+                    ? std::vector<std::string>{"mug", "Mug", "1", c.text}
+                    : std::vector<std::string>{"simple", "M", "Mug", "1", c.text}});
+        const ShopExport shop = c.format == ShopFormat::Shopify ? ReadShopifyExport(table)
+                                                                : ReadWooCommerceExport(table);
+        EXPECT_EQ(Texts(shop.problems), c.problem.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.problem})
+            << c.column;
+    }
 }

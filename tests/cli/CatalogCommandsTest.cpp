@@ -116,6 +116,37 @@ TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
     EXPECT_EQ(Load(sample).Items.size(), 27u);
 }
 
+// A picture cell reads only pictures from the catalog's data folder and the spreadsheet's folder
+// (or the folder --pictures-from names), and no reason quotes what a file holds.
+TEST(CatalogCommands, PictureCellsReadOnlyTheirFolders) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    fs::create_directories(tmp / "sheets");
+    fs::create_directories(tmp / "photos");
+    WriteFileBytes(tmp / "sheets/secret.jpg", "root:x:0:0:root:/root:/bin/bash\n");
+    fs::copy_file(sample + "/data/c1765400100.jpg", tmp / "photos/teapot.jpg");
+    WriteFileBytes(tmp / "sheets/items.csv",
+                   "sku,name,price,picture\n"
+                   "NEW-1,Teapot,30,/etc/passwd\n"
+                   "NEW-2,Kettle,12,secret.jpg\n"
+                   "NEW-3,Cups,5,../photos/teapot.jpg\n");
+    const ProgramResult r = Marlix({"import", sample, tmp / "sheets/items.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "2:picture: the picture /etc/passwd is neither in the catalog's data folder nor in " +
+                  tmp.path() + "/sheets or below\n" + "3:picture: cannot read the picture " +
+                  tmp.path() + "/sheets/secret.jpg: not a GIF, BMP, PNG, WebP or JPEG picture\n" +
+                  "4:picture: the picture " + tmp.path() +
+                  "/sheets/../photos/teapot.jpg is neither in the catalog's data folder nor in " +
+                  tmp.path() + "/sheets or below\n" +
+                  "Import Failed: 3 problems; the catalog was not changed.\n");
+    WriteFileBytes(tmp / "sheets/items.csv",
+                   "sku,name,price,picture\nNEW-3,Cups,5,../photos/teapot.jpg\n");
+    const ProgramResult named =
+        Marlix({"import", sample, tmp / "sheets/items.csv", "--pictures-from", tmp / "photos"});
+    EXPECT_EQ(named.out, "Items Imported: 1 added, 0 updated, 0 unchanged.\n") << named.err;
+}
+
 TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     TempFolder tmp;
     const std::string sample = SampleCopy(tmp);

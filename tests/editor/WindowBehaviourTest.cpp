@@ -87,6 +87,13 @@ TEST_F(WindowBehaviour, MemosKeepTabsOutSoNoTextTurnsIntoALineBreak) {
     name->setFocus();
     name->paste();
     EXPECT_EQ(name->text(), "Mug large  blue");
+    // Other control characters go, as they do on import.
+    QApplication::clipboard()->setText(
+        "Te\x01"
+        "a\x7f");
+    name->clear();
+    name->paste();
+    EXPECT_EQ(name->text(), "Tea");
 }
 
 TEST_F(WindowBehaviour, NumberFieldsTakeACommaAsThePointAndSayWhatTheyRefuse) {
