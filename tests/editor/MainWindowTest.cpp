@@ -426,10 +426,13 @@ TEST_F(MainWindow, UploadOfAStoreGeneratedBeforeTheLastChangeAsksFirst) {
     upload();
     EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded."); }))
         << Status().toStdString();
+    // The run has ended once its store is offered.
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
     EXPECT_TRUE(server.Commands().empty());
     upload();  // current: asks nothing
     EXPECT_TRUE(WaitFor([&] { return Status() == "FTP Upload Succeeded."; }))
         << Status().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
     EXPECT_EQ(ReadFileBytes(server.Root() + "/www/index.html"), "<p>Harbour Tea</p>\r\n");
 
     Edit("Green Tea");
