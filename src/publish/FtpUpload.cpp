@@ -26,6 +26,8 @@ const char* const kPlainRefused =
 const char* const kStaleOutput =
     "Upload Refused: The store was generated before the last change to the catalog. Generate it "
     "again (or use --force).";
+const char* const kNothingGenerated =
+    "Upload Refused: The output folder holds nothing to publish. Generate the store first.";
 const char* const kRecordDamaged =
     "Upload: The record of published files is damaged and was set aside; sending every file and "
     "deleting none.";
@@ -192,6 +194,12 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     std::erase_if(files, [](const UploadFile& f) {
         return f.remoteName == kServerManifestName || f.remoteName == kFingerprintName;
     });
+    // Even when forced, a folder never generated does not empty the server's record.
+    if (files.empty() && options.force && !OutputCurrent(catalog)) {
+        ftp.Disconnect();
+        host.ShowStatus(kNothingGenerated);
+        return UploadOutcome::Failed;
+    }
     std::vector<PublishedFile> output;
     for (const UploadFile& file : files)
         output.push_back(DescribeFile(file.localPath, file.remoteName));

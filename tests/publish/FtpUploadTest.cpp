@@ -450,6 +450,26 @@ TEST_F(FtpUpload, AnUploadStoppedHalfWayResumesWithoutResendingFinishedFiles) {
         EXPECT_TRUE(SameBytes(ReadFileBytes(Remote(name)), ReadFileBytes(Output() + "/" + name)));
 }
 
+TEST_F(FtpUpload, AnEmptyOutputFolderNeverGeneratedIsNotSentEvenWhenForced) {
+    WriteFileBytes(Output() + "/index.html", "store");
+    ASSERT_EQ(Upload(), UploadOutcome::Succeeded);
+    const std::string manifest = ReadFileBytes(Remote(".marlix-manifest"));
+    fs::remove_all(Output());
+    fs::create_directories(Output());
+    options_.force = true;
+    server_->ForgetCommands();
+    host_ = RecordingHost();
+
+    EXPECT_EQ(Upload(), UploadOutcome::Failed);
+
+    EXPECT_EQ(host_.lines.back(),
+              "Upload Refused: The output folder holds nothing to publish. Generate the store "
+              "first.");
+    EXPECT_EQ(Arguments("DELE", *server_), std::vector<std::string>{});
+    EXPECT_EQ(CountCommand("STOR .marlix-manifest"), 0);
+    EXPECT_EQ(ReadFileBytes(Remote(".marlix-manifest")), manifest);
+}
+
 TEST_F(FtpUpload, ADryRunChangesNothingOnTheServer) {
     WriteFileBytes(Output() + "/index.html", "store");
     WriteFileBytes(Output() + "/.well-known/security.txt", "contact");
