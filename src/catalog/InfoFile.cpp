@@ -198,6 +198,7 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("Checkout", &C::Checkout), kVendorCheckout},
         {TextField("CheckoutAccount", &C::CheckoutAccount), ""},
         {TextField("Currency", &C::Currency), kDefaultCurrency},
+        {TextField("AllowPlain", &C::AllowPlain), ""},
     };
     return settings;
 }

@@ -42,6 +42,7 @@ void MXCatalog::ResetDefaults() {
     Checkout = kVendorCheckout;
     CheckoutAccount.clear();
     Currency = kDefaultCurrency;
+    AllowPlain.clear();
     CatalogFolder.clear();
     Saved = true;
 }

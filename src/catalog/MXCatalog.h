@@ -31,6 +31,9 @@ public:
     // How the store takes orders: "vendor" (the cart service's order forms), "paypal" or "email";
     // the PayPal account or the address that receives the orders; the ISO 4217 currency code.
     std::string Checkout, CheckoutAccount, Currency;
+    // The `FTPHost` whose owner agreed to log in without encryption where the server offers none;
+    // it lapses when `FTPHost` changes.
+    std::string AllowPlain;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;

@@ -23,6 +23,7 @@
 #include "catalog/CheckoutRules.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"
 
@@ -157,6 +158,10 @@ void TGenThread::run() {
     if (!checkoutProblem.empty())
         return fail("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
 
+    // What the store is made from, taken before it is read, so that a change during the run
+    // leaves the output older than the catalog.
+    const std::string fingerprint = OutputFingerprint(catalog_, packageFolder);
+
     // A linked output folder is refused before anything, the marker included, is written there.
     std::error_code ec;
     if (std::filesystem::is_symlink(outputFolder, ec)) return fail(kOutputLink);
@@ -231,7 +236,9 @@ void TGenThread::run() {
     if (state_.scriptErrorCode < 0) {
         message = "Vivivud Generation Failed: Template script error (" +
                   std::to_string(state_.scriptErrorCode) + ") in\n   " + state_.scriptErrorLocation;
-    } else if (worker.isRunning() && !MarkOutputFinished(outputFolder)) {
+    } else if (worker.isRunning() &&
+               (!RecordOutputFingerprint(outputFolder, fingerprint, packageFolder) ||
+                !MarkOutputFinished(outputFolder))) {
         message = kOutputNotWritable;
     } else if (worker.isRunning()) {
         result = Result::Succeeded;

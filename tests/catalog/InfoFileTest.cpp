@@ -37,6 +37,7 @@ TEST(InfoFile, DefaultDocumentWritesSettingsAndEmptySections) {
 TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
     struct Case {
         const char *checkout, *account, *currency, *lines;
+        const char* allowPlain = "";
     };
     const Case cases[] = {
         {"vendor", "", "USD", ""},
@@ -46,12 +47,14 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
          "Checkout=email\r\nCheckoutAccount=orders@example.com\r\nCurrency=EUR\r\n"},
         {"vendor", "", "GBP", "Currency=GBP\r\n"},
         {"", "", "", "Checkout=\r\nCurrency=\r\n"},  // an empty value is not the default
+        {"vendor", "", "USD", "AllowPlain=ftp.example.com\r\n", "ftp.example.com"},
     };
     for (const Case& c : cases) {
         MXCatalog catalog;
         catalog.Checkout = c.checkout;
         catalog.CheckoutAccount = c.account;
         catalog.Currency = c.currency;
+        catalog.AllowPlain = c.allowPlain;
         const std::string text = WriteInfo(catalog);
         EXPECT_EQ(text, std::string(kDefaultSettings) + c.lines +
                             "NumCats=0\r\nCEND\r\nNumItems=0\r\nIEND\r\n")
@@ -60,6 +63,7 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
         EXPECT_EQ(back.Checkout, c.checkout);
         EXPECT_EQ(back.CheckoutAccount, c.account);
         EXPECT_EQ(back.Currency, c.currency);
+        EXPECT_EQ(back.AllowPlain, c.allowPlain);
     }
     // The reader takes them anywhere, like every setting.
     MXCatalog early = Read("Currency=CHF\r\nCheckout=email\r\nNumCats=0\r\nCEND\r\n");

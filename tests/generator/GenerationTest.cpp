@@ -232,13 +232,31 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
 
     for (const auto& [name, bytes] : shop.expectedPages)
         EXPECT_EQ(shop.output(name), bytes) << name;
-    EXPECT_EQ(
-        FilesIn(output),
-        (std::vector<std::string>{
-            "_c10.jpg",     "_i200.jpg",    "_i300.jpg", "bg.gif",    "cat10.html", "cat20.html",
-            "cat30.html",   "i100.jpg",     "i200.jpg",  "i300.jpg",  "index.html", "item100.html",
-            "item200.html", "item300.html", "keep",      "logo.gif",  "notes.txt",  "pic100.html",
-            "pic300.html",  "rc10.jpg",     "ri200.jpg", "ri300.jpg", "sub20.html"}));
+    // .marlix-generated: what the store was made from, for the upload to check.
+    EXPECT_EQ(FilesIn(output), (std::vector<std::string>{".marlix-generated",
+                                                         "_c10.jpg",
+                                                         "_i200.jpg",
+                                                         "_i300.jpg",
+                                                         "bg.gif",
+                                                         "cat10.html",
+                                                         "cat20.html",
+                                                         "cat30.html",
+                                                         "i100.jpg",
+                                                         "i200.jpg",
+                                                         "i300.jpg",
+                                                         "index.html",
+                                                         "item100.html",
+                                                         "item200.html",
+                                                         "item300.html",
+                                                         "keep",
+                                                         "logo.gif",
+                                                         "notes.txt",
+                                                         "pic100.html",
+                                                         "pic300.html",
+                                                         "rc10.jpg",
+                                                         "ri200.jpg",
+                                                         "ri300.jpg",
+                                                         "sub20.html"}));
     EXPECT_EQ(run.state.logoWidth, 30);
     EXPECT_EQ(run.state.logoHeight, 20);
 
