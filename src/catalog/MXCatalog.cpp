@@ -42,6 +42,8 @@ void MXCatalog::ResetDefaults() {
     Checkout = kVendorCheckout;
     CheckoutAccount.clear();
     Currency = kDefaultCurrency;
+    ShipFromCountry.clear();
+    WeightUnit = kDefaultWeightUnit;
     CatalogFolder.clear();
     Saved = true;
 }
