@@ -225,6 +225,7 @@ try {
     await page.click("input[name=cart-ship][value=domestic]");
     const raised = await checkOut(page);
     assert.deepEqual(raised.find(([name]) => name === "amount_1"), ["amount_1", "16.50"]);
+    generate("PayPal", "Modern", "paypal");
 
     // Whatever is written into the browser's storage, the catalog's prices, names and pages go.
     await page.goto(pageUrl("cart.html"));
@@ -264,7 +265,7 @@ try {
     await page.waitForSelector("[data-cart-page] table");
     const quantity = "input[aria-label='Quantity of Sencha 100 g']";
     await page.$eval(quantity, (i) => { i.value = "4"; i.dispatchEvent(new Event("change")); });
-    assert.equal(await text(page, ".cart-subtotal"), "$97.00");
+    assert.equal(await text(page, ".cart-subtotal"), "$91.00");
     assert.equal(await cartLinkText(page), "Cart (6)");
     // A quantity outside 1 to 999 becomes the nearest allowed one, with a notice.
     await page.$eval(quantity, (i) => { i.value = "-3"; i.dispatchEvent(new Event("change")); });
@@ -278,7 +279,7 @@ try {
     await page.click(`button[aria-label='Remove ${ODD_NAME}']`);
     assert.equal(await page.$$eval(".cart-lines tbody tr", (rows) => rows.length), 2);
     assert.equal(await cartLinkText(page), "Cart (2)");
-    assert.equal(await text(page, ".cart-subtotal"), "$23.50");
+    assert.equal(await text(page, ".cart-subtotal"), "$22.00");
     await page.click("button[aria-label='Remove Sencha 100 g']");
     await page.click("button[aria-label='Remove Genmaicha']");
     assert.equal(await text(page, ".cart-empty"), "Your cart is empty.");
@@ -363,7 +364,7 @@ try {
     await plain.goto(pageUrl(`item${PLAIN_ITEM}.html`));
     assert.equal(await plain.$$eval("form[action*='webscr'] button", (b) =>
       b.filter((x) => x.textContent === "Add to cart").length), 2);
-    await Promise.all([plain.waitForNavigation(), plain.click("::-p-text(Add to cart)")]);
+    await Promise.all([plain.waitForNavigation(), plain.click("form[action*='webscr'] button")]);
     const post = await waitFor(() => posts()[before], "the Classic post");
     assert.deepEqual(fields(post), [
       ["cmd", "_cart"], ["add", "1"], ["business", ACCOUNT], ["currency_code", "EUR"],
