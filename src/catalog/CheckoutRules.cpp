@@ -126,8 +126,8 @@ std::string ItemCheckoutProblem(const MXItem& item) {
                              item.IntlFlatShipMore < 0))
         return named + " has a negative flat shipping rate.";
     for (const auto& [id, variant] : item.Variants) {
-        const std::string variantNamed =
-            "The variant " + Quoted(variant.Name) + " (" + variant.SKU + ") of " + Quoted(item.Name);
+        const std::string variantNamed = "The variant " + Quoted(variant.Name) + " (" +
+                                         variant.SKU + ") of " + Quoted(item.Name);
         if (variant.Price < 0) return variantNamed + " has a negative price.";
         if (variant.Weight < 0) return variantNamed + " has a negative weight.";
     }

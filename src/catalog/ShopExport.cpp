@@ -288,8 +288,8 @@ ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit)
             variant.price = sheet.Number(row, "Variant Price");
             const float none = 0;
             // Shopify keeps every weight in grams; its weight unit only says how it is shown.
-            variant.weight = CatalogWeight(sheet.Number(row, "Variant Grams", &none), "g",
-                                           weightUnit);
+            variant.weight =
+                CatalogWeight(sheet.Number(row, "Variant Grams", &none), "g", weightUnit);
             return variant;
         };
         if (variantRows.empty()) {

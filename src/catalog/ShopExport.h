@@ -29,8 +29,8 @@ struct ShopItem {
     std::string sku, name;
     float price = 0, weight = 0;
     bool nonTaxable = false;
-    int itemCount = 1;  // 0: nothing to ship (virtual or downloadable)
-    std::string keywords, shortDesc, longDesc;         // descriptions: safe HTML
+    int itemCount = 1;                          // 0: nothing to ship (virtual or downloadable)
+    std::string keywords, shortDesc, longDesc;  // descriptions: safe HTML
     std::vector<std::vector<std::string>> categories;  // paths from a top-level category down
     std::string pictureUrl;
     int pictureRow = 0;

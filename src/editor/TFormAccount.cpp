@@ -124,7 +124,8 @@ void TFormAccount::Load() {
     LMDCheckoutAccount->setText(FromCatalogText(c.CheckoutAccount));
     LMDCurrency->setText(FromCatalogText(c.Currency));
     LMDShipFromCountry->setText(FromCatalogText(c.ShipFromCountry));
-    ComboBoxWeightUnit->setCurrentIndex(ComboBoxWeightUnit->findData(FromCatalogText(c.WeightUnit)));
+    ComboBoxWeightUnit->setCurrentIndex(
+        ComboBoxWeightUnit->findData(FromCatalogText(c.WeightUnit)));
     ComboBoxCheckoutChange();
 }
 
@@ -165,9 +166,10 @@ void TFormAccount::LMDButtonOKClick() {
     const std::string currency = ToCatalogText(LMDCurrency->text().trimmed().toUpper());
     const std::string shipFrom = ToCatalogText(LMDShipFromCountry->text().trimmed().toUpper());
     // An unknown unit edited into `info` shows as no choice and is kept.
-    const std::string weightUnit = ComboBoxWeightUnit->currentIndex() < 0
-                                       ? main_.Catalog().WeightUnit
-                                       : ToCatalogText(ComboBoxWeightUnit->currentData().toString());
+    const std::string weightUnit =
+        ComboBoxWeightUnit->currentIndex() < 0
+            ? main_.Catalog().WeightUnit
+            : ToCatalogText(ComboBoxWeightUnit->currentData().toString());
     std::string problem = CheckoutProblem(checkout, account, currency);
     if (problem.empty() && checkout != kVendorCheckout)
         problem = ShippingProblem(shipFrom, weightUnit);

@@ -71,10 +71,10 @@ std::string cartDataScript(const MXCatalog& catalog,
         const std::string common =
             ",\"page\":" + quoted(page == itemPages.end() ? "index.html" : page->second) +
             ",\"ship\":" +
-            (item.UseFlatShip ? "[" + amount(item.FlatShip) + "," + amount(item.FlatShipMore) +
-                                    "," + amount(item.IntlFlatShip) + "," +
-                                    amount(item.IntlFlatShipMore) + "]"
-                              : std::string("null")) +
+            (item.UseFlatShip
+                 ? "[" + amount(item.FlatShip) + "," + amount(item.FlatShipMore) + "," +
+                       amount(item.IntlFlatShip) + "," + amount(item.IntlFlatShipMore) + "]"
+                 : std::string("null")) +
             ",\"nonTaxable\":" + boolean(item.NonTaxable) +
             ",\"itemCount\":" + std::to_string(item.ItemCount);
         auto article = [&](const std::string& key, const std::string& sku, const std::string& name,

@@ -156,8 +156,8 @@ void TGenThread::run() {
         CheckoutProblem(catalog_.Checkout, catalog_.CheckoutAccount, catalog_.Currency);
     if (checkoutProblem.empty() && catalog_.Checkout != kVendorCheckout) {
         checkoutProblem = ShippingProblem(catalog_.ShipFromCountry, catalog_.WeightUnit);
-        for (auto it = catalog_.Items.begin(); checkoutProblem.empty() && it != catalog_.Items.end();
-             ++it)
+        for (auto it = catalog_.Items.begin();
+             checkoutProblem.empty() && it != catalog_.Items.end(); ++it)
             checkoutProblem = ItemCheckoutProblem(it->second);
     }
     if (!checkoutProblem.empty())

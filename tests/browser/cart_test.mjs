@@ -337,6 +337,21 @@ try {
       "",
     ].join("\r\n"));
     assert.match(await text(page, ".cart-order .checkout-note"), new RegExp(`Your order ${reference}`));
+
+    // A long order still opens: names are shortened to keep the address under 2,000 characters.
+    generate("Email", "Modern", "email", "ShipFromCountry=DE\r\n", (info) =>
+      info.replace(/^IName=(Sencha|Genmaicha)\r$/gm, (line, name) =>
+        `IName=${name} ${"the finest leaves of the spring harvest ".repeat(20)}\r`));
+    await page.goto(pageUrl("cart.html"));
+    await page.waitForSelector("[data-cart-page] table");
+    await page.type("#cart-name", "Ada Lovelace");
+    await page.type("#cart-address", "12 Harbour Road");
+    await page.type("#cart-country", "Germany");
+    await page.click("::-p-text(Check out)");
+    const long = await waitFor(() => opened[1], "the long mail message");
+    assert.ok(long.length < 2000, `the mailto: address is ${long.length} characters long`);
+    assert.match(decodeURIComponent(long), /- GT-GEN Genmaicha the finest.{0,60}\u2026: 1 x \$7\.00/);
+    assert.match(await text(page, ".cart-order .checkout-note"), /^The order list was shortened/);
     await page.close();
   }
 

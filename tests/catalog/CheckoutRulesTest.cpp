@@ -67,7 +67,9 @@ TEST(CheckoutRules, SayWhyShippingSettingsOrAnItemCannotBeCharged) {
          "The item \"Tea \"Kin\"\" (T-1) has a negative flat shipping rate."},
         {"a negative rate not in use", "", "lbs", [](MXItem& i) { i.IntlFlatShip = -2; }, ""},
         {"a variant's negative price", "", "lbs",
-         [](MXItem& i) { i.Variants["1"] = MXVariant{"1", "T-1-S", "small", -3, 0}; },
+         [](MXItem& i) {
+             i.Variants["1"] = MXVariant{"1", "T-1-S", "small", -3, 0};
+         },
          "The variant \"small\" (T-1-S) of \"Tea \"Kin\"\" has a negative price."},
     };
     for (const Case& c : cases) {

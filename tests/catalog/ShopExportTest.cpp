@@ -179,16 +179,16 @@ TEST(ShopExport, WeightsArriveInTheCatalogsUnitAndUnshippedProductsCountNoUnits)
         "Variant Requires Shipping\n";
     const char kWoo[] = "Type,SKU,Name,Regular price,";
     const Case cases[] = {
-        {"Shopify grams as kilograms", ShopFormat::Shopify,
-         "mug,Mug,Default Title,1,500,g,TRUE\n", "kgs", 0.5f, 1},
+        {"Shopify grams as kilograms", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,g,TRUE\n",
+         "kgs", 0.5f, 1},
         {"Shopify grams as pounds", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,kg,TRUE\n",
          "lbs", 1.10231f, 1},
-        {"Shopify without shipping", ShopFormat::Shopify,
-         "card,Card,Default Title,25,0,g,FALSE\n", "lbs", 0, 0},
+        {"Shopify without shipping", ShopFormat::Shopify, "card,Card,Default Title,25,0,g,FALSE\n",
+         "lbs", 0, 0},
         {"WooCommerce grams", ShopFormat::WooCommerce, "Weight (g)\nsimple,A,Apple,1,250\n", "kgs",
          0.25f, 1},
-        {"WooCommerce pounds", ShopFormat::WooCommerce, "Weight (lbs)\nsimple,A,Apple,1,2\n",
-         "kgs", 0.907185f, 1},
+        {"WooCommerce pounds", ShopFormat::WooCommerce, "Weight (lbs)\nsimple,A,Apple,1,2\n", "kgs",
+         0.907185f, 1},
         {"WooCommerce kilograms", ShopFormat::WooCommerce, "Weight (kg)\nsimple,A,Apple,1,1\n",
          "lbs", 2.20462f, 1},
         {"WooCommerce virtual", ShopFormat::WooCommerce,

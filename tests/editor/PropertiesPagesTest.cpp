@@ -141,7 +141,8 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.",
          nullptr},
         {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP"},
-        {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP", "de", "Kilograms (kgs)", "kgs"},
+        {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP", "de", "Kilograms (kgs)",
+         "kgs"},
         {"PayPal", "owner@harbourtea.example", "USD", "The country \"XX\" is not a two-letter code",
          nullptr, "XX"},
         // Not in demo mode, with no site, server or password: the cart service's checkout is not

@@ -451,7 +451,8 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
 // rounded once to the currency's minor unit and every text safe inside a script.
 TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit) {
     ShopFixture plain(kShop);
-    ASSERT_EQ(WithoutTime(Generate(plain).lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    ASSERT_EQ(WithoutTime(Generate(plain).lines.back()),
+              "Vivivud Generation Succeeded.\nTime: N sec.");
     EXPECT_FALSE(fs::exists(plain.catalog.CatalogFolder + "/output/cart-data.js"));
 
     ShopFixture shop(kShop);
@@ -474,20 +475,22 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
     mug.IntlFlatShipMore = 999.6f;
     mug.NonTaxable = true;
     c.Items["300"].ItemCount = 0;
-    ASSERT_EQ(WithoutTime(Generate(shop).lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
-    EXPECT_EQ(
-        shop.output("cart-data.js"),
-        "\xEF\xBB\xBF/* The store's price list for cart.js, written by marlix at each generation. */\n"
-        "window.marlixCartData = {\"currency\":\"JPY\",\"digits\":0,\"shipFrom\":\"DE\","
-        "\"shipFromName\":\"Deutschland\",\"weightUnit\":\"kgs\",\"articles\":{\n"
-        "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" \\u003c/script\\u003e\\u003cb\\u003e\\u0026"
-        "\\r\\n\xC3\x9Cber\",\"price\":1234,\"weight\":0.5,\"page\":\"item100.html\","
-        "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
-        "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":4,\"weight\":0.25,"
-        "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
-        "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":12,\"weight\":0,"
-        "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
-        "}};\n");
+    ASSERT_EQ(WithoutTime(Generate(shop).lines.back()),
+              "Vivivud Generation Succeeded.\nTime: N sec.");
+    EXPECT_EQ(shop.output("cart-data.js"),
+              "\xEF\xBB\xBF/* The store's price list for cart.js, written by marlix at each "
+              "generation. */\n"
+              "window.marlixCartData = {\"currency\":\"JPY\",\"digits\":0,\"shipFrom\":\"DE\","
+              "\"shipFromName\":\"Deutschland\",\"weightUnit\":\"kgs\",\"articles\":{\n"
+              "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" "
+              "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
+              "\\r\\n\xC3\x9Cber\",\"price\":1234,\"weight\":0.5,\"page\":\"item100.html\","
+              "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
+              "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":4,\"weight\":0.25,"
+              "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
+              "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":12,\"weight\":0,"
+              "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
+              "}};\n");
 }
 
 // A link in the data folder could publish any file of the machine, a FIFO would block the run.
