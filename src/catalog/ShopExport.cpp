@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -159,11 +160,14 @@ double GramsPer(const std::string& unit) {
     return 0;
 }
 
-// A weight in `unit` as the catalog's WeightUnit holds it; an unknown unit is taken as it is.
+// A weight in `unit` as the catalog's WeightUnit holds it; an unknown unit is taken as it is. A
+// converted weight keeps four decimals, so that `info` holds it exactly and the same export
+// imported again changes nothing.
 float CatalogWeight(float weight, const std::string& unit, std::string_view catalogUnit) {
     const double grams = GramsPer(unit);
-    if (grams == 0) return weight;
-    return static_cast<float>(weight * grams / GramsPer(std::string(catalogUnit)));
+    const double target = GramsPer(std::string(catalogUnit));
+    if (grams == 0 || grams == target) return weight;
+    return static_cast<float>(std::round(weight * grams / target * 10000) / 10000);
 }
 
 int Position(const std::string& text) {

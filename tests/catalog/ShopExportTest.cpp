@@ -182,15 +182,15 @@ TEST(ShopExport, WeightsArriveInTheCatalogsUnitAndUnshippedProductsCountNoUnits)
         {"Shopify grams as kilograms", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,g,TRUE\n",
          "kgs", 0.5f, 1},
         {"Shopify grams as pounds", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,kg,TRUE\n",
-         "lbs", 1.10231f, 1},
+         "lbs", 1.1023f, 1},
         {"Shopify without shipping", ShopFormat::Shopify, "card,Card,Default Title,25,0,g,FALSE\n",
          "lbs", 0, 0},
         {"WooCommerce grams", ShopFormat::WooCommerce, "Weight (g)\nsimple,A,Apple,1,250\n", "kgs",
          0.25f, 1},
         {"WooCommerce pounds", ShopFormat::WooCommerce, "Weight (lbs)\nsimple,A,Apple,1,2\n", "kgs",
-         0.907185f, 1},
+         0.9072f, 1},
         {"WooCommerce kilograms", ShopFormat::WooCommerce, "Weight (kg)\nsimple,A,Apple,1,1\n",
-         "lbs", 2.20462f, 1},
+         "lbs", 2.2046f, 1},
         {"WooCommerce virtual", ShopFormat::WooCommerce,
          "Weight (kg)\n\"simple, virtual\",A,Apple,1,\n", "lbs", 0, 0},
         {"WooCommerce downloadable", ShopFormat::WooCommerce,
@@ -202,7 +202,7 @@ TEST(ShopExport, WeightsArriveInTheCatalogsUnitAndUnshippedProductsCountNoUnits)
         const ShopExport shop = shopify ? ReadShopifyExport(table, c.catalogUnit)
                                         : ReadWooCommerceExport(table, c.catalogUnit);
         ASSERT_EQ(shop.items.size(), 1u) << c.name;
-        EXPECT_NEAR(shop.items[0].weight, c.weight, 1e-5) << c.name;
+        EXPECT_FLOAT_EQ(shop.items[0].weight, c.weight) << c.name;
         EXPECT_EQ(shop.items[0].itemCount, c.itemCount) << c.name;
         EXPECT_EQ(ShopItemTable(shop).rows[0].fields[10], std::to_string(c.itemCount)) << c.name;
     }
