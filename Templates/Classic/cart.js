@@ -69,10 +69,12 @@
     try { lines = JSON.parse(readStore(storageKey, "[]")); } catch (e) { lines = []; }
     if (!Array.isArray(lines)) return [];
     return lines.filter(function (l) {
-      return l && typeof l.key === "string" && /^[0-9A-Za-z_.\-]{1,80}$/.test(l.key);
+      // Carts kept before the price list existed name their lines by SKU alone.
+      return l && (typeof l.key === "string" ? /^[0-9A-Za-z_.\-]{1,80}$/.test(l.key)
+                                             : typeof l.sku === "string" && l.sku !== "");
     }).map(function (l) {
       return {
-        key: l.key,
+        key: typeof l.key === "string" ? l.key : "",
         sku: shortText(l.sku, 200),
         name: shortText(l.name, 200),
         shown: typeof l.shown === "string" && /^\d{1,12}(\.\d{1,4})?$/.test(l.shown) ? l.shown : "",
@@ -192,6 +194,7 @@
     var seen = {};
     var kept = [];
     lines.forEach(function (l) {
+      if (!l.key) l.key = keyOfSku(l.sku);
       var article = data.articles[l.key];
       if (!Object.prototype.hasOwnProperty.call(data.articles, l.key) ||
           (l.sku && article.sku !== l.sku)) {
@@ -203,6 +206,12 @@
       kept.push({ line: l, article: article });
     });
     return kept;
+  }
+
+  function keyOfSku(sku) {
+    var keys = Object.keys(data.articles);
+    for (var i = 0; i < keys.length; ++i) if (data.articles[keys[i]].sku === sku) return keys[i];
+    return "";
   }
 
   function international() {

@@ -235,6 +235,8 @@ try {
         { key: "1765401002", sku: 'GT-GYO&<"ō">', name: "<img src=x onerror=alert(1)>",
           shown: "0.01", price: 1, cents: 1, qty: 1e21, page: "javascript:alert(1)" },
         { key: "1765409999", sku: "GT-OLD", name: "Retired Tea", shown: "3.00", qty: 1 },
+        // a line kept before the price list existed: found by its SKU
+        { sku: "GT-GEN", name: "Genmaicha", page: "item1765401004.html", cents: 1, qty: 2 },
       ]));
     });
     await page.reload();
@@ -244,13 +246,18 @@ try {
     assert.equal(await page.$eval(".cart-item a", (a) => a.href), pageUrl(`item${PLAIN_ITEM}.html`));
     assert.equal(await text(page, ".cart-item a"), ODD_NAME);
     assert.equal(await page.$eval(".cart-lines input", (i) => i.value), "999");
-    assert.deepEqual(await checkOut(page), [...payPalHead(pageUrl, "49.95"),
+    assert.deepEqual(await checkOut(page), [...payPalHead(pageUrl, "50.15"),
       ["item_name_1", ODD_NAME],
       ["item_number_1", ODD_SKU],
       ["amount_1", "24.00"],
       ["quantity_1", "999"],
       ["shipping_1", "3.00"],
       ["shipping2_1", "1.00"],
+      ["item_name_2", "Genmaicha"],
+      ["item_number_2", "GT-GEN"],
+      ["amount_2", "7.00"],
+      ["quantity_2", "2"],
+      ["tax_2", "0"],
     ]);
 
     // Coming back from PayPal after paying empties the cart and says what happens next.
