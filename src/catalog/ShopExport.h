@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CheckoutRules.h"
 #include "CsvTable.h"
 
 // Product exports of other shops, read into the catalog's own terms: items with their variants,
@@ -62,10 +63,12 @@ struct ShopExport {
 
 // A Shopify product export: the rows of one Handle make one item; a product whose only variant
 // is "Default Title" has no variants.
-ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit = "lbs");
+ShopExport ReadShopifyExport(const CsvTable& table,
+                             std::string_view weightUnit = kDefaultWeightUnit);
 // A WooCommerce product export: simple and variable products become items, their variations
 // variants; grouped and external products are skipped.
-ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightUnit = "lbs");
+ShopExport ReadWooCommerceExport(const CsvTable& table,
+                                 std::string_view weightUnit = kDefaultWeightUnit);
 
 // The items as a spreadsheet in the catalog's own columns, each row numbered as in the export,
 // ready for the catalog's import and its rules.
