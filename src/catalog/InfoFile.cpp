@@ -199,6 +199,8 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("CheckoutAccount", &C::CheckoutAccount), ""},
         {TextField("Currency", &C::Currency), kDefaultCurrency},
         {TextField("AllowPlain", &C::AllowPlain), ""},
+        {TextField("ShipFromCountry", &C::ShipFromCountry), ""},
+        {TextField("WeightUnit", &C::WeightUnit), kDefaultWeightUnit},
     };
     return settings;
 }

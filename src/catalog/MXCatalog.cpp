@@ -43,6 +43,8 @@ void MXCatalog::ResetDefaults() {
     CheckoutAccount.clear();
     Currency = kDefaultCurrency;
     AllowPlain.clear();
+    ShipFromCountry.clear();
+    WeightUnit = kDefaultWeightUnit;
     CatalogFolder.clear();
     Saved = true;
 }

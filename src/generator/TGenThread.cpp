@@ -153,8 +153,14 @@ void TGenThread::run() {
         return fail("Vivivud Generation Failed: Bad Template.");
     }
     // A store that cannot take an order is not made at all, so it cannot be published by mistake.
-    const std::string checkoutProblem =
+    std::string checkoutProblem =
         CheckoutProblem(catalog_.Checkout, catalog_.CheckoutAccount, catalog_.Currency);
+    if (checkoutProblem.empty() && catalog_.Checkout != kVendorCheckout) {
+        checkoutProblem = ShippingProblem(catalog_.ShipFromCountry, catalog_.WeightUnit);
+        for (auto it = catalog_.Items.begin();
+             checkoutProblem.empty() && it != catalog_.Items.end(); ++it)
+            checkoutProblem = ItemCheckoutProblem(it->second);
+    }
     if (!checkoutProblem.empty())
         return fail("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
 
@@ -224,6 +230,7 @@ void TGenThread::run() {
         return fail("Vivivud Generation Failed: Template requires Marlix version upgrade to " +
                     settings.requiredVersion);
 
+    if (worker.isRunning() && !settings.cartData.empty()) pages.writeCartData(settings.cartData);
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
     if (worker.isRunning())
         pictures.preparePictures(PicturePreparation::Kind::Categories, settings);

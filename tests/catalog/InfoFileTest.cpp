@@ -38,6 +38,7 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
     struct Case {
         const char *checkout, *account, *currency, *lines;
         const char* allowPlain = "";
+        const char *shipFrom = "", *weightUnit = "lbs";
     };
     const Case cases[] = {
         {"vendor", "", "USD", ""},
@@ -48,6 +49,10 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
         {"vendor", "", "GBP", "Currency=GBP\r\n"},
         {"", "", "", "Checkout=\r\nCurrency=\r\n"},  // an empty value is not the default
         {"vendor", "", "USD", "AllowPlain=ftp.example.com\r\n", "ftp.example.com"},
+        {"paypal", "shop@example.com", "USD",
+         "Checkout=paypal\r\nCheckoutAccount=shop@example.com\r\nShipFromCountry=DE\r\n"
+         "WeightUnit=kgs\r\n",
+         "", "DE", "kgs"},
     };
     for (const Case& c : cases) {
         MXCatalog catalog;
@@ -55,6 +60,8 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
         catalog.CheckoutAccount = c.account;
         catalog.Currency = c.currency;
         catalog.AllowPlain = c.allowPlain;
+        catalog.ShipFromCountry = c.shipFrom;
+        catalog.WeightUnit = c.weightUnit;
         const std::string text = WriteInfo(catalog);
         EXPECT_EQ(text, std::string(kDefaultSettings) + c.lines +
                             "NumCats=0\r\nCEND\r\nNumItems=0\r\nIEND\r\n")
@@ -64,6 +71,8 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
         EXPECT_EQ(back.CheckoutAccount, c.account);
         EXPECT_EQ(back.Currency, c.currency);
         EXPECT_EQ(back.AllowPlain, c.allowPlain);
+        EXPECT_EQ(back.ShipFromCountry, c.shipFrom);
+        EXPECT_EQ(back.WeightUnit, c.weightUnit);
     }
     // The reader takes them anywhere, like every setting.
     MXCatalog early = Read("Currency=CHF\r\nCheckout=email\r\nNumCats=0\r\nCEND\r\n");
