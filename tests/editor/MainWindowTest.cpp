@@ -472,9 +472,10 @@ TEST_F(MainWindow, UploadAsksBeforeSendingThePasswordUnencryptedAndRemembersIt) 
         QTest::mouseClick(window->FormExport->LMDButtonUpload, Qt::LeftButton);
         EXPECT_TRUE(WaitFor([&] { return Status() == status; })) << Status().toStdString();
         EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
-        if (answer == PromptButton::No)
+        if (answer == PromptButton::No) {
             for (const std::string& command : server.Commands())
                 EXPECT_NE(command.rfind("PASS", 0), 0u) << "the password was sent";
+        }
     }
     EXPECT_EQ(window->Catalog().AllowPlain, server.Host());
     ASSERT_EQ(prompter.shown().size(), 2u);

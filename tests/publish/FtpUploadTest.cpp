@@ -734,9 +734,10 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROT P"),
                   c.server.tls && c.succeeds)
             << c.why << ": the data connection is protected too";
-        if (c.failure == kPlainRefused)
+        if (c.failure == kPlainRefused) {
             for (const std::string& command : commands)
                 EXPECT_NE(command.rfind("PASS", 0), 0u) << c.why << ": the password was sent";
+        }
     }
 }
 

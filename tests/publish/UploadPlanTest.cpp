@@ -86,7 +86,9 @@ TEST(UploadPlan, SchemesChooseTheProtocolAndItsPort) {
         EXPECT_EQ(ParseFtpHost(c.text, endpoint), c.ok) << c.text;
         EXPECT_EQ(endpoint.host, c.host) << c.text;
         EXPECT_EQ(endpoint.protocol, c.protocol) << c.text;
-        if (c.ok) EXPECT_EQ(endpoint.port, c.port) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(endpoint.port, c.port) << c.text;
+        }
     }
 }
 
