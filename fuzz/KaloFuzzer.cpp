@@ -3,8 +3,6 @@
 // program runs twice, walked and translated whole, and the two runs must write the same bytes
 // and end with the same status.
 
-#include <sanitizer/allocator_interface.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +11,15 @@
 
 #include "kalo/KaloInterpreter.h"
 
+// The sanitizers' count of allocated bytes; absent when the corpus is replayed by a normal build,
+// where the replayed programs are known and the cancel check alone bounds them.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
+size_t AllocatedBytes() {
+    return __sanitizer_get_current_allocated_bytes ? __sanitizer_get_current_allocated_bytes() : 0;
+}
+
 // A program that doubles a text in a loop is stopped long before the machine runs out of memory.
 constexpr size_t kMemoryLimit = size_t(256) << 20;
 constexpr int kCheckLimit = 5000;
@@ -30,8 +36,7 @@ Run RunOnce(std::string_view program, KaloTranslation translation) {
     Run run;
     int checks = 0;
     interpreter.setCancelCheck([&] {
-        run.outOfMemory =
-            run.outOfMemory || __sanitizer_get_current_allocated_bytes() > kMemoryLimit;
+        run.outOfMemory = run.outOfMemory || AllocatedBytes() > kMemoryLimit;
         return ++checks > kCheckLimit || run.outOfMemory;
     });
     KaloStringOutput out(run.written);
