@@ -199,6 +199,8 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("CheckoutAccount", &C::CheckoutAccount), ""},
         {TextField("Currency", &C::Currency), kDefaultCurrency},
         {TextField("AllowPlain", &C::AllowPlain), ""},
+        {TextField("S3Endpoint", &C::S3Endpoint), ""},
+        {TextField("S3Region", &C::S3Region), kDefaultS3Region},
     };
     return settings;
 }

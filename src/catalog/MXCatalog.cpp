@@ -43,6 +43,8 @@ void MXCatalog::ResetDefaults() {
     CheckoutAccount.clear();
     Currency = kDefaultCurrency;
     AllowPlain.clear();
+    S3Endpoint.clear();
+    S3Region = kDefaultS3Region;
     CatalogFolder.clear();
     Saved = true;
 }

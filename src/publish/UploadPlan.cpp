@@ -7,6 +7,8 @@
 #include <cctype>
 #include <set>
 
+#include "S3Target.h"
+#include "WebDavTarget.h"
 #include "catalog/MXCatalog.h"
 
 bool ParseFtpHost(const std::string& entered, FtpEndpoint& endpoint) {
@@ -61,6 +63,11 @@ UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress)
                catalog.FTPPassword.empty()) {
         plan.failure =
             "Upload Failed: You must enter all FTP host information to upload your catalog.";
+    } else if ((IsS3Address(catalog.FTPHost) || IsWebDavAddress(catalog.FTPHost)) &&
+               !catalog.FTPDirectory.empty()) {
+        plan.failure =
+            "Upload Failed: With an s3://, https:// or http:// server address the folder is the "
+            "address's path; leave the FTP directory empty.";
     }
     plan.host = catalog.FTPHost;
     plan.username = catalog.FTPUsername;
