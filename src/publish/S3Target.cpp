@@ -82,12 +82,13 @@ public:
             error_ = "The S3 address names no bucket (s3://BUCKET/FOLDER).";
             return false;
         }
-        // Lists at most one key of the folder: proves the keys, the bucket and the clock.
+        // Lists the folder as far as the manifest's key: proves the keys, the bucket, the
+        // clock and the right to list, and the listing never runs on to a second page.
         HttpReply reply;
         std::vector<std::pair<std::string, std::string>> query = {
             {"list-type", "2"},
             {"max-keys", "1"},
-            {"prefix", PercentEncoded(prefix_.empty() ? "" : prefix_ + "/", false)}};
+            {"prefix", PercentEncoded(KeyOf(kServerManifestName), false)}};
         if (!Send("GET", bucketPath_.empty() ? "/" : bucketPath_, query, "", kEmptyHash, {},
                   1 << 20, {}, reply))
             return false;
@@ -153,9 +154,11 @@ public:
     }
 
 private:
+    std::string KeyOf(const std::string& name) const {
+        return prefix_.empty() ? name : prefix_ + "/" + name;
+    }
     std::string KeyPath(const std::string& name) const {
-        const std::string key = prefix_.empty() ? name : prefix_ + "/" + name;
-        return bucketPath_ + "/" + PercentEncoded(key, true);
+        return bucketPath_ + "/" + PercentEncoded(KeyOf(name), true);
     }
 
     bool Send(const std::string& method, const std::string& path,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 #include "S3Target.h"
@@ -57,10 +58,12 @@ bool ParseFtpHost(const std::string& entered, FtpEndpoint& endpoint) {
 
 UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress) {
     UploadPlan plan;
+    // Scripts and CI give the password in the environment, so that it is in no file.
+    const char* given = std::getenv("MARLIX_PUBLISH_PASSWORD");
+    plan.password = given && *given ? given : catalog.FTPPassword;
     if (localAddress == "0.0.0.0") {
         plan.failure = "Upload Failed: You must be connected to the Internet.";
-    } else if (catalog.FTPHost.empty() || catalog.FTPUsername.empty() ||
-               catalog.FTPPassword.empty()) {
+    } else if (catalog.FTPHost.empty() || catalog.FTPUsername.empty() || plan.password.empty()) {
         plan.failure =
             "Upload Failed: You must enter all FTP host information to upload your catalog.";
     } else if ((IsS3Address(catalog.FTPHost) || IsWebDavAddress(catalog.FTPHost)) &&
@@ -71,7 +74,6 @@ UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress)
     }
     plan.host = catalog.FTPHost;
     plan.username = catalog.FTPUsername;
-    plan.password = catalog.FTPPassword;
     plan.directory = catalog.FTPDirectory;
     plan.outputFolder = catalog.CatalogFolder + "/output";
     return plan;

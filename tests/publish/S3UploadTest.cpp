@@ -52,7 +52,7 @@ TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
     WriteFileBytes(shop_ / "output/green tea.html", "<p>Green 4.00</p>");
     WriteFileBytes(shop_ / "output/black.html", "<p>Black</p>");
     WriteFileBytes(shop_ / "output/pictures/cup.jpg", "\xff\xd8jpeg");
-    const std::string list = "GET /shop?list-type=2&max-keys=1&prefix=www%2F";
+    const std::string list = "GET /shop?list-type=2&max-keys=1&prefix=www%2F.marlix-manifest";
     const std::string manifest = "GET /shop/www/.marlix-manifest";
     const std::string putManifest =
         "PUT /shop/www/.marlix-manifest "

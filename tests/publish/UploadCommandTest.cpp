@@ -298,6 +298,17 @@ TEST_F(UploadCommand, ExitsOneWhenTheUploadFails) {
     EXPECT_EQ(r.err, "FTP ERROR: Upload Failed- 530 Authentication failed.\n");
 }
 
+TEST_F(UploadCommand, ThePasswordMayComeFromTheEnvironment) {
+    catalog_.FTPPassword.clear();
+    WriteFileBytes(shop_ / "output/index.html", "<p>Tea</p>");
+    setenv("MARLIX_PUBLISH_PASSWORD", "secret", 1);
+    ProgramResult r = Upload();
+    unsetenv("MARLIX_PUBLISH_PASSWORD");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<p>Tea</p>");
+    EXPECT_EQ(ReadFileBytes(shop_ / "info").find("secret"), std::string::npos);
+}
+
 TEST_F(UploadCommand, AStoreWhoseGenerationFailedIsNeverSent) {
     // A template whose item page stops at a script error on its fourth line.
     WriteFileBytes(shop_ / "home/Templates/broken/mxinfo.dat", "main:index:html\nitem:item:html\n");
