@@ -494,8 +494,11 @@ TEST_F(MainWindow, TestConnectionTriesThePageValuesAndGreysTheDirectoryForAnAddr
     fs::create_directories(server.Root() + "/www");
     ip = "192.0.2.1";
     window->ShowPage(kPageUploadInfo);
+    // The account page has edits of the same names.
+    auto* page = window->findChild<QWidget*>("FormUploadInfo");
+    ASSERT_NE(page, nullptr);
     auto edit = [&](const char* name, const std::string& text) {
-        auto* line = window->findChild<QLineEdit*>(name);
+        auto* line = page->findChild<QLineEdit*>(name);
         line->setText(QString::fromStdString(text));
         return line;
     };
@@ -514,7 +517,8 @@ TEST_F(MainWindow, TestConnectionTriesThePageValuesAndGreysTheDirectoryForAnAddr
            "answered: 530 Authentication failed.)."}}) {
         edit("LMDPassword", password);
         window->SetStatus("");
-        Click("LMDButtonTestConnection");
+        QTest::mouseClick(page->findChild<QAbstractButton*>("LMDButtonTestConnection"),
+                          Qt::LeftButton);
         EXPECT_TRUE(WaitFor([&] { return Status() == status; })) << Status().toStdString();
         EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
     }
