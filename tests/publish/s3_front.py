@@ -10,12 +10,14 @@ minutes from the front's clock (moved by the seconds in DATA/skew when that file
 its port once it listens, appends "METHOD PATH[?QUERY] [CONTENT-TYPE|CACHE-CONTROL]" for every
 request it passes on to TRANSCRIPT, and ends when its standard input closes.
 """
+import ctypes
 import datetime
 import hashlib
 import http.client
 import http.server
 import os
 import re
+import signal
 import socket
 import subprocess
 import sys
@@ -128,11 +130,18 @@ class Front(http.server.BaseHTTPRequestHandler):
     do_GET = do_PUT = do_DELETE = do_HEAD = do_POST = handle_any
 
 
+def end_with_front():
+    # s3rver ends with the front however the front ends, and holds none of its pipes.
+    ctypes.CDLL(None).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 s3rver_port = free_port()
 s3rver = subprocess.Popen(
     ["node", s3rver_js, "-d", data, "-a", "127.0.0.1", "-p", str(s3rver_port), "--silent",
      "--allow-mismatched-signatures", "--configure-bucket", bucket],
-    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    preexec_fn=end_with_front)
+signal.signal(signal.SIGTERM, lambda *_: (s3rver.terminate(), os._exit(0)))
 for _ in range(300):
     try:
         socket.create_connection(("127.0.0.1", s3rver_port), timeout=1).close()
