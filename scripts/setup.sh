@@ -3,15 +3,18 @@
 # Called by `make run` and `make test`; safe to run again. `setup.sh fuzz` adds clang for the
 # fuzz targets, `setup.sh html` Java and npm for the HTML checker; `setup.sh lint` installs only
 # clang-format, and `setup.sh bench` only the peers the benchmarks measure against. The browser test needs
-# Chromium and npm's puppeteer-core, which goes to build-tools/ (pinned below).
+# Chromium and npm's puppeteer-core, and the S3 upload test npm's s3rver; both go to build-tools/
+# (pinned below).
 set -e
 cd "$(dirname "$0")/.."
 puppeteer="puppeteer-core@24.43.1"
+s3rver="s3rver@3.7.1"
 
 packages="build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
   libpng-dev libwebp-dev libcsv-dev libgumbo-dev libicu-dev
-  libmicrohttpd-dev libgtest-dev python3 python3-pyftpdlib python3-openssl
+  libmicrohttpd-dev libgtest-dev python3 python3-pyftpdlib python3-openssl python3-botocore
+  lighttpd lighttpd-mod-webdav
   openssh-client openssh-server chromium
   dpkg-dev appstream desktop-file-utils"
 # Node and npm may come from elsewhere than Debian's packages: only install what is absent.
@@ -47,4 +50,10 @@ if [ "${1:-}" != lint ] && [ "${1:-}" != bench ] &&
   [ ! -f build-tools/node_modules/puppeteer-core/package.json ]; then
   echo "Installing: $puppeteer (npm, into build-tools/)"
   npm install --silent --no-audit --no-fund --prefix build-tools "$puppeteer"
+fi
+# The S3 upload test's object store (behind a front that checks signatures).
+if [ "${1:-}" != lint ] && [ "${1:-}" != bench ] &&
+  [ ! -f build-tools/node_modules/s3rver/package.json ]; then
+  echo "Installing: $s3rver (npm, into build-tools/)"
+  npm install --silent --no-audit --no-fund --prefix build-tools "$s3rver"
 fi

@@ -201,6 +201,8 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("AllowPlain", &C::AllowPlain), ""},
         {TextField("ShipFromCountry", &C::ShipFromCountry), ""},
         {TextField("WeightUnit", &C::WeightUnit), kDefaultWeightUnit},
+        {TextField("S3Endpoint", &C::S3Endpoint), ""},
+        {TextField("S3Region", &C::S3Region), kDefaultS3Region},
     };
     return settings;
 }

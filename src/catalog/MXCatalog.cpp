@@ -45,6 +45,8 @@ void MXCatalog::ResetDefaults() {
     AllowPlain.clear();
     ShipFromCountry.clear();
     WeightUnit = kDefaultWeightUnit;
+    S3Endpoint.clear();
+    S3Region = kDefaultS3Region;
     CatalogFolder.clear();
     Saved = true;
 }

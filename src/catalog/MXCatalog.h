@@ -11,6 +11,9 @@
 // Receives the status lines of long operations ("Copied File: ..."); may be empty.
 using StatusSink = std::function<void(const std::string&)>;
 
+// The region an S3 target is signed for unless `S3Region` names another.
+inline constexpr char kDefaultS3Region[] = "us-east-1";
+
 // The in-memory catalog of one store. Plain data: pages read and write the fields directly and
 // then clear Saved. Maps iterate in byte-wise order of their keys.
 class MXCatalog {
@@ -37,6 +40,9 @@ public:
     // Where the store ships from (an ISO 3166 code, or empty: "Domestic" and "International"),
     // and the unit of the weights the store's own cart sends ("lbs" or "kgs").
     std::string ShipFromCountry, WeightUnit;
+    // For an `FTPHost` of s3://BUCKET/PREFIX: the service's address (empty: the AWS endpoint of
+    // the region) and the region requests are signed for.
+    std::string S3Endpoint, S3Region;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;

@@ -9,6 +9,7 @@
 #include "FileHelpers.h"
 #include "InfoFile.h"
 #include "MXCatalog.h"
+#include "UnfinishedBuild.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +52,8 @@ std::string OutputFingerprint(const MXCatalog& catalog, const std::string& packa
     content.FTPUsername.clear();
     content.FTPPassword.clear();
     content.AllowPlain.clear();
+    content.S3Endpoint.clear();
+    content.S3Region.clear();
     Sha256 sum;
     sum.Add("catalog " + Sha256Hex(WriteInfo(content)) + "\n");
     AddFiles(sum, "data", catalog.CatalogFolder + "/data", true);
@@ -80,4 +83,8 @@ bool OutputCurrent(const MXCatalog& catalog) {
         fingerprint.rfind("fingerprint ", 0) != 0)
         return false;
     return fingerprint.substr(12) == OutputFingerprint(catalog, package.substr(8));
+}
+
+bool OutputNeedsGeneration(const MXCatalog& catalog) {
+    return OutputUnfinished(catalog.CatalogFolder + "/output") || !OutputCurrent(catalog);
 }

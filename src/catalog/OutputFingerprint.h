@@ -22,3 +22,7 @@ bool RecordOutputFingerprint(const std::string& outputFolder, const std::string&
 // True when the catalog's output folder holds the fingerprint of `catalog`, its data folder and
 // the package it was generated with as they are now; false for an output folder never generated.
 bool OutputCurrent(const MXCatalog& catalog);
+
+// True when the store must be generated before it is published: the output folder was never
+// generated, its last generation did not finish, or it was made before the last change.
+bool OutputNeedsGeneration(const MXCatalog& catalog);

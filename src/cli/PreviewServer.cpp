@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "catalog/ContentTypes.h"
 #include "catalog/FileHelpers.h"
 
 namespace fs = std::filesystem;
@@ -25,27 +26,6 @@ const char kReloadScript[] =
 std::string Lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-std::string ContentType(const std::string& path) {
-    static const std::pair<const char*, const char*> kTypes[] = {
-        {".html", "text/html; charset=utf-8"},
-        {".htm", "text/html; charset=utf-8"},
-        {".css", "text/css"},
-        {".js", "text/javascript"},
-        {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},
-        {".gif", "image/gif"},
-        {".png", "image/png"},
-        {".svg", "image/svg+xml"},
-        {".txt", "text/plain; charset=utf-8"},
-        {".xml", "application/xml"},
-        {".json", "application/json"},
-    };
-    const std::string extension = Lowered(fs::path(path).extension().string());
-    for (const auto& [ending, type] : kTypes)
-        if (extension == ending) return type;
-    return "application/octet-stream";
 }
 
 MHD_Result HandleRequest(void* server, MHD_Connection* connection, const char* url,
@@ -135,7 +115,7 @@ PreviewServer::Reply PreviewServer::Answer(const std::string& urlPath) {
     std::string bytes;
     if (file.empty() || !ReadWholeFile(file, bytes)) return reply;
     reply.status = 200;
-    reply.contentType = ContentType(file);
+    reply.contentType = ContentTypeOf(file);
     reply.body = reply.contentType.rfind("text/html", 0) == 0
                      ? WithReloadScript(bytes, version_.load())
                      : std::move(bytes);

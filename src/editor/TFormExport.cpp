@@ -9,6 +9,7 @@ TFormExport::TFormExport(QWidget* parent)
     : EditorPage("FormExport", "Export", parent),
       LMDButtonGenerate(new QPushButton("Generate")),
       LMDButtonUpload(new QPushButton("Upload")),
+      LMDButtonPublish(new QPushButton("Publish")),
       LabelOutput(new QLabel),
       LMDButtonBrowser(new QPushButton("Open in Browser")),
       output_(new QWidget) {
@@ -16,9 +17,12 @@ TFormExport::TFormExport(QWidget* parent)
     LMDButtonGenerate->setToolTip("Create the HTML pages of your Catalog!");
     LMDButtonUpload->setObjectName("LMDButtonUpload");
     LMDButtonUpload->setToolTip("Send your catalog pages to your web server");
+    LMDButtonPublish->setObjectName("LMDButtonPublish");
+    LMDButtonPublish->setToolTip("Generate what changed and send it to your web server");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(LMDButtonGenerate);
     buttons->addWidget(LMDButtonUpload);
+    buttons->addWidget(LMDButtonPublish);
     buttons->addStretch(1);
     body()->addLayout(buttons);
 
@@ -29,7 +33,9 @@ TFormExport::TFormExport(QWidget* parent)
         "to create all the HTML pages for your online store.\n\n"
         "The 'Upload' button sends the most recently generated version of your catalog to your "
         "online account. You must first set your FTP server and account information in this "
-        "catalog's General Properties.");
+        "catalog's General Properties.\n\n"
+        "The 'Publish' button does both: it generates your catalog when it changed since the last "
+        "generation, then uploads it.");
     text->setWordWrap(true);
     body()->addWidget(text);
 

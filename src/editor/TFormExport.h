@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-// Page 4: the Generate and Upload buttons. The main window carries out both commands.
+// Page 4: the Generate, Upload and Publish buttons. The main window carries out the commands.
 class TFormExport : public EditorPage {
     Q_OBJECT
 public:
@@ -19,6 +19,7 @@ public:
 
     QPushButton* LMDButtonGenerate;
     QPushButton* LMDButtonUpload;
+    QPushButton* LMDButtonPublish;
     QLabel* LabelOutput;
     QPushButton* LMDButtonBrowser;
 

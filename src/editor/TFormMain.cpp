@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "CatalogText.h"
 #include "EditorPage.h"
@@ -177,6 +178,8 @@ void TFormMain::BuildMenus() {
     MenuImportItems = item(PopupMenuFile, "MenuImportItems", "&Import Items...");
     MenuExportItems = item(PopupMenuFile, "MenuExportItems", "&Export Items...");
     PopupMenuFile->addSeparator();
+    MenuPublish = item(PopupMenuFile, "MenuPublish", "&Publish");
+    PopupMenuFile->addSeparator();
     MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "&Create an Account");
     MenuAdminPages = item(PopupMenuFile, "MenuAdminPages", "&Go to Admin Pages");
     PopupMenuFile->addSeparator();
@@ -208,6 +211,7 @@ void TFormMain::BuildMenus() {
     });
     connect(MenuExportItems, &QAction::triggered, this,
             [this] { spreadsheet_->ExportItemsClick(); });
+    connect(MenuPublish, &QAction::triggered, this, &TFormMain::LMDButtonPublishClick);
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
     connect(MenuExit, &QAction::triggered, this, &TFormMain::ExitClick);
@@ -351,6 +355,8 @@ void TFormMain::RegisterPages() {
             &TFormMain::LMDButtonGenerateClick);
     connect(FormExport->LMDButtonUpload, &QPushButton::clicked, this,
             &TFormMain::LMDButtonUploadClick);
+    connect(FormExport->LMDButtonPublish, &QPushButton::clicked, this,
+            &TFormMain::LMDButtonPublishClick);
     connect(FormExport->LMDButtonBrowser, &QPushButton::clicked, this,
             &TFormMain::OpenInBrowserClick);
 }
@@ -492,11 +498,45 @@ void TFormMain::LMDButtonUploadClick() {
         }
     }
     options.force = true;  // asked above, or current
+    StartUpload(options);
+}
+
+void TFormMain::StartUpload(const UploadOptions& options) {
     // The worker sends from its own copy, so nothing it reads can change under it.
-    uploadWorker_.reset(QThread::create([this, catalog = current, options] {
+    uploadWorker_.reset(QThread::create([this, catalog = commands_.Catalog(), options] {
         UploadCatalog(catalog, flags_, uploadHost_, options);
     }));
     uploadWorker_->start();
+}
+
+void TFormMain::StartConnectionTest(const MXCatalog& values) {
+    if (WorkRunning()) return;
+    UploadOptions options{options_.probe, {}};
+    uploadWorker_.reset(QThread::create([this, catalog = values, options] {
+        TestConnection(catalog, flags_, uploadHost_, options);
+    }));
+    uploadWorker_->start();
+}
+
+void TFormMain::LMDButtonPublishClick() {
+    if (WorkRunning()) return;
+    const MXCatalog& current = commands_.Catalog();
+    if (!current.Saved) {
+        switch (AskSaveChanges()) {
+            case SaveChangesAnswer::Yes:
+                RunFileCommand(&CatalogFileCommands::Save, false);
+                if (!commands_.Catalog().Saved) return;
+                break;
+            case SaveChangesAnswer::No:
+                break;  // the store is made from the catalog as it is shown
+            case SaveChangesAnswer::Cancel:
+                return;
+        }
+    }
+    if (!OutputNeedsGeneration(commands_.Catalog())) return StartUpload({options_.probe, {}});
+    publishAfterGeneration_ = true;
+    LMDButtonGenerateClick();
+    if (!Alive(generationWatch_)) publishAfterGeneration_ = false;
 }
 
 void TFormMain::LMDButtonCancelUploadClick() {
@@ -513,6 +553,11 @@ void TFormMain::GenerationEnded() {
     if (destroying_) return;
     const std::string& folder = commands_.Catalog().CatalogFolder;
     if (!folder.empty()) FormExport->ShowOutput(FromCatalogText(folder + "/output"));
+    // Publish goes on only with a store made from the catalog as it is now; a failed or
+    // cancelled run's status line stays.
+    if (std::exchange(publishAfterGeneration_, false) &&
+        !OutputNeedsGeneration(commands_.Catalog()))
+        StartUpload({options_.probe, {}});
 }
 
 void TFormMain::OpenInBrowserClick() {

@@ -20,6 +20,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+struct UploadOptions;
 class QProgressBar;
 class QPushButton;
 class QThread;
@@ -59,6 +60,9 @@ public:
 
     // Services the pages use.
     MXCatalog& Catalog() { return commands_.Catalog(); }
+    // The Upload page's Test Connection: runs the connection test with `values` in the
+    // background; its outcome shows on the status line.
+    void StartConnectionTest(const MXCatalog& values);
     ActivityFlags& Flags() { return flags_; }
     Prompter& Prompts() { return *prompter_; }
     const std::string& StartupFolder() const { return commands_.StartupFolder(); }
@@ -81,7 +85,7 @@ public:
         *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
     QMenu *PopupMenuFile, *PopupMenuHelp;
     QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
-        *MenuExportItems, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
+        *MenuExportItems, *MenuPublish, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;
     QGroupBox* LMDGroupBoxInfo;
@@ -115,6 +119,9 @@ private:
 
     void LMDButtonGenerateClick();
     void LMDButtonUploadClick();
+    // Generates when the store is not current, then uploads (once the generation succeeded).
+    void LMDButtonPublishClick();
+    void StartUpload(const UploadOptions& options);
     void LMDButtonCancelUploadClick();
     void LMDButtonCancelGenerationClick();
     void GenerationEnded();
@@ -145,5 +152,6 @@ private:
     std::unique_ptr<QThread> notesWorker_;
     std::unique_ptr<ItemSpreadsheetMenu> spreadsheet_;
     bool exiting_ = false;
+    bool publishAfterGeneration_ = false;
     bool destroying_ = false;
 };

@@ -1,6 +1,7 @@
 #include "TFormUploadInfo.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,8 @@
 
 #include "CatalogText.h"
 #include "TFormMain.h"
+#include "publish/S3Target.h"
+#include "publish/WebDavTarget.h"
 
 TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormUploadInfo", "Upload Information", parent) {
@@ -21,7 +24,19 @@ TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
     LMDPassword =
         AddEdit(form, "LMDPassword", "Password", "The password used to access your account");
     LMDPassword->setEchoMode(QLineEdit::Password);
+    LMDS3Endpoint = AddEdit(form, "LMDS3Endpoint", "S3 Endpoint",
+                            "For s3:// only: the storage service's address; empty for AWS");
+    LMDS3Region = AddEdit(form, "LMDS3Region", "S3 Region",
+                          "For s3:// only: the bucket's region, as us-east-1");
     body()->addLayout(form);
+    LMDButtonTestConnection = new QPushButton("Test Connection");
+    LMDButtonTestConnection->setObjectName("LMDButtonTestConnection");
+    LMDButtonTestConnection->setToolTip(
+        "Log in, and write and delete a small file in the folder, with the values above");
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(LMDButtonTestConnection);
+    testRow->addStretch(1);
+    body()->addLayout(testRow);
 
     auto* note = new QLabel(
         "Zelmo Marlix uploads your catalog from your local computer to your online server. The "
@@ -33,7 +48,11 @@ TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
         "ftps://ftp.example.com:2121.\r\n\r\n"
         "NOTE: Only the files that changed since the last upload are sent. Files that an earlier "
         "upload placed in the FTP Directory are deleted once your store no longer holds them; "
-        "other files there are left alone. If the directory does not exist, it will be created.");
+        "other files there are left alone. If the directory does not exist, it will be created."
+        "\r\n\r\n"
+        "To publish to S3-compatible storage, enter s3://BUCKET/FOLDER as the host, the access "
+        "key ID as the username and the secret as the password; for WebDAV, enter "
+        "https://HOST/FOLDER/. The folder is then part of the address.");
     note->setObjectName("LabelUploadHint");
     note->setWordWrap(true);
     body()->addWidget(note);
@@ -42,6 +61,27 @@ TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormUploadInfo::LMDButtonOKClick);
     SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormUploadInfo::LMDButtonCancelClick);
+    connect(LMDHost, &QLineEdit::textChanged, this, &TFormUploadInfo::LMDHostChange);
+    connect(LMDButtonTestConnection, &QPushButton::clicked, this, [this] {
+        MXCatalog values = main_.Catalog();
+        StoreInto(values);
+        main_.StartConnectionTest(values);
+    });
+}
+
+void TFormUploadInfo::LMDHostChange() {
+    const std::string host = ToCatalogText(LMDHost->text());
+    LMDDirectory->setEnabled(!IsS3Address(host) && !IsWebDavAddress(host));
+}
+
+void TFormUploadInfo::StoreInto(MXCatalog& c) const {
+    c.FTPHost = ToCatalogText(LMDHost->text());
+    c.FTPDirectory = ToCatalogText(LMDDirectory->text());
+    c.FTPUsername = ToCatalogText(LMDUsername->text());
+    c.FTPPassword = ToCatalogText(LMDPassword->text());
+    c.S3Endpoint = ToCatalogText(LMDS3Endpoint->text());
+    c.S3Region = ToCatalogText(LMDS3Region->text());
+    if (c.S3Region.empty()) c.S3Region = kDefaultS3Region;
 }
 
 void TFormUploadInfo::Load() {
@@ -50,14 +90,13 @@ void TFormUploadInfo::Load() {
     LMDDirectory->setText(FromCatalogText(c.FTPDirectory));
     LMDUsername->setText(FromCatalogText(c.FTPUsername));
     LMDPassword->setText(FromCatalogText(c.FTPPassword));
+    LMDS3Endpoint->setText(FromCatalogText(c.S3Endpoint));
+    LMDS3Region->setText(FromCatalogText(c.S3Region));
+    LMDHostChange();
 }
 
 bool TFormUploadInfo::LMDButtonOKClick() {
-    MXCatalog& c = main_.Catalog();
-    c.FTPHost = ToCatalogText(LMDHost->text());
-    c.FTPDirectory = ToCatalogText(LMDDirectory->text());
-    c.FTPUsername = ToCatalogText(LMDUsername->text());
-    c.FTPPassword = ToCatalogText(LMDPassword->text());
+    StoreInto(main_.Catalog());
     Accepted("New Upload Values Set.");
     return true;
 }

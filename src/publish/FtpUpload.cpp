@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "PublishRecord.h"
 #include "UploadHost.h"
 #include "UploadPlan.h"
+#include "UploadTarget.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/OutputFingerprint.h"
@@ -18,14 +20,9 @@
 
 namespace {
 
-const char* const kPlainWarning =
-    "Warning: The server does not offer encryption; the password was sent unencrypted. Use "
-    "ftps:// or sftp:// if your host offers them.";
-const char* const kPlainRefused =
-    "FTP ERROR: Upload Failed- The server does not offer encryption; the password was not sent.";
 const char* const kStaleOutput =
-    "Upload Refused: The store was generated before the last change to the catalog. Generate it "
-    "again (or use --force).";
+    "Upload Refused: The store was generated before the last change to the catalog. Run marlix "
+    "publish (or generate again; --force sends it as it is).";
 const char* const kNothingGenerated =
     "Upload Refused: The output folder holds nothing to publish. Generate the store first.";
 const char* const kRecordDamaged =
@@ -66,46 +63,34 @@ bool WriteText(const std::string& path, const std::string& text) {
 // on a new connection, after the next of the delays.
 class Session {
 public:
-    Session(const UploadPlan& plan, const UploadOptions& options, FtpTrust trust,
-            ActivityFlags& flags, UploadHost& host)
-        : plan_(plan),
-          options_(options),
-          ftp_(options.limits, std::move(trust)),
-          flags_(flags),
-          host_(host) {}
+    Session(UploadTarget& target, const UploadOptions& options, ActivityFlags& flags,
+            UploadHost& host)
+        : target_(target), options_(options), flags_(flags), host_(host) {}
 
-    FtpClient& Ftp() { return ftp_; }
-
-    // A dry run changes nothing on the server, so it makes no missing directory.
-    bool EnterDirectory() {
-        return ftp_.ChangeDirectory(plan_.directory) ||
-               (!ftp_.ConnectionLost() && !options_.dryRun && ftp_.MakeDirectory(plan_.directory) &&
-                ftp_.ChangeDirectory(plan_.directory));
-    }
+    // A dry run changes nothing on the server, so it makes no missing folder.
+    bool EnterFolder() { return target_.EnterFolder(!options_.dryRun); }
 
     template <class Step>
     bool Run(const Step& step) {
         size_t attempt = 0;
         while (!step()) {
             for (;;) {
-                if (!ftp_.ConnectionLost() || attempt >= options_.reconnectDelays.size() ||
+                if (!target_.ConnectionLost() || attempt >= options_.reconnectDelays.size() ||
                     !flags_.Uploading)
                     return false;
                 host_.ShowStatus("Upload: The connection was lost; reconnecting (" +
                                  std::to_string(attempt + 1) + " of " +
                                  std::to_string(options_.reconnectDelays.size()) + ")...");
                 std::this_thread::sleep_for(options_.reconnectDelays[attempt++]);
-                if (ftp_.Connect(plan_.host, plan_.username, plan_.password) && EnterDirectory())
-                    break;
+                if (target_.Connect() && EnterFolder()) break;
             }
         }
         return true;
     }
 
 private:
-    const UploadPlan& plan_;
+    UploadTarget& target_;
     const UploadOptions& options_;
-    FtpClient ftp_;
     ActivityFlags& flags_;
     UploadHost& host_;
 };
@@ -142,46 +127,29 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     }
 
     host.ShowStatus("Upload: Connecting...");
-    FtpTrust trust = options.trust;
-    trust.acceptNewHostKey = [&](const std::string& fingerprint) {
-        return host.AcceptNewHostKey(plan.host, fingerprint);
-    };
-    trust.plainLoginAllowed = !catalog.AllowPlain.empty() && catalog.AllowPlain == catalog.FTPHost;
-    Session session(plan, options, std::move(trust), flags, host);
-    FtpClient& ftp = session.Ftp();
-    bool connected = ftp.Connect(plan.host, plan.username, plan.password);
-    if (!connected && ftp.TlsNotOffered()) {
-        if (!host.AllowPlainLogin(plan.host)) {
-            host.ShowStatus(kPlainRefused);
-            return UploadOutcome::Failed;
-        }
-        ftp.AllowPlainLogin();
-        connected = ftp.Connect(plan.host, plan.username, plan.password);
-    }
-    if (!connected) {
-        const std::string& why = ftp.ErrorText();
-        host.ShowStatus(why.empty() ? "FTP ERROR: Upload Failed"
-                                    : "FTP ERROR: Upload Failed- " + why);
+    std::unique_ptr<UploadTarget> made = MakeUploadTarget(plan, catalog, options, host);
+    UploadTarget& target = *made;
+    Session session(target, options, flags, host);
+    if (!target.Connect()) {
+        host.ShowStatus(target.FailureLine());
         return UploadOutcome::Failed;
     }
-    if (!ftp.Encrypted() && ftp.Endpoint().protocol == FtpProtocol::TlsIfOffered)
-        host.ShowStatus(kPlainWarning);
     auto fail = [&](const std::string& status) {
         host.ShowProgress(false);
-        ftp.Disconnect();
+        target.Disconnect();
         host.ShowStatus(status);
         return UploadOutcome::Failed;
     };
-    // A dry run that finds no directory plans against an empty one.
-    bool entered = session.EnterDirectory();
-    if (!entered && !(options.dryRun && !ftp.ConnectionLost())) {
-        ftp.Disconnect();
+    // A dry run that finds no folder plans against an empty one.
+    bool entered = session.EnterFolder();
+    if (!entered && !(options.dryRun && !target.ConnectionLost())) {
+        target.Disconnect();
         host.ShowStatus("FTP ERROR: Upload Failed");
         return UploadOutcome::Failed;
     }
     OutputListing listing;
     if (!ListOutput(plan.outputFolder, listing)) {
-        ftp.Disconnect();
+        target.Disconnect();
         host.ShowStatus("FTP ERROR: Upload Failed.");
         return UploadOutcome::Failed;
     }
@@ -196,33 +164,30 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     });
     // Even when forced, a folder never generated does not empty the server's record.
     if (files.empty() && options.force && !OutputCurrent(catalog)) {
-        ftp.Disconnect();
+        target.Disconnect();
         host.ShowStatus(kNothingGenerated);
         return UploadOutcome::Failed;
     }
     std::vector<PublishedFile> output;
     for (const UploadFile& file : files)
         output.push_back(DescribeFile(file.localPath, file.remoteName));
-    const FtpEndpoint& endpoint = ftp.Endpoint();
-    PublishRecord record(catalog.CatalogFolder,
-                         {endpoint.protocol == FtpProtocol::Sftp, endpoint.host, endpoint.port,
-                          plan.directory, plan.username});
+    PublishRecord record(catalog.CatalogFolder, target.Destination());
     if (!record.Load()) return fail("FTP ERROR: Upload Failed- " + record.Error());
     if (record.Damaged()) host.ShowStatus(kRecordDamaged);
     std::optional<std::string> serverCopy;
     if (entered && !session.Run([&] {
-            return ftp.Fetch(kServerManifestName, serverCopy, record.ServerCopyLimit());
+            return target.Fetch(kServerManifestName, serverCopy, record.ServerCopyLimit());
         }))
-        return fail("FTP ERROR: Upload Failed- " + ftp.ErrorText());
+        return fail("FTP ERROR: Upload Failed- " + target.ErrorText());
     // Larger than any copy this record could expect: it differs, without being read.
-    if (ftp.Oversized()) serverCopy = std::string();
+    if (target.Oversized()) serverCopy = std::string();
     const bool matches = record.MatchesServer(serverCopy);
     if (!matches && !record.Files().empty()) host.ShowStatus(kServerCopyDiffers);
     const TransferPlan transfer =
         PlanTransfer(output, record.Files(), options.everything || !matches);
 
     if (options.dryRun) {
-        ftp.Disconnect();
+        target.Disconnect();
         for (const PublishedFile& file : transfer.send)
             host.ShowStatus("Plan: send " + file.path + " (" + WithThousands(file.size) +
                             " bytes)");
@@ -259,11 +224,12 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
              slash = file.path.find('/', slash + 1)) {
             const std::string folder = file.path.substr(0, slash);
             if (!madeFolders.insert(folder).second) continue;
-            if (!session.Run([&] { return ftp.MakeFolder(folder) || !ftp.ConnectionLost(); }))
-                return fail("FTP ERROR: File Upload Failed. " + file.path + ": " + ftp.ErrorText());
+            if (!session.Run([&] { return target.MakeFolder(folder); }))
+                return fail("FTP ERROR: File Upload Failed. " + file.path + ": " +
+                            target.ErrorText());
         }
-        if (!session.Run([&] { return ftp.Store(localPath, file.path, report); }))
-            return fail("FTP ERROR: File Upload Failed. " + file.path + ": " + ftp.ErrorText());
+        if (!session.Run([&] { return target.Store(localPath, file.path, report); }))
+            return fail("FTP ERROR: File Upload Failed. " + file.path + ": " + target.ErrorText());
         ++progress.filesDone;
         progress.bytesSent = before + file.size;
         progress.filePercent = 100;
@@ -273,8 +239,8 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     for (const std::string& path : transfer.remove) {
         if (!flags.Uploading) break;
         host.ShowStatus("Upload: deleting " + path);
-        if (!session.Run([&] { return ftp.Delete(path); }))
-            return fail("FTP ERROR: Delete Failed. " + path + ": " + ftp.ErrorText());
+        if (!session.Run([&] { return target.Delete(path); }))
+            return fail("FTP ERROR: Delete Failed. " + path + ": " + target.ErrorText());
         if (!record.RecordDeleted(path)) return fail("FTP ERROR: Upload Failed- " + record.Error());
     }
     bool finished = false;
@@ -288,20 +254,71 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
                 "FTP ERROR: Upload Failed- The record of published files cannot be "
                 "written: " +
                 copy);
-        bool sent = session.Run([&] { return ftp.Store(copy, kServerManifestName, {}); });
+        bool sent = session.Run([&] { return target.Store(copy, kServerManifestName, {}); });
         ::unlink(copy.c_str());
         if (!sent)
             return fail("FTP ERROR: File Upload Failed. " + std::string(kServerManifestName) +
-                        ": " + ftp.ErrorText());
+                        ": " + target.ErrorText());
         if (!record.Commit()) return fail("FTP ERROR: Upload Failed- " + record.Error());
         finished = true;
     }
-    ftp.Disconnect();
+    target.Disconnect();
     host.ShowProgress(false);
     if (!finished) {
         host.ShowStatus("FTP Upload Cancelled.");
         return UploadOutcome::Cancelled;
     }
     host.ShowStatus("FTP Upload Succeeded.");
+    return UploadOutcome::Succeeded;
+}
+
+UploadOutcome TestConnection(const MXCatalog& catalog, ActivityFlags& flags, UploadHost& host,
+                             const UploadOptions& options) {
+    if (flags.Running || flags.Uploading.exchange(true)) return UploadOutcome::Ignored;
+    UploadFlagHold hold{flags.Uploading};
+    const UploadPlan plan = PlanUpload(catalog, options.probe());
+    if (!plan.failure.empty()) {
+        host.ShowStatus(plan.failure);
+        return UploadOutcome::Failed;
+    }
+    host.ShowStatus("Connection Test: Connecting...");
+    std::unique_ptr<UploadTarget> made = MakeUploadTarget(plan, catalog, options, host);
+    UploadTarget& target = *made;
+    auto fail = [&](const std::string& cause) {
+        target.Disconnect();
+        host.ShowStatus("Connection Test Failed: " + cause);
+        return UploadOutcome::Failed;
+    };
+    if (!target.Connect()) {
+        std::string cause = target.ErrorText();
+        // An FTP server's refusal of the login.
+        if (cause.rfind("530", 0) == 0)
+            cause = "The user name or password is wrong (the server answered: " + cause + ").";
+        if (cause.empty()) cause = target.FailureLine();
+        return fail(cause);
+    }
+    const std::string connected = "Connected to " + target.ConnectionName();
+    const std::string folder = "the folder " + target.FolderName();
+    if (!target.EnterFolder(false))
+        return fail(connected + ", but " + folder + " cannot be opened: " + target.ErrorText());
+    std::optional<std::string> manifest;
+    if (!target.Fetch(kServerManifestName, manifest, 1 << 20))
+        return fail(connected + ", but " + folder + " cannot be read: " + target.ErrorText());
+    // The probe is written from a file of the catalog's own, and removed again on both sides.
+    const char* const probeName = ".marlix-probe";
+    const std::string probe = catalog.CatalogFolder + "/published/" + probeName;
+    std::error_code ec;
+    std::filesystem::create_directories(catalog.CatalogFolder + "/published", ec);
+    if (!WriteText(probe, "marlix connection test\n"))
+        return fail("The probe file cannot be written on this computer: " + probe);
+    const bool stored = target.Store(probe, probeName, {});
+    ::unlink(probe.c_str());
+    if (!stored)
+        return fail(connected + ", but " + folder + " is not writable: " + target.ErrorText());
+    if (!target.Delete(probeName))
+        return fail(connected + " and wrote to " + folder + ", but the probe file " + probeName +
+                    " cannot be deleted: " + target.ErrorText());
+    target.Disconnect();
+    host.ShowStatus(connected + "; " + folder + " is writable.");
     return UploadOutcome::Succeeded;
 }

@@ -42,3 +42,9 @@ struct UploadOptions {
 // end; clearing it cancels the upload before the next file (the file in transfer completes).
 UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, UploadHost& host,
                             const UploadOptions& options = {});
+
+// The connection test: logs in to the catalog's server, reads the target folder and writes and
+// deletes a small probe file there, and reports in one status line "Connected to … ; the folder
+// … is writable." or "Connection Test Failed: " and the cause. Succeeded or Failed.
+UploadOutcome TestConnection(const MXCatalog& catalog, ActivityFlags& flags, UploadHost& host,
+                             const UploadOptions& options = {});

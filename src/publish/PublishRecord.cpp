@@ -93,11 +93,15 @@ bool ReadWhole(const std::string& path, std::string& text, bool& exists) {
     return !in.bad();
 }
 
+std::string ProtocolName(const PublishDestination& d) {
+    return !d.protocol.empty() ? d.protocol : d.sftp ? "sftp" : "ftp";
+}
+
 std::string DestinationKey(const PublishDestination& d) {
     std::string host = d.host;
     for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return Sha256Hex(std::string(d.sftp ? "sftp" : "ftp") + "\n" + host + "\n" +
-                     std::to_string(d.port) + "\n" + d.directory + "\n" + d.user)
+    return Sha256Hex(ProtocolName(d) + "\n" + host + "\n" + std::to_string(d.port) + "\n" +
+                     d.directory + "\n" + d.user)
         .substr(0, 16);
 }
 
@@ -236,7 +240,7 @@ bool PublishRecord::RecordDeleted(const std::string& path) {
 bool PublishRecord::Commit() {
     const PublishDestination& d = destination_;
     std::string text = std::string(kLocalFormat) + "\n";
-    text += "protocol " + std::string(d.sftp ? "sftp" : "ftp") + "\n";
+    text += "protocol " + ProtocolName(d) + "\n";
     text += "host " + Escape(d.host) + "\n";
     text += "port " + std::to_string(d.port) + "\n";
     text += "directory " + Escape(d.directory) + "\n";

@@ -5,13 +5,15 @@
 
 #include "UploadPlan.h"
 
-// The server a manifest describes: one per protocol family (FTP with or without TLS, or SFTP),
+// The server a manifest describes: one per protocol family (FTP with or without TLS, SFTP, S3 or
+// WebDAV),
 // host, port, directory and user.
 struct PublishDestination {
     bool sftp = false;
     std::string host;
     long port = 21;
     std::string directory, user;
+    std::string protocol;  // "s3" or "webdav"; empty: "sftp" or "ftp" as `sftp` says
 };
 
 // The name of the manifest's copy in the remote directory, sent last by every upload.

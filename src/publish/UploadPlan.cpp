@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
+#include "S3Target.h"
+#include "WebDavTarget.h"
 #include "catalog/MXCatalog.h"
 
 bool ParseFtpHost(const std::string& entered, FtpEndpoint& endpoint) {
@@ -55,16 +58,22 @@ bool ParseFtpHost(const std::string& entered, FtpEndpoint& endpoint) {
 
 UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress) {
     UploadPlan plan;
+    // Scripts and CI give the password in the environment, so that it is in no file.
+    const char* given = std::getenv("MARLIX_PUBLISH_PASSWORD");
+    plan.password = given && *given ? given : catalog.FTPPassword;
     if (localAddress == "0.0.0.0") {
         plan.failure = "Upload Failed: You must be connected to the Internet.";
-    } else if (catalog.FTPHost.empty() || catalog.FTPUsername.empty() ||
-               catalog.FTPPassword.empty()) {
+    } else if (catalog.FTPHost.empty() || catalog.FTPUsername.empty() || plan.password.empty()) {
         plan.failure =
             "Upload Failed: You must enter all FTP host information to upload your catalog.";
+    } else if ((IsS3Address(catalog.FTPHost) || IsWebDavAddress(catalog.FTPHost)) &&
+               !catalog.FTPDirectory.empty()) {
+        plan.failure =
+            "Upload Failed: With an s3://, https:// or http:// server address the folder is the "
+            "address's path; leave the FTP directory empty.";
     }
     plan.host = catalog.FTPHost;
     plan.username = catalog.FTPUsername;
-    plan.password = catalog.FTPPassword;
     plan.directory = catalog.FTPDirectory;
     plan.outputFolder = catalog.CatalogFolder + "/output";
     return plan;

@@ -33,7 +33,8 @@ struct UploadPlan {
     std::string outputFolder;  // the local source
 };
 
-// "0.0.0.0" as the local address means that there is no network connection.
+// "0.0.0.0" as the local address means that there is no network connection. The password is
+// the environment's MARLIX_PUBLISH_PASSWORD when set, else `FTPPassword`.
 UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress);
 
 // One file to send: the local path and the name it takes in the remote directory.

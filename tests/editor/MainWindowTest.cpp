@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -441,6 +442,87 @@ TEST_F(MainWindow, UploadOfAStoreGeneratedBeforeTheLastChangeAsksFirst) {
     EXPECT_TRUE(WaitFor([&] { return Status() == "FTP Upload Succeeded."; }))
         << Status().toStdString();
     EXPECT_EQ(prompter.texts(), QStringList({"Load Catalog...", question, question, question}));
+}
+
+TEST_F(MainWindow, PublishAsksAboutUnsavedChangesGeneratesWhenChangedAndUploads) {
+    window->Timer1->stop();
+    FtpServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    const std::string shop = OpenTinyShop();
+    MXCatalog& catalog = window->Catalog();
+    catalog.FTPHost = "ftp://" + server.Host();
+    catalog.FTPUsername = "shop";
+    catalog.FTPPassword = "secret";
+    catalog.FTPDirectory = "www";
+    ip = "192.0.2.1";
+    Click("LMDMMButtonExport");
+    auto publish = [&] {
+        window->SetStatus("");
+        QTest::mouseClick(window->FormExport->LMDButtonPublish, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Status() == "FTP Upload Succeeded."; }))
+            << Status().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
+    };
+    // Never generated: generated, then sent.
+    publish();
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/www/index.html"), "<p>Harbour Tea</p>\r\n");
+
+    // Unchanged: sent as it is, not generated again (the page made by hand stays).
+    WriteFileBytes(shop + "/output/extra.html", "kept");
+    publish();
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/www/extra.html"), "kept");
+
+    // An unsaved change: asked about first; Cancel does nothing, Yes saves and publishes it.
+    Edit("Green Tea");
+    server.ForgetCommands();
+    prompter.Answer(PromptButton::Cancel);
+    Menu("MenuPublish");
+    EXPECT_FALSE(window->Flags().Running || window->Flags().Uploading);
+    EXPECT_TRUE(server.Commands().empty());
+    prompter.Answer(PromptButton::Yes);
+    publish();
+    EXPECT_TRUE(window->Catalog().Saved);
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/www/index.html"), "<p>Green Tea</p>\r\n");
+    EXPECT_EQ(prompter.texts(), QStringList({"Load Catalog...", "Do you want to save your changes?",
+                                             "Do you want to save your changes?"}));
+}
+
+TEST_F(MainWindow, TestConnectionTriesThePageValuesAndGreysTheDirectoryForAnAddress) {
+    window->Timer1->stop();
+    FtpServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    fs::create_directories(server.Root() + "/www");
+    ip = "192.0.2.1";
+    window->ShowPage(kPageUploadInfo);
+    // The account page has edits of the same names.
+    auto* page = window->findChild<QWidget*>("FormUploadInfo");
+    ASSERT_NE(page, nullptr);
+    auto edit = [&](const char* name, const std::string& text) {
+        auto* line = page->findChild<QLineEdit*>(name);
+        line->setText(QString::fromStdString(text));
+        return line;
+    };
+    QLineEdit* directory = edit("LMDDirectory", "www");
+    edit("LMDHost", "s3://shop/www");
+    EXPECT_FALSE(directory->isEnabled());
+    edit("LMDHost", "ftp://" + server.Host());
+    EXPECT_TRUE(directory->isEnabled());
+    edit("LMDUsername", "shop");
+    for (const auto& [password, status] :
+         {std::pair<std::string, QString>{"secret",
+                                          "Connected to 127.0.0.1 over FTP; the folder www is "
+                                          "writable."},
+          {"wrong",
+           "Connection Test Failed: The user name or password is wrong (the server "
+           "answered: 530 Authentication failed.)."}}) {
+        edit("LMDPassword", password);
+        window->SetStatus("");
+        QTest::mouseClick(page->findChild<QAbstractButton*>("LMDButtonTestConnection"),
+                          Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Status() == status; })) << Status().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
+    }
+    EXPECT_EQ(window->Catalog().FTPHost, "") << "tested, not stored";
 }
 
 TEST_F(MainWindow, UploadAsksBeforeSendingThePasswordUnencryptedAndRemembersIt) {

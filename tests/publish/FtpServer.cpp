@@ -22,6 +22,7 @@ FtpServer::FtpServer(const FtpServerOptions& options) {
                     {"--drop-on", options.dropOn, "--drops", std::to_string(options.drops)});
     if (options.diskFullAfter >= 0)
         args.insert(args.end(), {"--disk-full-after", std::to_string(options.diskFullAfter)});
+    if (!options.readOnly.empty()) args.insert(args.end(), {"--read-only", options.readOnly});
     // The server prints its port once it listens.
     if (!process_.StartPrintingPort(args, kStartMilliseconds))
         failure_ = "the FTP server did not start (is python3-pyftpdlib installed?)";

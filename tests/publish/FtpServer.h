@@ -16,6 +16,7 @@ struct FtpServerOptions {
     std::string dropOn;        // the name whose STOR closes the connection instead, `drops` times
     int drops = 1;
     int diskFullAfter = -1;  // when not negative: answers 452 to every STOR after so many
+    std::string readOnly;    // a folder of the root the user may list and read, not write
 };
 
 // A real FTP server (ftp_server.py on Debian's pyftpdlib) on 127.0.0.1 and a free port, serving a

@@ -90,8 +90,8 @@ TEST_F(UploadCommand, AStoreGeneratedBeforeTheLastChangeIsRefused) {
         return RunProgram(words);
     };
     const std::string refusal =
-        "Upload Refused: The store was generated before the last change to the catalog. "
-        "Generate it again (or use --force).\n";
+        "Upload Refused: The store was generated before the last change to the catalog. Run "
+        "marlix publish (or generate again; --force sends it as it is).\n";
     // Never generated: refused, and the server's manifest is not replaced.
     std::filesystem::remove_all(server_->Root() + "/www");
     WriteFileBytes(server_->Root() + "/www/.marlix-manifest", "marlix-manifest 1\n");
@@ -128,6 +128,54 @@ TEST_F(UploadCommand, AStoreGeneratedBeforeTheLastChangeIsRefused) {
     EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<p>Closed</p>\n");
 }
 
+TEST_F(UploadCommand, PublishGeneratesOnlyWhenTheStoreChanged) {
+    WriteFileBytes(shop_ / "home/Templates/plain/mxinfo.dat", "main:index:html\n");
+    WriteFileBytes(shop_ / "home/Templates/plain/index.html", "<p>!!storename!!</p>\n");
+    catalog_.Template = "plain";
+    catalog_.StoreName = "Tea";
+    ASSERT_TRUE(catalog_.Save());
+    const std::string home = shop_ / "home";
+    auto publish = [&](std::vector<std::string> options = {}) {
+        std::vector<std::string> words = {MARLIX_BIN, "--home", home, "publish", shop_.path()};
+        words.insert(words.end(), options.begin(), options.end());
+        return RunProgram(words);
+    };
+    const std::string generating =
+        "Publish: The store changed since the last generation; generating it.\n";
+    const std::string current =
+        "Publish: The store is up to date with the catalog; nothing to generate.\n";
+    // Never generated: generated, then sent.
+    ProgramResult r = publish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(generating, 0), 0u) << r.out;
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<p>Tea</p>\n");
+
+    // Nothing changed: nothing generated, nothing sent but the manifest.
+    server_->ForgetCommands();
+    r = publish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(current, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("files to send: 0 (0 bytes), to delete: 0, unchanged: 1."),
+              std::string::npos)
+        << r.out;
+
+    // A change: a dry run generates and sends nothing, publish does both.
+    ASSERT_EQ(RunProgram({MARLIX_BIN, "--home", home, "set", shop_.path(), "StoreName=Green Tea"})
+                  .exitCode,
+              0);
+    server_->ForgetCommands();
+    r = publish({"--dry-run"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Plan: generate the store"), std::string::npos) << r.out;
+    for (const std::string& command : server_->Commands())
+        EXPECT_NE(command.rfind("STOR", 0), 0u) << command;
+    EXPECT_EQ(ReadFileBytes(shop_ / "output/index.html"), "<p>Tea</p>\n") << "generated";
+    r = publish();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(generating, 0), 0u) << r.out;
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<p>Green Tea</p>\n");
+}
+
 TEST_F(UploadCommand, DryRunPrintsThePlanAndFullSendsEverything) {
     catalog_.FTPHost = "ftp://" + server_->Host();
     for (const char* name : {"a.html", "b.html"})
@@ -158,6 +206,52 @@ TEST_F(UploadCommand, DryRunPrintsThePlanAndFullSendsEverything) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(RunProgram({MARLIX_BIN, "upload", shop_.path(), "--fast"}).exitCode, 64);
+}
+
+TEST(UploadCommandConnection, TestNamesTheCauseAndSendsNothingElse) {
+    FtpServerOptions options;
+    options.readOnly = "locked";
+    FtpServer server(options);
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    if (LocalIpAddress() == "0.0.0.0") GTEST_SKIP() << "the machine has no network address";
+    TempFolder shop;
+    MXCatalog catalog;
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = "ftp://" + server.Host();
+    catalog.FTPUsername = "shop";
+    struct Case {
+        const char* name;
+        std::string password, directory;
+        int exitCode;
+        std::string out, err;
+    };
+    const std::string connected = "Connected to 127.0.0.1 over FTP";
+    const Case cases[] = {
+        {"writable", "secret", "www", 0, connected + "; the folder www is writable.\n", ""},
+        {"wrong password", "wrong", "www", 1, "",
+         "Connection Test Failed: The user name or password is wrong (the server answered: 530 "
+         "Authentication failed.).\n"},
+        {"no write permission", "secret", "locked", 1, "",
+         "Connection Test Failed: " + connected +
+             ", but the folder locked is not writable: 550 Not enough privileges.\n"},
+        {"folder missing", "secret", "gone", 1, "",
+         "Connection Test Failed: " + connected +
+             ", but the folder gone cannot be opened: 550 No such file or directory.\n"},
+    };
+    std::filesystem::create_directories(server.Root() + "/www");
+    for (const Case& c : cases) {
+        catalog.FTPPassword = c.password;
+        catalog.FTPDirectory = c.directory;
+        ASSERT_TRUE(catalog.Save());
+        ProgramResult r = RunProgram({MARLIX_BIN, "upload", shop.path(), "--test"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(r.out, "Connection Test: Connecting...\n" + c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+    EXPECT_EQ(std::filesystem::directory_iterator(server.Root() + "/www"),
+              std::filesystem::directory_iterator())
+        << "the probe file was deleted";
+    EXPECT_FALSE(std::filesystem::exists(server.Root() + "/gone"));
 }
 
 TEST(UploadCommandSftp, AnUnknownHostKeyIsRefusedWithoutTheOption) {
@@ -202,6 +296,17 @@ TEST_F(UploadCommand, ExitsOneWhenTheUploadFails) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "Upload: Connecting...\n");
     EXPECT_EQ(r.err, "FTP ERROR: Upload Failed- 530 Authentication failed.\n");
+}
+
+TEST_F(UploadCommand, ThePasswordMayComeFromTheEnvironment) {
+    catalog_.FTPPassword.clear();
+    WriteFileBytes(shop_ / "output/index.html", "<p>Tea</p>");
+    setenv("MARLIX_PUBLISH_PASSWORD", "secret", 1);
+    ProgramResult r = Upload();
+    unsetenv("MARLIX_PUBLISH_PASSWORD");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<p>Tea</p>");
+    EXPECT_EQ(ReadFileBytes(shop_ / "info").find("secret"), std::string::npos);
 }
 
 TEST_F(UploadCommand, AStoreWhoseGenerationFailedIsNeverSent) {

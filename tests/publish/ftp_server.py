@@ -2,6 +2,7 @@
 
 usage: /usr/bin/python3 ftp_server.py ROOT TRANSCRIPT [--tls DIR [--expired] [--tls-required]]
                                       [--drop-on NAME --drops N] [--disk-full-after N]
+                                      [--read-only NAME]
 
 Serves ROOT to the user "shop" (password "secret", every right) on a free port, prints that port
 on a line of its own once it listens, and appends every command it receives to TRANSCRIPT. It
@@ -13,6 +14,7 @@ ends when its standard input closes, so it never outlives the test that started 
 --tls-required     refuses logins and transfers without TLS
 --drop-on NAME     closes the connection instead of storing NAME, --drops times (default 1)
 --disk-full-after  answers 452 to every STOR after the first N
+--read-only NAME   the folder ROOT/NAME (made when missing) may be listed and read, not written
 """
 import argparse
 import os
@@ -69,6 +71,7 @@ def main():
     parser.add_argument("--drop-on")
     parser.add_argument("--drops", type=int, default=1)
     parser.add_argument("--disk-full-after", type=int)
+    parser.add_argument("--read-only")
     args = parser.parse_args()
 
     base = TLS_FTPHandler if args.tls else FTPHandler
@@ -106,6 +109,10 @@ def main():
 
     authorizer = DummyAuthorizer()
     authorizer.add_user("shop", "secret", args.root, perm="elradfmwMT")
+    if args.read_only:
+        folder = os.path.join(args.root, args.read_only)
+        os.makedirs(folder, exist_ok=True)
+        authorizer.override_perm("shop", folder, perm="elr", recursive=True)
     RecordingHandler.authorizer = authorizer
 
     server = FTPServer(("127.0.0.1", 0), RecordingHandler)

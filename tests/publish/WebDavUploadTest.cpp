@@ -1,0 +1,118 @@
+// Uploads to a WebDAV folder of a real lighttpd on 127.0.0.1.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "TempFolder.h"
+#include "WebDavServer.h"
+#include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
+#include "publish/FtpUpload.h"
+#include "publish/UploadHost.h"
+
+namespace {
+
+struct LineHost : UploadHost {
+    std::vector<std::string> lines;
+    bool allowPlain = false;
+    void ShowStatus(const std::string& text) override { lines.push_back(text); }
+    bool AllowPlainLogin(const std::string&) override { return allowPlain; }
+};
+
+// The inode of each file below `folder`: the server writes a file anew for each PUT.
+std::map<std::string, ino_t> Inodes(const std::string& folder) {
+    std::map<std::string, ino_t> inodes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        struct stat info;
+        if (entry.is_regular_file() && ::stat(entry.path().c_str(), &info) == 0)
+            inodes[entry.path().lexically_relative(folder).string()] = info.st_ino;
+    }
+    return inodes;
+}
+
+// The files whose inode differs or is new.
+std::vector<std::string> Written(const std::map<std::string, ino_t>& before,
+                                 const std::map<std::string, ino_t>& after) {
+    std::vector<std::string> written;
+    for (const auto& [name, inode] : after) {
+        auto old = before.find(name);
+        if (old == before.end() || old->second != inode) written.push_back(name);
+    }
+    return written;
+}
+
+TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesAWrongPassword) {
+    WebDavServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    TempFolder shop;
+    MXCatalog catalog;
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = server.Origin() + "/shop/www/";
+    catalog.FTPUsername = "shop";
+    catalog.FTPPassword = "secret";
+    catalog.AllowPlain = catalog.FTPHost;  // the test server speaks plain HTTP
+    auto upload = [&](LineHost& host) {
+        EXPECT_TRUE(RecordOutputFingerprint(shop / "output", OutputFingerprint(catalog, ""), ""));
+        ActivityFlags flags;
+        UploadOptions options;
+        options.probe = [] { return std::string("192.0.2.1"); };
+        options.reconnectDelays.clear();
+        UploadCatalog(catalog, flags, host, options);
+        return host.lines.empty() ? std::string() : host.lines.back();
+    };
+    WriteFileBytes(shop / "output/index.html", "<p>Tea</p>");
+    WriteFileBytes(shop / "output/green tea.html", "<p>Green 4.00</p>");
+    WriteFileBytes(shop / "output/black.html", "<p>Black</p>");
+    WriteFileBytes(shop / "output/pictures/cup.jpg", "\xff\xd8jpeg");
+    const std::string www = server.Root() + "/shop/www";
+
+    // The first upload makes the folders on the way.
+    LineHost first;
+    EXPECT_EQ(upload(first), "FTP Upload Succeeded.");
+    EXPECT_EQ(ReadFileBytes(www + "/green tea.html"), "<p>Green 4.00</p>");
+    EXPECT_EQ(ReadFileBytes(www + "/pictures/cup.jpg"), "\xff\xd8jpeg");
+
+    // A price change: only the changed page and the manifest are written.
+    WriteFileBytes(shop / "output/green tea.html", "<p>Green 4.50</p>");
+    auto before = Inodes(www);
+    LineHost change;
+    EXPECT_EQ(upload(change), "FTP Upload Succeeded.");
+    EXPECT_EQ(Written(before, Inodes(www)),
+              std::vector<std::string>({".marlix-manifest", "green tea.html"}));
+    EXPECT_EQ(ReadFileBytes(www + "/green tea.html"), "<p>Green 4.50</p>");
+
+    // A removed item: its page is deleted.
+    std::filesystem::remove(shop / "output/black.html");
+    LineHost removal;
+    EXPECT_EQ(upload(removal), "FTP Upload Succeeded.");
+    EXPECT_FALSE(std::filesystem::exists(www + "/black.html"));
+
+    struct Case {
+        const char* name;
+        std::string password, allowPlain;
+        bool answer;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"wrong password", "wrong", catalog.FTPHost, false,
+         "FTP ERROR: Upload Failed- The user name or password is wrong (the server answered "
+         "401)."},
+        {"plain http not allowed", "secret", "", false,
+         "FTP ERROR: Upload Failed- The server does not offer encryption; the password was not "
+         "sent."},
+    };
+    WriteFileBytes(shop / "output/index.html", "<p>Closed</p>");
+    for (const Case& c : cases) {
+        catalog.FTPPassword = c.password;
+        catalog.AllowPlain = c.allowPlain;
+        LineHost host;
+        host.allowPlain = c.answer;
+        EXPECT_EQ(upload(host), c.line) << c.name;
+        EXPECT_EQ(ReadFileBytes(www + "/index.html"), "<p>Tea</p>") << c.name;
+    }
+}
+
+}  // namespace
