@@ -2,10 +2,12 @@
 
 #include <unicode/ucurr.h>
 #include <unicode/uenum.h>
+#include <unicode/uloc.h>
 #include <unicode/unum.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -96,9 +98,13 @@ MoneyFormat MoneyFormatFor(std::string_view language, std::string_view currency,
     UNumberFormat* format = OpenCurrencyFormat(tag + "@numbers=latn");
     if (format) {
         UErrorCode status = U_ZERO_ERROR;
-        const char* found = unum_getLocaleByType(format, ULOC_ACTUAL_LOCALE, &status);
-        // ICU falls back to its root locale for a language it has no data for.
-        if (U_FAILURE(status) || !found || std::string_view(found) == "root" || tag.empty()) {
+        const char* found = unum_getLocaleByType(format, ULOC_VALID_LOCALE, &status);
+        // For a language it has no data for, ICU falls back to the process's default locale or
+        // its root: whatever it found must be of the language asked for.
+        char asked[16] = "", got[16] = "";
+        uloc_getLanguage(tag.c_str(), asked, sizeof asked, &status);
+        if (found) uloc_getLanguage(found, got, sizeof got, &status);
+        if (U_FAILURE(status) || !found || asked[0] == '\0' || std::strcmp(asked, got) != 0) {
             unum_close(format);
             format = nullptr;
         }

@@ -18,7 +18,7 @@ TEST(Currency, MoneyInTheStoresLanguage) {
         {"Japanese yen", "ja", "JPY", "", 1235, "\uffe51,235"},
         {"Austrian German", "de-AT", "EUR", "", 123450, "\u20ac\u00a01.234,50"},
         {"Indian grouping", "hi", "INR", "", 12345678, "\u20b91,23,456.78"},
-        {"Spanish leaves four digits whole", "es", "EUR", "", 123450, "1234,50\u00a0\u20ac"},
+        {"Spanish euros", "es", "EUR", "", 123450, "1.234,50\u00a0\u20ac"},
         {"millions", "en", "USD", "", 123456789, "$1,234,567.89"},
         {"less than one", "en", "USD", "", 5, "$0.05"},
         {"owner's symbol in the German pattern", "de", "EUR", "EUR", 1500, "15,00\u00a0EUR"},

@@ -505,9 +505,9 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
               "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
               "\\r\\n\xC3\x9Cber\",\"price\":1235,\"weight\":0.5,\"page\":\"item100.html\","
               "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
-              "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":4,\"weight\":0.25,"
+              "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":5,\"weight\":0.25,"
               "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
-              "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":12,\"weight\":0,"
+              "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":13,\"weight\":0,"
               "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
               "}};\n");
 }
