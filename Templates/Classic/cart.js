@@ -2,8 +2,10 @@
    It keeps the cart in the browser (localStorage), so it works from file:// and any static host.
    Pages take part through data-cart-* attributes; notes.txt describes them for template authors.
 
-   <script src="cart.js" defer data-checkout data-account data-currency data-money data-paypal
-           data-store></script>   the store's settings, on every page
+   <script src="cart.js" defer data-checkout data-account data-currency data-money data-format
+           data-paypal data-store></script>
+                                 the store's settings, on every page; data-format is how
+                                 amounts are written ($PRICEPATTERN)
    <script src="cart-data.js" defer></script>
                                  the price list marlix writes (cartdata: in mxinfo.dat), before
                                  cart.js on the cart page: prices, shipping and names come from
@@ -23,11 +25,20 @@
 
   var script = document.currentScript;
   var config = {
-    checkout: "vendor", account: "", currency: "USD", money: "$", paypal: "", store: ""
+    checkout: "vendor", account: "", currency: "USD", money: "$", format: "", paypal: "", store: ""
   };
   Object.keys(config).forEach(function (key) {
     if (script && script.hasAttribute("data-" + key)) config[key] = script.getAttribute("data-" + key);
   });
+
+  // How the pages write amounts in the store's language (data-format, written by marlix), so the
+  // cart writes them the same way; without one, the Money text before the plain amount.
+  var pattern = null;
+  try {
+    pattern = config.format ? JSON.parse(config.format) : null;
+  } catch (e) {
+    pattern = null;
+  }
 
   var MAX_QTY = 999;
   var MAIL_LIMIT = 2000;  // longer mailto: addresses fail to open in some mail programs
@@ -122,7 +133,7 @@
     var article = chosenArticle(form);
     if (!article || !article.shown) return;
     document.querySelectorAll("[data-cart-price]").forEach(function (e) {
-      e.textContent = config.money + article.shown;
+      e.textContent = shownMoney(article.shown);
     });
   }
 
@@ -173,7 +184,7 @@
   // ---- The price list ----
 
   var data = window.marlixCartData;
-  var digits = data && Number.isInteger(data.digits) ? data.digits : 2;
+  var digits = data && Number.isInteger(data.digits) ? data.digits : pattern ? pattern.digits : 2;
   var scale = Math.pow(10, digits);
 
   // Amounts are whole minor units (cents), as the price list holds them: totals add up exactly.
@@ -184,8 +195,41 @@
     return digits ? whole + "." + rest : String(whole);
   }
 
+  // A fixed text in the store's language: the package's phrases, which generation writes into the
+  // price list; English where it has none.
+  function say(english) {
+    var phrases = data && data.phrases;
+    return phrases && Object.prototype.hasOwnProperty.call(phrases, english) &&
+      typeof phrases[english] === "string" ? phrases[english] : english;
+  }
+
   function money(units) {
-    return config.money + amount(units);
+    return pattern ? written(units, digits) : config.money + amount(units);
+  }
+
+  // An amount in minor units with the pattern's separators, grouping and symbol.
+  function written(units, places) {
+    var text = String(Math.abs(units));
+    while (text.length <= places) text = "0" + text;
+    var whole = text.slice(0, text.length - places);
+    var size = pattern.groupSize;
+    var grouped = "";
+    if (size > 0 && whole.length >= size + pattern.minimumGrouping) {
+      while (whole.length > size) {
+        grouped = pattern.group + whole.slice(-size) + grouped;
+        whole = whole.slice(0, -size);
+        size = pattern.secondaryGroupSize;
+      }
+    }
+    grouped = whole + grouped;
+    if (places) grouped += pattern.decimal + text.slice(-places);
+    return (units < 0 ? "-" : "") + pattern.prefix + grouped + pattern.suffix;
+  }
+
+  // A price as a page gave it to the cart (data-price, "1234.50"), written as the pages show it.
+  function shownMoney(shown) {
+    if (!pattern) return config.money + shown;
+    return written(Math.round(Number(shown) * Math.pow(10, pattern.digits)), pattern.digits);
   }
 
   // The stored lines against the price list: each line gets its article, lines of articles no
@@ -244,13 +288,13 @@
   }
 
   function shippingText(t) {
-    if (t.unknownShipping && !t.shipping) return "Shipping calculated at checkout";
+    if (t.unknownShipping && !t.shipping) return say("Shipping calculated at checkout");
     return money(t.shipping) + (t.unknownShipping ? " + calculated at checkout" : "");
   }
 
   function destinationNames() {
-    return data.shipFrom ? [data.shipFromName || data.shipFrom, "Elsewhere"]
-                         : ["Domestic", "International"];
+    return data.shipFrom ? [data.shipFromName || data.shipFrom, say("Elsewhere")]
+                         : [say("Domestic"), say("International")];
   }
 
   // The order's reference: date and time, and four random letters (20261212-1530-KQWZ).
@@ -291,7 +335,7 @@
     form.method = "post";
     form.action = config.paypal;
     form.acceptCharset = "utf-8";
-    var button = element("button", "", "Check out");
+    var button = element("button", "", say("Check out"));
     button.type = "submit";
     form.appendChild(button);
     form.addEventListener("submit", function (event) {
@@ -415,7 +459,7 @@
       phone: field(form, "phone", "Phone", "tel", false, "tel"),
       note: field(form, "note", "Note", "textarea", false, "")
     };
-    var button = element("button", "", "Check out");
+    var button = element("button", "", say("Check out"));
     button.type = "submit";
     form.appendChild(button);
     var note = element("p", "checkout-note",
@@ -528,8 +572,8 @@
       page.appendChild(list);
     }
     if (!current.length) {
-      page.appendChild(element("p", "cart-empty", "Your cart is empty."));
-      var back = element("a", "", "Continue shopping");
+      page.appendChild(element("p", "cart-empty", say("Your cart is empty.")));
+      var back = element("a", "", say("Continue shopping"));
       back.href = "index.html";
       page.appendChild(element("p")).appendChild(back);
       return;
@@ -539,7 +583,7 @@
     var table = element("table", "cart-lines");
     var head = table.createTHead().insertRow();
     ["Item", "Price", "Quantity", "Shipping", "Total", ""].forEach(function (title) {
-      var th = element("th", "", title);
+      var th = element("th", "", title && say(title));
       th.scope = "col";
       head.appendChild(th);
     });
@@ -551,13 +595,13 @@
       var link = element("a", "", p.article.name);
       link.href = /^[\w.\-]+\.html$/.test(p.article.page) ? p.article.page : "index.html";
       name.appendChild(link);
-      name.appendChild(element("span", "sku", "Item no. " + p.article.sku));
+      name.appendChild(element("span", "sku", say("Item no.") + " " + p.article.sku));
       if (line.shown && line.shown !== amount(p.article.price))
         name.appendChild(element("span", "cart-notice",
-          "Price changed from " + config.money + line.shown + " to " + money(p.article.price)));
-      cell(row, "Price", "cart-money").textContent = money(p.article.price);
+          "Price changed from " + shownMoney(line.shown) + " to " + money(p.article.price)));
+      cell(row, say("Price"), "cart-money").textContent = money(p.article.price);
       var named = { name: p.article.name, qty: line.qty };
-      cell(row, "Quantity").appendChild(quantityField(named, function (n, corrected) {
+      cell(row, say("Quantity")).appendChild(quantityField(named, function (n, corrected) {
         var lines = load();
         var mine = lines.find(function (l) { return l.key === line.key; });
         if (mine) {
@@ -570,10 +614,10 @@
         if (again) again.focus();
       }));
       var ship = lineShipping(p, abroad);
-      cell(row, "Shipping", ship === null ? "cart-later" : "cart-money").textContent =
-        ship === null ? "Shipping calculated at checkout" : money(ship);
-      cell(row, "Total", "cart-money").textContent = money(p.article.price * line.qty);
-      var remove = element("button", "cart-remove", "Remove");
+      cell(row, say("Shipping"), ship === null ? "cart-later" : "cart-money").textContent =
+        ship === null ? say("Shipping calculated at checkout") : money(ship);
+      cell(row, say("Total"), "cart-money").textContent = money(p.article.price * line.qty);
+      var remove = element("button", "cart-remove", say("Remove"));
       remove.type = "button";
       remove.setAttribute("aria-label", "Remove " + p.article.name);
       remove.addEventListener("click", function () {
@@ -586,16 +630,16 @@
     });
     table.createTFoot();
     var t = totals(current, abroad);
-    footRow(table, "Subtotal", money(t.subtotal), "cart-subtotal");
-    footRow(table, "Shipping", shippingText(t), "cart-shipping");
+    footRow(table, say("Subtotal"), money(t.subtotal), "cart-subtotal");
+    footRow(table, say("Shipping"), shippingText(t), "cart-shipping");
     var total = element("span", "", money(t.total));
     if (t.taxable) {
       var wrap = element("span");
       wrap.appendChild(total);
-      wrap.appendChild(element("span", "cart-tax", " plus tax where applicable"));
+      wrap.appendChild(element("span", "cart-tax", " " + say("plus tax where applicable")));
       total = wrap;
     }
-    footRow(table, "Total", total, "cart-total");
+    footRow(table, say("Total"), total, "cart-total");
     page.appendChild(table);
     if (config.checkout === "paypal") page.appendChild(payPalForm(page));
     else if (config.checkout === "email") page.appendChild(emailCheckout(page));

@@ -88,6 +88,8 @@ const std::vector<CatalogSetting> kSettings = {
     Text("Keywords", &MXCatalog::Keywords),
     Text("Desc", &MXCatalog::Desc),
     Lines("WelcomeMsg", &MXCatalog::WelcomeMsg),
+    // A BCP 47 tag ("de", "de-AT"): pages, prices and the cart follow it.
+    Text("Language", &MXCatalog::Language),
     // Customize page
     Text("TextColor", &MXCatalog::TextColor),
     Text("LinkColor", &MXCatalog::LinkColor),

@@ -17,6 +17,8 @@ inline constexpr const char Color2[] = "#90CCFF";
 inline constexpr const char Color3[] = "#CEE8FF";
 inline constexpr const char Money[] = "US $";   // the tag prints the value as it is
 inline constexpr const char Language[] = "en";  // the tag prints the value as it is
+// The languages the shipped packages have texts for; others may be typed in.
+inline constexpr const char* ShippedLanguages[] = {"en", "de", "fr", "es", "nl"};
 inline constexpr const char URL[] = "http://";  // no address yet: the pages print the vendor's
 inline constexpr int IconSize = 80;
 

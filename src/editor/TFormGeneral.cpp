@@ -1,6 +1,7 @@
 #include "TFormGeneral.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include "TFormMain.h"
 #include "catalog/CatalogSettings.h"
 #include "catalog/FileHelpers.h"
+#include "catalog/StoreTextDefaults.h"
 #include "generator/GifWriter.h"
 #include "generator/PictureFile.h"
 
@@ -46,6 +48,7 @@ void AddPictureRow(QFormLayout* form, const QString& label, const QString& hint,
 TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormGeneral", "General Information", parent),
       LMDMemoWelcomeMsg(new MemoEdit("LMDMemoWelcomeMsg")),
+      ComboBoxLanguage(new QComboBox),
       ImageLogo(new PicturePreview("ImageLogo")),
       ImageBG(new PicturePreview("ImageBG")),
       LMDButtonLogo(new QPushButton("Browse...")),
@@ -84,6 +87,17 @@ TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     auto* welcome = new QLabel("Catalog Welcome Message:");
     welcome->setToolTip(welcomeHint);
     form->addRow(welcome, LMDMemoWelcomeMsg);
+    ComboBoxLanguage->setObjectName("ComboBoxLanguage");
+    ComboBoxLanguage->setEditable(true);
+    for (const char* language : StoreTextDefaults::ShippedLanguages)
+        ComboBoxLanguage->addItem(language);
+    const QString languageHint =
+        "The store's language as a code such as en, de or de-AT: its texts and how it writes "
+        "prices";
+    ComboBoxLanguage->setToolTip(languageHint);
+    auto* language = new QLabel("Store Language:");
+    language->setToolTip(languageHint);
+    form->addRow(language, ComboBoxLanguage);
     LMDButtonLogo->setObjectName("LMDButtonLogo");
     LMDCheckBoxRemLogo->setObjectName("LMDCheckBoxRemLogo");
     AddPictureRow(form, "Logo Image:", "Your catalog logo", ImageLogo, LMDButtonLogo,
@@ -123,6 +137,7 @@ void TFormGeneral::LoadGeneralPage() {
     LMDEditKeywords->setText(FromCatalogText(c.Keywords));
     LMDEditDesc->setText(FromCatalogText(c.Desc));
     LMDMemoWelcomeMsg->setPlainText(FromCatalogLines(c.WelcomeMsg));
+    ComboBoxLanguage->setCurrentText(FromCatalogText(c.Language));
     for (StorePicture* picture : {&logo_, &background_})
         picture->preview->SetBackground(pageBackground(c));
     ShowStored(logo_);
@@ -197,6 +212,7 @@ bool TFormGeneral::LMDButtonOKClick() {
     c.Keywords = ToCatalogText(LMDEditKeywords->text());
     c.Desc = ToCatalogText(LMDEditDesc->text());
     c.WelcomeMsg = ToCatalogLines(LMDMemoWelcomeMsg->toPlainText());
+    c.Language = ToCatalogText(ComboBoxLanguage->currentText().trimmed());
     Apply(logo_);
     Apply(background_);
     Accepted("General Information Updated");

@@ -3,6 +3,7 @@
 #include "SettingsPage.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class PicturePreview;
@@ -21,6 +22,7 @@ public:
     QLineEdit *LMDEditCoName, *LMDEditStName, *LMDEditURL, *LMDEditPath, *LMDEditEmail,
         *LMDEditPhone, *LMDEditKeywords, *LMDEditDesc;
     QPlainTextEdit* LMDMemoWelcomeMsg;
+    QComboBox* ComboBoxLanguage;
     PicturePreview *ImageLogo, *ImageBG;
     QPushButton *LMDButtonLogo, *LMDButtonBG;
     QCheckBox *LMDCheckBoxRemLogo, *LMDCheckBoxRemBG;

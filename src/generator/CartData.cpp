@@ -1,11 +1,13 @@
 #include "CartData.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
 #include "catalog/CheckoutRules.h"
 #include "catalog/Currency.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/StoreTextDefaults.h"
 #include "kalo/KaloEvaluator.h"
 
 namespace {
@@ -38,19 +40,65 @@ std::string priceMask(int digits) {
 }
 
 long long minorUnits(float amount, int digits) {
+    // The shortest decimal that reads back as this float, so 2.675 rounds as the owner typed it.
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", digits, static_cast<double>(amount));
+    const auto written = std::to_chars(text, text + sizeof text, amount, std::chars_format::fixed);
+    if (written.ec != std::errc()) return 0;
     long long units = 0;
     bool negative = false;
-    for (const char* c = text; *c; ++c) {
+    bool inFraction = false;
+    int fraction = 0;
+    bool roundUp = false;
+    for (const char* c = text; c != written.ptr; ++c) {
         if (*c == '-') negative = true;
-        if (*c >= '0' && *c <= '9') units = units * 10 + (*c - '0');
+        if (*c == '.') inFraction = true;
+        if (*c < '0' || *c > '9') continue;
+        if (inFraction && fraction == digits) {
+            roundUp = *c >= '5';  // half up, as shops round
+            break;
+        }
+        units = units * 10 + (*c - '0');
+        if (inFraction) ++fraction;
     }
+    for (; fraction < digits; ++fraction) units *= 10;
+    if (roundUp) ++units;
     return negative ? -units : units;
 }
 
+std::string plainAmount(long long minorUnits, int digits) {
+    MoneyFormat plain;
+    plain.group.clear();
+    plain.groupSize = 0;
+    plain.digits = digits;
+    return FormatMoney(plain, minorUnits);
+}
+
+MoneyFormat storeMoneyFormat(const MXCatalog& catalog) {
+    const std::string& money = catalog.Money;
+    MoneyFormat format = MoneyFormatFor(
+        catalog.Language.empty() ? StoreTextDefaults::Language : catalog.Language, catalog.Currency,
+        money.empty() || money == StoreTextDefaults::Money ? std::string_view() : money);
+    // The amounts are rounded to the cart's digits, so the pages show those.
+    format.digits = priceDigits(catalog);
+    return format;
+}
+
+std::string storePrice(const MoneyFormat& format, float amount) {
+    return FormatMoney(format, minorUnits(amount, format.digits));
+}
+
+std::string moneyFormatJson(const MoneyFormat& format) {
+    return "{\"prefix\":" + quoted(format.prefix) + ",\"suffix\":" + quoted(format.suffix) +
+           ",\"group\":" + quoted(format.group) + ",\"decimal\":" + quoted(format.decimal) +
+           ",\"digits\":" + std::to_string(format.digits) +
+           ",\"groupSize\":" + std::to_string(format.groupSize) +
+           ",\"secondaryGroupSize\":" + std::to_string(format.secondaryGroupSize) +
+           ",\"minimumGrouping\":" + std::to_string(format.minimumGrouping) + "}";
+}
+
 std::string cartDataScript(const MXCatalog& catalog,
-                           const std::map<std::string, std::string>& itemPages) {
+                           const std::map<std::string, std::string>& itemPages,
+                           const std::map<std::string, std::string>& phrases) {
     const int digits = priceDigits(catalog);
     auto amount = [&](float value) { return std::to_string(minorUnits(value, digits)); };
     const std::string language = catalog.Language.empty() ? "en" : catalog.Language;
@@ -91,6 +139,14 @@ std::string cartDataScript(const MXCatalog& catalog,
             article(id + "_" + std::to_string(++n), variant.SKU, item.Name + " " + variant.Name,
                     variant.Price, variant.Weight > 0 ? variant.Weight : item.Weight);
     }
-    out += "\n}};\n";
+    out += "\n}";
+    if (!phrases.empty()) {
+        out += ",\"phrases\":{";
+        for (auto it = phrases.begin(); it != phrases.end(); ++it)
+            out +=
+                (it == phrases.begin() ? "" : ",") + quoted(it->first) + ":" + quoted(it->second);
+        out += "}";
+    }
+    out += "};\n";
     return out;
 }

@@ -114,10 +114,12 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
     }
 }
 
-void PageSet::writeCartData(const std::string& name) {
+void PageSet::writeCartData(const std::string& name,
+                            const std::map<std::string, std::string>& phrases) {
     if (!safeName(name)) return;
     worker_.reportPage("Working on File: " + name);
-    if (!ReplaceFileAtomically(outputFolder_ + "/" + name, cartDataScript(catalog_, itemPages_)))
+    if (!ReplaceFileAtomically(outputFolder_ + "/" + name,
+                               cartDataScript(catalog_, itemPages_, phrases)))
         worker_.fail("cannot write " + name);
 }
 

@@ -36,7 +36,8 @@ public:
     void copyDataFiles(const std::string& categorySkip, const std::string& itemSkip);
     // Writes the cart's price list (cartDataScript) as `name`, linking each item to the first
     // page written for it.
-    void writeCartData(const std::string& name);
+    // The cart's price list; `phrases` are the cart's texts in the store's language.
+    void writeCartData(const std::string& name, const std::map<std::string, std::string>& phrases);
 
 private:
     // False, with a status line, for a name that could lead out of its folder.

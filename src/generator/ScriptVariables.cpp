@@ -63,8 +63,14 @@ const char* quantitySelect(int8_t method) {
 }
 
 void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
-                   const DataFolderIndex& data) {
+                   const DataFolderIndex& data, const MoneyFormat& money) {
     v.text("&itemsku::" + id, item.SKU);
+    // Names that begin with no other array's name, so SORT's prefix walk keeps them apart.
+    v.text("&shownprice::" + id, storePrice(money, item.Price));
+    // The amount the cart's price list holds for the article (an item without variants).
+    if (item.Variants.empty())
+        v.text("&cartamount::" + id,
+               plainAmount(minorUnits(item.Price, money.digits), money.digits));
     v.text("&itemname::" + id, item.Name);
     v.number("&itemprice::" + id, item.Price);
     v.truth("&itemusefs::" + id, item.UseFlatShip);
@@ -93,6 +99,9 @@ void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
         v.text("&itemvariantsku::" + key, variant.SKU);
         v.text("&itemvariantname::" + key, variant.Name);
         v.number("&itemvariantprice::" + key, variant.Price);
+        v.text("&shownvariantprice::" + key, storePrice(money, variant.Price));
+        v.text("&cartamount::" + key,
+               plainAmount(minorUnits(variant.Price, money.digits), money.digits));
         v.number("&itemvariantweight::" + key, variant.Weight);
     }
 }
@@ -138,6 +147,8 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.text("$checkoutaccount", c.CheckoutAccount);
     v.text("$currency", c.Currency);
     v.text("$pricemask", priceMask(priceDigits(c)));
+    const MoneyFormat money = storeMoneyFormat(c);
+    v.text("$pricepattern", moneyFormatJson(money));
     v.text("$shipfromcountry", c.ShipFromCountry);
     v.text("$weightunit", c.WeightUnit);
     v.text("$paypalurl", payPalCartAddress());
@@ -150,7 +161,7 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     }
     v.number("%numitems", static_cast<float>(c.Items.size()));
     for (const auto& [id, item] : c.Items) {
-        itemVariables(v, id, item, data);
+        itemVariables(v, id, item, data, money);
         pictureSizeVariables(v, "&item", id, state.itemPictures);
     }
 }
@@ -168,5 +179,7 @@ std::shared_ptr<KaloGlobals> makeRunGlobals(const MXCatalog& catalog, const Gene
     localtime_r(&now, &local);
     auto globals = std::make_shared<KaloGlobals>();
     defineRunVariables(*globals, catalog, state, data, local.tm_year + 1900);
+    for (const auto& [english, translated] : state.phrases)
+        globals->definePhrase(english, translated);
     return globals;
 }

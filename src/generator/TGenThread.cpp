@@ -15,6 +15,7 @@
 #include "PageExpander.h"
 #include "PageScripts.h"
 #include "PageSet.h"
+#include "Phrases.h"
 #include "PicturePreparation.h"
 #include "TemplateDescription.h"
 #include "TemplateLibrary.h"
@@ -25,6 +26,7 @@
 #include "catalog/MXCatalog.h"
 #include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/StoreTextDefaults.h"
 #include "catalog/UnfinishedBuild.h"
 
 namespace {
@@ -185,6 +187,13 @@ void TGenThread::run() {
             break;
     }
 
+    const std::string language =
+        catalog_.Language.empty() ? StoreTextDefaults::Language : catalog_.Language;
+    PhraseTable phrases = readPhrases(packageFolder, language);
+    state_.phrases = std::move(phrases.phrases);
+    // A language the package has no texts for is no reason to stop: the store stays in English.
+    if (!phrases.languageKnown) worker.reportStage(unknownLanguageNotice(language));
+
     const DataFolderIndex data(catalog_.CatalogFolder + "/data");
     PageSet::preparePictureAddresses(catalog_, data);
     worker.setCancelVisible(true);
@@ -230,7 +239,8 @@ void TGenThread::run() {
         return fail("Vivivud Generation Failed: Template requires Marlix version upgrade to " +
                     settings.requiredVersion);
 
-    if (worker.isRunning() && !settings.cartData.empty()) pages.writeCartData(settings.cartData);
+    if (worker.isRunning() && !settings.cartData.empty())
+        pages.writeCartData(settings.cartData, state_.phrases);
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
     if (worker.isRunning())
         pictures.preparePictures(PicturePreparation::Kind::Categories, settings);

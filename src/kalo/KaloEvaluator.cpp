@@ -708,6 +708,13 @@ KaloValue KaloEvaluator::applied(int cls, const KaloValue& v) {
             const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
             return KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
         }
+        case kPhrase: {
+            std::string shown = v.isText() ? std::string() : v.toText();
+            const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
+            const KaloGlobals* prepared = in_.globals().base();
+            const std::string* found = prepared ? prepared->phrase(text) : nullptr;
+            return KaloValue::text(found ? *found : std::string(text));
+        }
         default: {  // UPPER, LOWER
             if (!v.isText()) return fail(KaloStatus::kCaseNotText);
             std::string text(v.text());

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
 
 #include "kalo/KaloVariableDefiner.h"
 #include "kalo/KaloVariableTable.h"
@@ -22,6 +25,17 @@ public:
     size_t size() const { return table_.size(); }
     const KaloVariableTable& table() const { return table_; }
 
+    // The fixed texts of a store in its language, which PHRASE reads: PHRASE "Add to cart" gives
+    // the phrase kept under that English text, or the English text itself when none is kept.
+    void definePhrase(std::string_view english, std::string_view translated) {
+        phrases_[std::string(english)] = std::string(translated);
+    }
+    const std::string* phrase(std::string_view english) const {
+        const auto found = phrases_.find(english);
+        return found == phrases_.end() ? nullptr : &found->second;
+    }
+
 private:
     KaloVariableTable table_;
+    std::map<std::string, std::string, std::less<>> phrases_;
 };

@@ -15,7 +15,7 @@ bool IsBinary(int c) {
     return c >= kEqual && c <= kCaret;
 }
 bool IsOneOperandBuiltin(int c) {
-    return (c >= kInt && c <= kDefined) || c == kHtml || c == kJson;
+    return (c >= kInt && c <= kDefined) || c == kHtml || c == kJson || c == kPhrase;
 }
 bool IsMultiArgumentCall(int c) {
     return c == kRetype || c == kSubstr || c == kIdentifier;

@@ -97,6 +97,7 @@ const std::unordered_map<std::string_view, int>& ExactTexts() {
         {",", kComma},
         {"HTML", kHtml},
         {"JSON", kJson},
+        {"PHRASE", kPhrase},
     };
     return texts;
 }

@@ -81,8 +81,9 @@ enum : int {
     kLabel = 65,  // \NAME: the head of a user function
     // Added later: classes from here on keep the numbers above unchanged and take their binding
     // strength from KaloBindingStrength.
-    kHtml = 66,  // a one-operand built-in, bound like UPPER
-    kJson = 67,  // likewise
+    kHtml = 66,    // a one-operand built-in, bound like UPPER
+    kJson = 67,    // likewise
+    kPhrase = 68,  // likewise: a fixed text in the store's language
 };
 
 // ORDER PRECEDENCE: the binary operators, weakest first, in one unbroken run; the one-operand
@@ -102,13 +103,15 @@ static_assert(kOpen < kEqual && kCaret < kInt && kDefined < kRetype && kRetype <
 constexpr bool KaloIsOneOperand(int cls) {
     using namespace KaloClass;
     return cls == kNot || cls == kNegate || cls == kType || (cls >= kInt && cls <= kLower) ||
-           cls == kHtml || cls == kJson;
+           cls == kHtml || cls == kJson || cls == kPhrase;
 }
 
 // How strongly an operator binds in the layout pass: a waiting operator at least as strong as an
 // arriving one is applied first (ORDER PRECEDENCE).
 constexpr int KaloBindingStrength(int cls) {
-    return cls == KaloClass::kHtml || cls == KaloClass::kJson ? KaloClass::kUpper : cls;
+    return cls == KaloClass::kHtml || cls == KaloClass::kJson || cls == KaloClass::kPhrase
+               ? KaloClass::kUpper
+               : cls;
 }
 
 // One token of a program. The lexer makes them in text order; the layout pass relinks them into

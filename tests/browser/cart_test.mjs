@@ -362,6 +362,35 @@ try {
     await page.close();
   }
 
+  // ---- A German store: the pages and the cart speak German and write euros as Germans do ----
+  {
+    const pageUrl = generate("German", "Classic", "paypal", "", (info) => info
+      .replace(/^Money=.*$/m, () => "Money=US $").replace(/^Language=.*$/m, "Language=de")
+      .replace("IVariantPrice=15.000000", "IVariantPrice=1234.500000"));
+    // Without script the page shows the lowest price; the script shows the chosen variant's.
+    assert.match(fs.readFileSync(new URL(pageUrl(`item${VARIANT_ITEM}.html`)), "utf8"),
+                 /data-cart-price>ab 8,50\u00a0\u20ac</);
+    const page = await browser.newPage();
+    await addToCart(page, pageUrl(`item${VARIANT_ITEM}.html`), async (p) => {
+      assert.equal(await text(p, "form[data-cart-add] button[type=submit]"), "In den Warenkorb");
+      await p.select("select[data-cart-variant]", "GT-SEN-100");
+      assert.equal(await text(p, "[data-cart-price]"), "1.234,50\u00a0\u20ac");
+    });
+    await page.goto(pageUrl("cart.html"));
+    await page.waitForSelector("[data-cart-page] table");
+    assert.equal(await cartLinkText(page), "Warenkorb (1)");
+    assert.equal(await text(page, ".cart-subtotal"), "1.234,50\u00a0\u20ac");
+    assert.deepEqual(await cartRows(page), [
+      "Artikel | Preis | Menge | Versand | Gesamt",
+      "Sencha 100 gArt.-Nr. GT-SEN-100 | 1.234,50\u00a0\u20ac | 4,50\u00a0\u20ac | 1.234,50\u00a0\u20ac | Entfernen",
+      "Zwischensumme | 1.234,50\u00a0\u20ac",
+      "Versand | 4,50\u00a0\u20ac",
+      "Gesamt | 1.239,00\u00a0\u20ac zuzüglich Steuern, wo sie anfallen",
+    ]);
+    assert.equal(await text(page, "form.checkout button"), "Zur Kasse");
+    await page.close();
+  }
+
   // ---- Classic: the same cart in its own look; without script, one form per article ----
   {
     const pageUrl = generate("Classic", "Classic", "paypal");

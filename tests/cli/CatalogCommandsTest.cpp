@@ -186,7 +186,7 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     ProgramResult set =
         Marlix({"set", sample, "storename=Tea & Co", "URL=http://tea.example/", "Path=/shop/",
                 "Template=Classic", "DemoMode=false", "SITEID=7", "SERVER=cart.example",
-                "ZKPassword=pw", "PARTNERID=42", "WelcomeMsg=Hello\\nWorld"});
+                "ZKPassword=pw", "PARTNERID=42", "WelcomeMsg=Hello\\nWorld", "Language=de-AT"});
     EXPECT_EQ(set.exitCode, 0) << set.err;
     const MXCatalog c = Load(sample);
     EXPECT_EQ(c.StoreName, "Tea & Co");
@@ -194,6 +194,7 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     EXPECT_EQ(c.Path, "shop");
     EXPECT_EQ(c.PARTNERID, "P42");
     EXPECT_EQ(c.WelcomeMsg, "Hello\r\nWorld");
+    EXPECT_EQ(c.Language, "de-AT");
     EXPECT_FALSE(c.DemoMode);
 
     // Another checkout needs no cart account; the currency is stored in capitals.

@@ -1,6 +1,7 @@
 #include <gif_lib.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <set>
 
@@ -97,6 +98,7 @@ TEST_F(GeneralPage, OkStoresTheDetailsWithAddressAndPathTrimmed) {
     Type(kPageGeneral, "LMDEditStName", "Harbour Tea");
     Type(kPageGeneral, "LMDEditDesc", "Teas from the harbour");
     On<QPlainTextEdit>(kPageGeneral, "LMDMemoWelcomeMsg")->setPlainText("Welcome!\n\nSit down.");
+    On<QComboBox>(kPageGeneral, "ComboBoxLanguage")->setCurrentText("de-AT");
     Catalog().Saved = true;
     Click(kPageGeneral, "LMDButtonOK");
     EXPECT_EQ(Status(), "General Information Updated");
@@ -105,6 +107,7 @@ TEST_F(GeneralPage, OkStoresTheDetailsWithAddressAndPathTrimmed) {
     EXPECT_EQ(Catalog().StoreName, "Harbour Tea");
     EXPECT_EQ(Catalog().Desc, "Teas from the harbour");
     EXPECT_EQ(Catalog().WelcomeMsg, "Welcome!\r\n\r\nSit down.");
+    EXPECT_EQ(Catalog().Language, "de-AT");
     EXPECT_EQ(window->LabelStore->text(), "Harbour Tea");
     EXPECT_FALSE(Catalog().Saved);
     EXPECT_TRUE(window->MenuSave->isEnabled());

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -485,7 +486,7 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
     c.WeightUnit = "kgs";
     MXItem& mug = c.Items["100"];
     mug.Name = "Mug \"Tall\" </script><b>&\r\n\xC3\x9Cber";
-    mug.Price = 1234.5f;  // rounds like the pages' MASK: half to even
+    mug.Price = 1234.5f;  // rounds half up, as shops do
     mug.UseFlatShip = true;
     mug.FlatShip = 500;
     mug.FlatShipMore = 250.4f;
@@ -502,11 +503,11 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
               "\"shipFromName\":\"Deutschland\",\"weightUnit\":\"kgs\",\"articles\":{\n"
               "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" "
               "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
-              "\\r\\n\xC3\x9Cber\",\"price\":1234,\"weight\":0.5,\"page\":\"item100.html\","
+              "\\r\\n\xC3\x9Cber\",\"price\":1235,\"weight\":0.5,\"page\":\"item100.html\","
               "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
-              "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":4,\"weight\":0.25,"
+              "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":5,\"weight\":0.25,"
               "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
-              "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":12,\"weight\":0,"
+              "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":13,\"weight\":0,"
               "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
               "}};\n");
 }
@@ -661,4 +662,46 @@ TEST(Generation, TheLastChangeIsTheNewestCatalogFileOrTodayWhenUnsaved) {
     const std::time_t now = std::time(nullptr);
     std::strftime(today, sizeof today, "%Y-%m-%d", std::gmtime(&now));
     EXPECT_EQ(lastChangeDate(shop.catalog), today);
+}
+
+TEST(Generation, PagesSpeakTheStoresLanguageAndAnUnknownOneWarnsInEnglish) {
+    struct Case {
+        const char* name;
+        const char* language;
+        const char* page;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"German", "de", "In den Warenkorb|ab 1.234,50\xC2\xA0\xE2\x82\xAC\n", false},
+        {"Austrian German falls back to German", "de-AT",
+         "In den Warenkorb|ab \xE2\x82\xAC\xC2\xA0"
+         "1.234,50\n",
+         false},
+        {"English needs no file", "en", "Add to cart|from $1,234.50\n", false},
+        {"an unknown language stays English", "xx", "Add to cart|from $1,234.50\n", true},
+    };
+    for (const Case& c : cases) {
+        ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+main:index:html
+-- Templates/shop/phrases/de.txt --
+# German
+Add to cart=In den Warenkorb
+from=ab
+-- Templates/shop/index.html --
+<!-- BEGINKALO PRINT [ PHRASE "Add to cart" "|" PHRASE "from" " " &SHOWNPRICE("100") ] ENDKALO -->
+)");
+        shop.catalog.Language = c.language;
+        shop.catalog.Currency = c.language[0] == 'd' ? "EUR" : "USD";
+        shop.catalog.Items["100"].Price = 1234.5f;
+        const RunRecord run = Generate(shop);
+        EXPECT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.")
+            << c.name;
+        EXPECT_EQ(shop.output("index.html"), c.page) << c.name;
+        const std::string warning = "Vivivud Generation: Warning: no texts for language \"" +
+                                    std::string(c.language) +
+                                    "\" in the template; the store's texts stay in English.";
+        EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), warning), c.warned ? 1 : 0)
+            << c.name;
+    }
 }
