@@ -171,6 +171,12 @@ void TFormMain::BuildMenus() {
     MenuExit->setShortcut(QKeySequence("Ctrl+Q"));
     for (QAction* a : {MenuClose, MenuSave, MenuSaveAs}) a->setEnabled(false);
 
+    PopupMenuEdit = new QMenu(this);
+    PopupMenuEdit->setObjectName("PopupMenuEdit");
+    MenuUndo = item(PopupMenuEdit, "MenuUndo", "&Undo");
+    MenuUndo->setShortcut(QKeySequence::Undo);
+    MenuUndo->setEnabled(false);
+
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName("PopupMenuHelp");
     MenuHowToUse = item(PopupMenuHelp, "MenuHowToUse", "&How to use Marlix");
@@ -198,6 +204,9 @@ void TFormMain::BuildMenus() {
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
     connect(MenuExit, &QAction::triggered, this, &TFormMain::ExitClick);
+    connect(MenuUndo, &QAction::triggered, this, [this] {
+        if (!WorkRunning() && ItemsPage()->UndoBulkAction()) ShowPage(kPageItems);
+    });
     connect(MenuHowToUse, &QAction::triggered, this, &TFormMain::HowToUseClick);
     connect(MenuOnlineHelp, &QAction::triggered, this,
             [this] { OpenWebLink(options_.vendorServerUrl, "/marlix/"); });
@@ -216,8 +225,9 @@ void TFormMain::BuildPageButtons(QVBoxLayout* layout) {
         b->setMinimumWidth(90);
         return b;
     };
-    // Alt and the underlined letter presses a button; Alt+F and Alt+H open their menus.
+    // Alt and the underlined letter presses a button; Alt+F, Alt+D and Alt+H open their menus.
     LMDMMButtonFile = button("LMDMMButtonFile", "&File", "File Menu");
+    LMDMMButtonEdit = button("LMDMMButtonEdit", "E&dit", "Edit Menu");
     LMDMMButtonProperties = button("LMDMMButtonProperties", "&Properties", "General Properties");
     LMDMMButtonGeneral = button("LMDMMButtonGeneral", "&General", "General Properties");
     LMDMMButtonCat = button("LMDMMButtonCat", "&Categories", "Category Maintenance");
@@ -226,13 +236,16 @@ void TFormMain::BuildPageButtons(QVBoxLayout* layout) {
     LMDMMButtonHelp = button("LMDMMButtonHelp", "&Help", "Help Me!");
     LMDMMButtonFile->setMenu(PopupMenuFile);
     LMDMMButtonFile->setPopupMode(QToolButton::InstantPopup);
+    LMDMMButtonEdit->setMenu(PopupMenuEdit);
+    LMDMMButtonEdit->setPopupMode(QToolButton::InstantPopup);
     LMDMMButtonHelp->setMenu(PopupMenuHelp);
     LMDMMButtonHelp->setPopupMode(QToolButton::InstantPopup);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(6, 0, 6, 0);
-    for (QToolButton* b : {LMDMMButtonFile, LMDMMButtonProperties, LMDMMButtonGeneral,
-                           LMDMMButtonCat, LMDMMButtonItems, LMDMMButtonExport, LMDMMButtonHelp})
+    for (QToolButton* b :
+         {LMDMMButtonFile, LMDMMButtonEdit, LMDMMButtonProperties, LMDMMButtonGeneral,
+          LMDMMButtonCat, LMDMMButtonItems, LMDMMButtonExport, LMDMMButtonHelp})
         row->addWidget(b);
     row->addStretch(1);
     layout->addLayout(row);
@@ -340,6 +353,10 @@ void TFormMain::RegisterPages() {
             &TFormMain::LMDButtonUploadClick);
     connect(FormExport->LMDButtonBrowser, &QPushButton::clicked, this,
             &TFormMain::OpenInBrowserClick);
+}
+
+TFormItems* TFormMain::ItemsPage() const {
+    return static_cast<TFormItems*>(LMDFormDisplay1->Page(kPageItems));
 }
 
 void TFormMain::ShowPage(int page) {
@@ -566,6 +583,7 @@ void TFormMain::ShowStatus(const std::string& text) {
 
 void TFormMain::DocumentReplaced() {
     FormExport->HideOutput();
+    ItemsPage()->FillItemLists();
     RefreshStoreInfo();
     ShowPage(kPageWelcome);
 }

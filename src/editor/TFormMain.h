@@ -28,6 +28,7 @@ class QToolButton;
 class QUrl;
 class QVBoxLayout;
 class TFormExport;
+class TFormItems;
 class TGenThread;
 struct VendorNotes;
 
@@ -71,17 +72,19 @@ public:
     void StartNewCatalog();
     void SetStatus(const QString& text);
     PageHost* Pages() const { return LMDFormDisplay1; }
+    TFormItems* ItemsPage() const;
 
     // Web links; each does nothing without a network connection.
     void CreateAccountClick();
     void AdminPagesClick();
 
     // Controls, named as the pages and tests know them.
-    QToolButton *LMDMMButtonFile, *LMDMMButtonProperties, *LMDMMButtonGeneral, *LMDMMButtonCat,
-        *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
-    QMenu *PopupMenuFile, *PopupMenuHelp;
+    QToolButton *LMDMMButtonFile, *LMDMMButtonEdit, *LMDMMButtonProperties, *LMDMMButtonGeneral,
+        *LMDMMButtonCat, *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
+    QMenu *PopupMenuFile, *PopupMenuEdit, *PopupMenuHelp;
     QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
         *MenuExportItems, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
+    QAction* MenuUndo;  // the items page's last action on its selection
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;
     QGroupBox* LMDGroupBoxInfo;
