@@ -77,3 +77,16 @@ std::string CheckoutProblem(std::string_view checkout, std::string_view account,
                " is not a three-letter code such as USD or EUR.";
     return {};
 }
+
+std::string CheckoutSummary(std::string_view checkout, std::string_view account,
+                            std::string_view currency) {
+    std::string prefix;
+    if (checkout == kPayPalCheckout)
+        prefix = "PayPal: ";
+    else if (checkout == kEmailCheckout)
+        prefix = "Orders by e-mail: ";
+    else
+        return {};
+    return prefix + std::string(account.empty() ? "(no account)" : account) + " (" +
+           std::string(currency) + ")";
+}

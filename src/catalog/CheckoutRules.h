@@ -21,3 +21,9 @@ bool IsEmailAddress(std::string_view text);
 bool IsPayPalMerchantId(std::string_view text);
 // Three capital letters.
 bool IsCurrencyCode(std::string_view text);
+
+// How the store takes orders, in one line for the owner: "PayPal: owner@example.com (EUR)" or
+// "Orders by e-mail: orders@example.com (EUR)"; empty for the vendor's cart, whose account the
+// caller shows itself.
+std::string CheckoutSummary(std::string_view checkout, std::string_view account,
+                            std::string_view currency);

@@ -38,6 +38,7 @@
 #include "TFormUploadInfo.h"
 #include "TFormWelcome.h"
 #include "UiThreadCall.h"
+#include "catalog/CheckoutRules.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/Version.h"
 #include "generator/TGenThread.h"
@@ -164,7 +165,7 @@ void TFormMain::BuildMenus() {
     MenuImportItems = item(PopupMenuFile, "MenuImportItems", "&Import Items...");
     MenuExportItems = item(PopupMenuFile, "MenuExportItems", "&Export Items...");
     PopupMenuFile->addSeparator();
-    MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "&Create an Account");
+    MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "C&reate an Account");
     MenuAdminPages = item(PopupMenuFile, "MenuAdminPages", "&Go to Admin Pages");
     PopupMenuFile->addSeparator();
     MenuExit = item(PopupMenuFile, "MenuExit", "E&xit");
@@ -274,9 +275,13 @@ QWidget* TFormMain::BuildSidePanel() {
     LabelStore = RedBold("None", "LabelStore");
     LabelTemplate = RedBold("None", "LabelTemplate");
     auto* grid = new QGridLayout(LMDGroupBoxInfo);
-    int row = 0;
-    for (auto [caption, value] : {std::pair{"SITEID:", LabelSITEID},
-                                  {"CATEGORIES:", LabelNumCats},
+    LabelSITEID->setWordWrap(true);
+    LabelAccountCaption = new QLabel("SITEID:");
+    LabelAccountCaption->setObjectName("LabelAccountCaption");
+    grid->addWidget(LabelAccountCaption, 0, 0, Qt::AlignTop);
+    grid->addWidget(LabelSITEID, 0, 1);
+    int row = 1;
+    for (auto [caption, value] : {std::pair{"CATEGORIES:", LabelNumCats},
                                   {"ITEMS:", LabelNumItems},
                                   {"STORE:", LabelStore},
                                   {"TEMPLATE:", LabelTemplate}}) {
@@ -383,7 +388,21 @@ void TFormMain::SetStatus(const QString& text) {
 
 void TFormMain::RefreshStoreInfo() {
     const MXCatalog& c = commands_.Catalog();
-    LabelSITEID->setText(c.DemoMode ? QString("DEMO") : "M" + FromCatalogText(c.SITEID));
+    // The account line shows what the store takes orders with; the vendor cart's demo mode is
+    // the only state that warns in red.
+    const std::string checkout = CheckoutSummary(c.Checkout, c.CheckoutAccount, c.Currency);
+    const bool vendor = checkout.empty();
+    LabelAccountCaption->setText(vendor ? "SITEID:" : "CHECKOUT:");
+    LabelSITEID->setText(!vendor      ? FromCatalogText(checkout)
+                         : c.DemoMode ? QString("DEMO")
+                                      : "M" + FromCatalogText(c.SITEID));
+    QPalette palette = LabelSITEID->palette();
+    palette.setColor(
+        QPalette::WindowText,
+        vendor ? QColor(Qt::red) : LMDGroupBoxInfo->palette().color(QPalette::WindowText));
+    LabelSITEID->setPalette(palette);
+    MenuCreateAccount->setVisible(vendor);
+    MenuAdminPages->setVisible(vendor);
     LabelNumCats->setText(QString::number(c.Categories.size()));
     LabelNumItems->setText(QString::number(c.Items.size()));
     LabelStore->setText(PanelText(c.StoreName));

@@ -88,6 +88,7 @@ public:
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;
     QGroupBox* LMDGroupBoxInfo;
+    QLabel* LabelAccountCaption;  // "SITEID:" for the vendor's cart, else "CHECKOUT:"
     QLabel *LabelSITEID, *LabelNumCats, *LabelNumItems, *LabelStore, *LabelTemplate;
     QGroupBox* LMDGroupBoxStatus;
     QLabel* LabelStatus;
