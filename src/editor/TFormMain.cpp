@@ -94,7 +94,8 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                          [this](const std::string& host, const std::string& fingerprint) {
                              return QtUploadHost::AskHostKey(*prompter_, host, fingerprint);
                          }}),
-      spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)) {
+      spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)),
+      recent_(FromCatalogText(options_.settingsFile)) {
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!options_.openInBrowser) options_.openInBrowser = &QDesktopServices::openUrl;
@@ -155,6 +156,8 @@ void TFormMain::BuildMenus() {
     MenuNew->setShortcut(QKeySequence("Ctrl+N"));
     MenuOpen = item(PopupMenuFile, "MenuOpen", "&Open");
     MenuOpen->setShortcut(QKeySequence("Ctrl+O"));
+    PopupMenuRecent = PopupMenuFile->addMenu("Recen&t Catalogs");
+    PopupMenuRecent->setObjectName("PopupMenuRecent");
     MenuClose = item(PopupMenuFile, "MenuClose", "&Close");
     PopupMenuFile->addSeparator();
     MenuSave = item(PopupMenuFile, "MenuSave", "&Save");
@@ -352,6 +355,10 @@ void TFormMain::RegisterPages() {
         new TFormItemInfo(*this),
     };
     for (EditorPage* page : pages) LMDFormDisplay1->AddPage(page);
+    auto* welcome = static_cast<TFormWelcome*>(pages[kPageWelcome]);
+    connect(welcome, &TFormWelcome::OpenRecent, this, &TFormMain::OpenRecent);
+    connect(welcome, &TFormWelcome::RemoveRecent, this, &TFormMain::RemoveRecent);
+    FillRecent();
     connect(FormExport->LMDButtonGenerate, &QPushButton::clicked, this,
             &TFormMain::LMDButtonGenerateClick);
     connect(FormExport->LMDButtonUpload, &QPushButton::clicked, this,
@@ -435,7 +442,44 @@ bool TFormMain::WorkRunning() const {
 void TFormMain::RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage) {
     if (WorkRunning() || (leavesPage && !LeaveCurrentPage())) return;
     (commands_.*command)();
+    if (!leavesPage && commands_.Catalog().Saved) RememberCatalog();
     SyncFileMenu();
+}
+
+void TFormMain::RememberCatalog() {
+    const std::string& folder = commands_.Catalog().CatalogFolder;
+    if (folder.empty()) return;
+    recent_.Add(FromCatalogText(folder));
+    FillRecent();
+}
+
+void TFormMain::FillRecent() {
+    const QStringList folders = recent_.Folders();
+    PopupMenuRecent->clear();
+    for (const QString& folder : folders) {
+        // A missing folder can only be taken off the list.
+        if (RecentCatalogs::Missing(folder)) {
+            QMenu* gone = PopupMenuRecent->addMenu(folder + " (missing)");
+            connect(gone->addAction("&Remove from list"), &QAction::triggered, this,
+                    [this, folder] { RemoveRecent(folder); });
+        } else {
+            connect(PopupMenuRecent->addAction(folder), &QAction::triggered, this,
+                    [this, folder] { OpenRecent(folder); });
+        }
+    }
+    PopupMenuRecent->setEnabled(!folders.isEmpty());
+    static_cast<TFormWelcome*>(LMDFormDisplay1->Page(kPageWelcome))->ShowRecent(folders);
+}
+
+void TFormMain::OpenRecent(const QString& folder) {
+    if (WorkRunning() || !LeaveCurrentPage()) return;
+    commands_.OpenFolder(ToCatalogText(folder));
+    SyncFileMenu();
+}
+
+void TFormMain::RemoveRecent(const QString& folder) {
+    recent_.Remove(folder);
+    FillRecent();
 }
 
 void TFormMain::PageButtonClick(int page) {
@@ -602,6 +646,7 @@ void TFormMain::ShowStatus(const std::string& text) {
 
 void TFormMain::DocumentReplaced() {
     FormExport->HideOutput();
+    RememberCatalog();
     ItemsPage()->FillItemLists();
     RefreshStoreInfo();
     ShowPage(kPageWelcome);

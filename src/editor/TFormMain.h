@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QtUploadHost.h"
+#include "RecentCatalogs.h"
 #include "catalog/FileCommands.h"
 #include "generator/GenerationHost.h"
 #include "generator/GenerationState.h"
@@ -47,6 +48,7 @@ struct MainWindowOptions {
     // default browser.
     std::function<bool(const QUrl&)> openInBrowser;
     Prompter* prompter = nullptr;  // empty: message boxes and file dialogs
+    std::string settingsFile;      // the program's settings as an INI file; empty: the user's
 };
 
 // The main window: owns the open catalog and its File commands, hosts the pages one at a time,
@@ -81,7 +83,7 @@ public:
     // Controls, named as the pages and tests know them.
     QToolButton *LMDMMButtonFile, *LMDMMButtonEdit, *LMDMMButtonProperties, *LMDMMButtonGeneral,
         *LMDMMButtonCat, *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
-    QMenu *PopupMenuFile, *PopupMenuEdit, *PopupMenuHelp;
+    QMenu *PopupMenuFile, *PopupMenuRecent, *PopupMenuEdit, *PopupMenuHelp;
     QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
         *MenuExportItems, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
     QAction* MenuUndo;  // the items page's last action on its selection
@@ -110,6 +112,13 @@ private:
     bool WorkRunning() const;
     // New, Open and Close leave the shown page; Save and Save As keep it.
     void RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage);
+
+    // The recent catalogs in the File menu and on the start page; a catalog just loaded or saved
+    // comes first.
+    void RememberCatalog();
+    void FillRecent();
+    void OpenRecent(const QString& folder);
+    void RemoveRecent(const QString& folder);
 
     void PageButtonClick(int page);
     void ExitClick();
@@ -148,6 +157,7 @@ private:
     std::unique_ptr<QThread> uploadWorker_;
     std::unique_ptr<QThread> notesWorker_;
     std::unique_ptr<ItemSpreadsheetMenu> spreadsheet_;
+    RecentCatalogs recent_;
     bool exiting_ = false;
     bool destroying_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "catalog/MXCatalog.h"
 #include "editor/EditorPage.h"
 #include "editor/PageHost.h"
+#include "editor/RecentCatalogs.h"
 #include "editor/TFormExport.h"
 #include "editor/TFormMain.h"
 #include "editor/TFormNotice.h"
@@ -60,6 +62,7 @@ protected:
             return browserStarts;
         };
         options.prompter = &prompter;
+        options.settingsFile = home / "settings.ini";
         window = std::make_unique<TFormMain>(options);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -469,4 +472,55 @@ TEST_F(NotesCheck, NotesWindowShowsTheNotesAndDownloadsATemplate) {
     EXPECT_EQ(prompter.shown()[0].caption, "Template Exists");
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(server.TakeRequests().front(), "/marlix/info.txt");
+}
+
+// Opened catalogs come first in File > Recent Catalogs and on the start page, also in the next
+// run; a folder that lost its catalog is greyed and can be taken off the list.
+TEST_F(MainWindow, RecentCatalogsSurviveARestart) {
+    const std::string tea = SavedCatalog("Tea", "Harbour Tea");
+    const std::string cups = SavedCatalog("Cups", "Harbour Cups");
+    for (const std::string& folder : {tea, cups}) {
+        prompter.AnswerPath(QString::fromStdString(folder));
+        Menu("MenuOpen");
+    }
+    auto list = [this] {
+        return window->Pages()->Page(kPageWelcome)->findChild<QListWidget*>("ListBoxRecent");
+    };
+    auto rows = [&] {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i) texts << list()->item(i)->text();
+        return texts;
+    };
+    auto menuTexts = [](TFormMain& w) {
+        QStringList texts;
+        for (QAction* a : w.PopupMenuRecent->actions()) texts << a->text();
+        return texts;
+    };
+    const QString teaPath = QString::fromStdString(tea), cupsPath = QString::fromStdString(cups);
+    EXPECT_EQ(menuTexts(*window), QStringList({cupsPath, teaPath}));
+    EXPECT_EQ(rows(), QStringList({cupsPath, teaPath}));
+
+    fs::remove(cups + "/info");
+    window.reset();
+    MainWindowOptions options;
+    options.startupFolder = home.path();
+    options.probe = [] { return std::string("0.0.0.0"); };
+    options.prompter = &prompter;
+    options.settingsFile = home / "settings.ini";
+    window = std::make_unique<TFormMain>(options);
+    EXPECT_EQ(menuTexts(*window), QStringList({cupsPath + " (missing)", teaPath}));
+    EXPECT_NE(list()->item(0)->foreground().color(), list()->item(1)->foreground().color());
+    list()->setCurrentRow(0);
+    EXPECT_FALSE(window->findChild<QWidget*>("LMDButtonOpenRecent")->isEnabled());
+    window->PopupMenuRecent->actions()[0]->menu()->actions()[0]->trigger();  // Remove from list
+    EXPECT_EQ(rows(), QStringList({teaPath}));
+
+    window->PopupMenuRecent->actions()[0]->trigger();
+    EXPECT_EQ(window->Catalog().StoreName, "Harbour Tea");
+    EXPECT_EQ(Status(), "Catalog Loaded.");
+
+    RecentCatalogs recent(QString::fromStdString(home / "settings.ini"));
+    for (int i = 0; i < 10; ++i) recent.Add(QString::fromStdString(tmp / std::to_string(i)));
+    EXPECT_EQ(recent.Folders().size(), RecentCatalogs::kMaximum);
+    EXPECT_EQ(recent.Folders().first(), QString::fromStdString(tmp / "9"));
 }
