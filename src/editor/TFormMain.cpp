@@ -559,12 +559,29 @@ void TFormMain::LMDButtonCancelGenerationClick() {
     flags_.Running = false;
 }
 
-// Whatever the run's outcome, the output folder can be looked at: a failed script's report
-// stands in its page.
+// Only a finished store is offered to the browser; a run that did not finish lists why.
 void TFormMain::GenerationEnded() {
     if (destroying_) return;
-    const std::string& folder = commands_.Catalog().CatalogFolder;
-    if (!folder.empty()) FormExport->ShowOutput(FromCatalogText(folder + "/output"));
+    const MXCatalog& catalog = commands_.Catalog();
+    if (generationState_.outcome.succeeded()) {
+        FormExport->ShowOutput(FromCatalogText(catalog.CatalogFolder + "/output"));
+        return;
+    }
+    FormExport->HideOutput();
+    QStringList problems;
+    if (generationState_.outcome.templateUnreadable)
+        problems << "The template package \"" + FromCatalogText(catalog.Template) +
+                        "\" cannot be read: its mxinfo.dat is missing or damaged.";
+    if (generationState_.scriptErrorCode < 0) {
+        const ScriptErrorPlace& place = generationState_.scriptErrorPlace;
+        QString where = QDir::cleanPath(FromCatalogText(place.templatePath));
+        if (place.line > 0) where += QString(", line %1").arg(place.line);
+        problems << where + ": " + FromCatalogText(place.message) +
+                        (place.record.empty()
+                             ? QString(" (on a main page)")
+                             : " (on the page of " + FromCatalogText(place.record) + ")");
+    }
+    FormExport->ShowProblems(problems);
 }
 
 void TFormMain::OpenInBrowserClick() {

@@ -102,8 +102,10 @@ void TFormWelcome::ShowRecent(const QStringList& folders) {
             row->setToolTip("This folder holds no catalog any more.");
         }
     }
-    ListBoxRecent->setMaximumHeight(ListBoxRecent->sizeHintForRow(0) * RecentCatalogs::kMaximum +
-                                    2 * ListBoxRecent->frameWidth() + 4);
+    if (!folders.isEmpty())
+        ListBoxRecent->setMaximumHeight(ListBoxRecent->sizeHintForRow(0) *
+                                            RecentCatalogs::kMaximum +
+                                        2 * ListBoxRecent->frameWidth() + 4);
     ListBoxRecent->setVisible(!folders.isEmpty());
     for (QPushButton* b : {LMDButtonOpenRecent, LMDButtonRemoveRecent}) {
         b->setVisible(!folders.isEmpty());

@@ -524,3 +524,23 @@ TEST_F(MainWindow, RecentCatalogsSurviveARestart) {
     EXPECT_EQ(recent.Folders().size(), RecentCatalogs::kMaximum);
     EXPECT_EQ(recent.Folders().first(), QString::fromStdString(tmp / "9"));
 }
+
+// A run that did not finish lists its problem with file and line and offers no browser.
+TEST_F(MainWindow, FailedGenerationListsItsProblemsWithFileAndLine) {
+    WriteFileBytes(home / "Templates/Tiny/mxinfo.dat", "main:index:html\r\n");
+    WriteFileBytes(home / "Templates/Tiny/index.html",
+                   "<p>!!storename!!</p>\n<!-- BEGINKALO\nIF 1 [ ]\nENDKALO -->\n");
+    const std::string shop = SavedCatalog("Broken Shop", "Harbour Tea", "Tiny");
+    prompter.AnswerPath(QString::fromStdString(shop));
+    Menu("MenuOpen");
+    Click("LMDMMButtonExport");
+    Click("LMDButtonGenerate");
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->ListBoxProblems->isVisible(); }));
+    EXPECT_EQ(window->FormExport->LabelProblems->text(), "1 problem:");
+    ASSERT_EQ(window->FormExport->ListBoxProblems->count(), 1);
+    const QString problem = window->FormExport->ListBoxProblems->item(0)->text();
+    EXPECT_TRUE(problem.startsWith(QString::fromStdString(home / "Templates/Tiny/index.html") +
+                                   ", line 3: THEN required after IF."))
+        << problem.toStdString();
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
+}
