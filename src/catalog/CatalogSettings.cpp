@@ -45,22 +45,50 @@ bool OneLine(std::string_view value, std::string* error) {
 }
 
 CatalogSetting Text(const char* key, Member member, std::string (*tidy)(std::string) = nullptr) {
-    return {key, [member, tidy](MXCatalog& c, std::string_view value, const std::string&,
-                                std::string* error) {
-                if (!OneLine(value, error)) return false;
-                c.*member = tidy ? tidy(std::string(value)) : std::string(value);
-                return true;
-            }};
+    CatalogSetting setting{key, [member, tidy](MXCatalog& c, std::string_view value,
+                                               const std::string&, std::string* error) {
+                               if (!OneLine(value, error)) return false;
+                               c.*member = tidy ? tidy(std::string(value)) : std::string(value);
+                               return true;
+                           }};
+    setting.get = [member](const MXCatalog& c) { return c.*member; };
+    setting.allowed = "one line";
+    return setting;
 }
 
 CatalogSetting Secret(CatalogSetting setting) {
     setting.secret = true;
+    setting.type = "password";
     return setting;
+}
+
+CatalogSetting Described(CatalogSetting setting, const char* type, const char* allowed) {
+    setting.type = type;
+    setting.allowed = allowed;
+    return setting;
+}
+
+CatalogSetting Colour(const char* key, Member member) {
+    return Described(Text(key, member), "colour", "a colour name (navy) or #RRGGBB");
+}
+
+// Not a setting: the settings after it, up to the next heading, belong to `group`.
+CatalogSetting Heading(const char* group) {
+    CatalogSetting heading;
+    heading.group = group;
+    return heading;
+}
+
+CatalogSetting WithGet(CatalogSetting setting, std::string (*get)(const MXCatalog&),
+                       const char* type, const char* allowed) {
+    setting.get = get;
+    return Described(std::move(setting), type, allowed);
 }
 
 // Multi-line texts are given with "\n" (or real line breaks) and stored with CR LF.
 CatalogSetting Lines(const char* key, Member member) {
-    return {key, [member](MXCatalog& c, std::string_view value, const std::string&, std::string*) {
+    return {key,
+            [member](MXCatalog& c, std::string_view value, const std::string&, std::string*) {
                 std::string text;
                 for (size_t i = 0; i < value.size(); ++i) {
                     if (value.substr(i, 2) == "\\n") {
@@ -74,11 +102,23 @@ CatalogSetting Lines(const char* key, Member member) {
                 }
                 c.*member = StorableText(text, true);
                 return true;
-            }};
+            },
+            false,
+            [member](const MXCatalog& c) {
+                std::string text;
+                for (char ch : c.*member)
+                    if (ch == '\n')
+                        text += "\\n";
+                    else if (ch != '\r')
+                        text += ch;
+                return text;
+            },
+            "text",
+            "\\n starts a new line"};
 }
 
-const std::vector<CatalogSetting> kSettings = {
-    // General page
+const std::vector<CatalogSetting> kTable = {
+    Heading("store"),  // General page
     Text("CompanyName", &MXCatalog::CompanyName),
     Text("StoreName", &MXCatalog::StoreName),
     Text("URL", &MXCatalog::URL, TrimUrl),
@@ -90,67 +130,83 @@ const std::vector<CatalogSetting> kSettings = {
     Lines("WelcomeMsg", &MXCatalog::WelcomeMsg),
     // A BCP 47 tag ("de", "de-AT"): pages, prices and the cart follow it.
     Text("Language", &MXCatalog::Language),
-    // Customize page
-    Text("TextColor", &MXCatalog::TextColor),
-    Text("LinkColor", &MXCatalog::LinkColor),
-    Text("ALinkColor", &MXCatalog::ALinkColor),
-    Text("VLinkColor", &MXCatalog::VLinkColor),
-    Text("BGColor", &MXCatalog::BGColor),
+    Heading("look"),  // Customize page
+    Colour("TextColor", &MXCatalog::TextColor),
+    Colour("LinkColor", &MXCatalog::LinkColor),
+    Colour("ALinkColor", &MXCatalog::ALinkColor),
+    Colour("VLinkColor", &MXCatalog::VLinkColor),
+    Colour("BGColor", &MXCatalog::BGColor),
     Text("FontNames", &MXCatalog::FontNames),
-    Text("Color1", &MXCatalog::Color1),
-    Text("Color2", &MXCatalog::Color2),
-    Text("Color3", &MXCatalog::Color3),
+    Colour("Color1", &MXCatalog::Color1),
+    Colour("Color2", &MXCatalog::Color2),
+    Colour("Color3", &MXCatalog::Color3),
     Text("Money", &MXCatalog::Money),
-    {"IconSize",
-     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
-         int size = 0;
-         const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), size);
-         if (fault != std::errc() || end != value.data() + value.size() || size < 1)
-             return Refuse(error, "the icon size must be a whole number of pixels");
-         c.IconSize = size;
-         return true;
-     }},
-    {"Template",
-     [](MXCatalog& c, std::string_view value, const std::string& startupFolder,
-        std::string* error) {
-         const std::string name(value);
-         if (!name.empty() && (!IsPlainFolderName(name) ||
-                               !IsDirectory(TemplateLibraryPath(startupFolder) + "/" + name)))
-             return Refuse(error, "no template package " + name + " in the template library");
-         c.Template = name;
-         return true;
-     }},
-    // Upload page
+    WithGet(
+        {"IconSize",
+         [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+             int size = 0;
+             const auto [end, fault] =
+                 std::from_chars(value.data(), value.data() + value.size(), size);
+             if (fault != std::errc() || end != value.data() + value.size() || size < 1)
+                 return Refuse(error, "the icon size must be a whole number of pixels");
+             c.IconSize = size;
+             return true;
+         }},
+        [](const MXCatalog& c) { return std::to_string(c.IconSize); }, "number",
+        "a whole number of pixels, 1 or more"),
+    WithGet(
+        {"Template",
+         [](MXCatalog& c, std::string_view value, const std::string& startupFolder,
+            std::string* error) {
+             const std::string name(value);
+             if (!name.empty() && (!IsPlainFolderName(name) ||
+                                   !IsDirectory(TemplateLibraryPath(startupFolder) + "/" + name)))
+                 return Refuse(error, "no template package " + name + " in the template library");
+             c.Template = name;
+             return true;
+         }},
+        [](const MXCatalog& c) { return c.Template; }, "name",
+        "a package of the template library, or empty for none"),
+    Heading("publishing"),  // Upload page
     Text("FTPHost", &MXCatalog::FTPHost),
     Text("FTPDirectory", &MXCatalog::FTPDirectory),
     Text("FTPUsername", &MXCatalog::FTPUsername),
     Secret(Text("FTPPassword", &MXCatalog::FTPPassword)),
-    // Account page
-    {"DemoMode",
-     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
-         const std::string text(value);
-         if (strcasecmp(text.c_str(), "true") == 0 || strcasecmp(text.c_str(), "yes") == 0)
-             c.DemoMode = true;
-         else if (strcasecmp(text.c_str(), "false") == 0 || strcasecmp(text.c_str(), "no") == 0)
-             c.DemoMode = false;
-         else
-             return Refuse(error, "DemoMode is true or false");
-         return true;
-     }},
+    Heading("checkout"),  // Account page
+    WithGet(
+        {"DemoMode",
+         [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+             const std::string text(value);
+             if (strcasecmp(text.c_str(), "true") == 0 || strcasecmp(text.c_str(), "yes") == 0)
+                 c.DemoMode = true;
+             else if (strcasecmp(text.c_str(), "false") == 0 || strcasecmp(text.c_str(), "no") == 0)
+                 c.DemoMode = false;
+             else
+                 return Refuse(error, "DemoMode is true or false");
+             return true;
+         }},
+        [](const MXCatalog& c) { return std::string(c.DemoMode ? "true" : "false"); }, "yes/no",
+        "true, false, yes or no"),
     Text("SITEID", &MXCatalog::SITEID),
     Text("SERVER", &MXCatalog::SERVER),
     Secret(Text("ZKPassword", &MXCatalog::ZKPassword)),
     // Given as the account page shows it; stored with its "P".
-    {"PARTNERID",
-     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
-         if (!OneLine(value, error)) return false;
-         c.PARTNERID = value.empty() ? "" : "P" + std::string(value);
-         return true;
-     }},
+    WithGet(
+        {"PARTNERID",
+         [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+             if (!OneLine(value, error)) return false;
+             c.PARTNERID = value.empty() ? "" : "P" + std::string(value);
+             return true;
+         }},
+        [](const MXCatalog& c) {
+            return c.PARTNERID.empty() ? std::string() : c.PARTNERID.substr(1);
+        },
+        "text", "the partner ID without its P"),
     // Checked together with the account and currency by SettingsConsistent.
-    Text("Checkout", &MXCatalog::Checkout),
+    Described(Text("Checkout", &MXCatalog::Checkout), "choice", "vendor, paypal or email"),
     Text("CheckoutAccount", &MXCatalog::CheckoutAccount),
-    Text("Currency", &MXCatalog::Currency, UpperCase),
+    Described(Text("Currency", &MXCatalog::Currency, UpperCase), "code",
+              "an ISO 4217 currency code such as USD or EUR"),
     {"ShipFromCountry",
      [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
          const std::string code = UpperCase(std::string(value));
@@ -158,15 +214,35 @@ const std::vector<CatalogSetting> kSettings = {
          if (!problem.empty()) return Refuse(error, problem);
          c.ShipFromCountry = code;
          return true;
-     }},
+     },
+     false, [](const MXCatalog& c) { return c.ShipFromCountry; }, "code",
+     "empty, or an ISO 3166 country code such as US or DE"},
     {"WeightUnit",
      [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
          const std::string problem = ShippingProblem("", value);
          if (!problem.empty()) return Refuse(error, problem);
          c.WeightUnit = std::string(value);
          return true;
-     }},
+     },
+     false, [](const MXCatalog& c) { return c.WeightUnit; }, "choice", "lbs or kgs"},
 };
+
+// The table without its headings, each setting carrying its group.
+std::vector<CatalogSetting> Grouped(const std::vector<CatalogSetting>& table) {
+    std::vector<CatalogSetting> settings;
+    std::string group;
+    for (const CatalogSetting& entry : table) {
+        if (entry.key.empty()) {
+            group = entry.group;
+            continue;
+        }
+        settings.push_back(entry);
+        settings.back().group = group;
+    }
+    return settings;
+}
+
+const std::vector<CatalogSetting> kSettings = Grouped(kTable);
 
 }  // namespace
 

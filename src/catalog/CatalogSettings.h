@@ -18,6 +18,12 @@ struct CatalogSetting {
         set;
     // A password: `marlix set` also reads it from standard input, out of the process list.
     bool secret = false;
+    // The value as `set` takes it back; empty for none.
+    std::function<std::string(const MXCatalog& catalog)> get;
+    // For `set --help`: the kind of value and what it may be.
+    std::string type = "text", allowed;
+    // "store", "look", "publishing" or "checkout", for `show`.
+    std::string group;
 };
 
 const std::vector<CatalogSetting>& CatalogSettings();

@@ -38,3 +38,8 @@ std::string CountryName(std::string_view code, std::string_view language);
 // Why the store's own cart cannot charge for this item (a negative price, rate or weight), naming
 // the item; empty when it can.
 std::string ItemCheckoutProblem(const MXItem& item);
+// How the store takes orders, in one line for the owner: "PayPal: owner@example.com (EUR)" or
+// "Orders by e-mail: orders@example.com (EUR)"; empty for the vendor's cart, whose account the
+// caller shows itself.
+std::string CheckoutSummary(std::string_view checkout, std::string_view account,
+                            std::string_view currency);

@@ -46,9 +46,17 @@ void CatalogFileCommands::New() {
 void CatalogFileCommands::Open() {
     if (flags_.Busy() || !ResolveUnsavedChanges()) return;
     std::optional<std::string> folder = host_.ChooseFolder("Load Catalog...", false);
-    if (!folder) return;
+    if (folder) LoadFolder(*folder);
+}
+
+void CatalogFileCommands::OpenFolder(const std::string& folder) {
+    if (flags_.Busy() || !ResolveUnsavedChanges()) return;
+    LoadFolder(folder);
+}
+
+void CatalogFileCommands::LoadFolder(const std::string& folder) {
     catalog_ = std::make_unique<MXCatalog>();
-    catalog_->CatalogFolder = *folder;
+    catalog_->CatalogFolder = folder;
     if (catalog_->Load(startupFolder_)) {
         EnableAfterReplace();
         host_.ShowStatus("Catalog Loaded.");

@@ -44,6 +44,8 @@ public:
     void New();
     void Close() { New(); }
     void Open();
+    // Open without the chooser: the folder is named (a recent catalog, the command line).
+    void OpenFolder(const std::string& folder);
     void Save();
     void SaveAs();
     // True when the program may end now (the host then discards the document). While work runs
@@ -62,6 +64,7 @@ private:
     bool ResolveUnsavedChanges();
     void SaveIntoFolder();  // Save from the point where the folder is known
     void EnableAfterReplace();
+    void LoadFolder(const std::string& folder);  // Open from the point where the folder is known
 
     FileCommandHost& host_;
     ActivityFlags& flags_;

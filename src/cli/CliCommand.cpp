@@ -98,6 +98,7 @@ int UsageError(const CliCommand& command, const std::string& message) {
 void PrintCommandHelp(const CliCommand& command) {
     std::printf("usage: marlix [--home DIR] %s\n\n%s\n", command.usage, command.summary);
     if (command.details) std::printf("\n%s", command.details);
+    if (command.moreDetails) std::printf("\n%s", command.moreDetails().c_str());
 }
 
 int SaveCatalogFolder(MXCatalog& catalog) {

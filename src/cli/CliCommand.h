@@ -23,6 +23,8 @@ struct CliCommand {
     const char* options = nullptr;
     // More lines for `marlix COMMAND --help`.
     const char* details = nullptr;
+    // Lines made when the help is shown, after `details` (the settings `set` knows).
+    std::string (*moreDetails)() = nullptr;
 };
 
 struct CliCommandRegistration {

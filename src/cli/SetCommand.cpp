@@ -1,6 +1,7 @@
 // marlix set CATALOG [--password-stdin] KEY=VALUE...: store settings by name, checked as their
 // settings pages check them; all are stored or none.
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -12,6 +13,19 @@ namespace {
 
 int RunSet(const CliContext& context, const std::vector<std::string>& args);
 
+// Every key of the settings table with its kind and what it may be.
+std::string SettingKeys() {
+    std::string text = "Keys (any case):\n";
+    for (const CatalogSetting& setting : CatalogSettings()) {
+        std::string line = "  " + setting.key;
+        line.resize(std::max<size_t>(line.size() + 1, 20), ' ');
+        line += setting.type;
+        line.resize(std::max<size_t>(line.size() + 1, 30), ' ');
+        text += line + setting.allowed + "\n";
+    }
+    return text;
+}
+
 const CliCommand kSet{
     "set",
     "set CATALOG [--password-stdin] KEY=VALUE...",
@@ -19,7 +33,8 @@ const CliCommand kSet{
     RunSet,
     "--password-stdin",
     "A password given as \"-\" (FTPPassword=-, ZKPassword=-) is read as one line from standard\n"
-    "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n"};
+    "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n",
+    SettingKeys};
 const CliCommandRegistration registration(kSet);
 
 // The value standing for a password on standard input.

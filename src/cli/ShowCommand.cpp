@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CliCommand.h"
+#include "catalog/CatalogSettings.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
 
@@ -11,7 +12,8 @@ namespace {
 int RunShow(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kShow{"show", "show CATALOG",
-                       "print the store, its template and the counts of its records", RunShow};
+                       "print the store, its record counts and every setting not at its default",
+                       RunShow};
 const CliCommandRegistration registration(kShow);
 
 int RunShow(const CliContext& context, const std::vector<std::string>& args) {
@@ -36,6 +38,19 @@ int RunShow(const CliContext& context, const std::vector<std::string>& args) {
     std::printf("Items: %zu\n", catalog.Items.size());
     std::printf("Variants: %zu\n", variants);
     std::printf("Pictures: %zu\n", pictures);
+    // Every setting that differs from a new catalog's, as `set` takes it.
+    const MXCatalog defaults;
+    for (const char* group : {"store", "look", "checkout", "publishing"}) {
+        bool headed = false;
+        for (const CatalogSetting& setting : CatalogSettings()) {
+            if (setting.group != group || !setting.get) continue;
+            const std::string value = setting.get(catalog);
+            if (value == setting.get(defaults)) continue;
+            if (!headed) std::printf("\n[%s]\n", group);
+            headed = true;
+            std::printf("%s=%s\n", setting.key.c_str(), setting.secret ? "(set)" : value.c_str());
+        }
+    }
     return 0;
 }
 

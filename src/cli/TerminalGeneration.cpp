@@ -105,9 +105,12 @@ void ExplainScriptError(const GenerationState& state) {
 
 bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityFlags& flags) {
     const std::string package = templateFolder(context.home, catalog.Template);
+    size_t problems = 0;
     if (IsPlainFolderName(catalog.Template) && IsRegularFile(package + "/mxinfo.dat")) {
-        for (const TemplateFinding& finding : checkTemplatePackage(package))
+        for (const TemplateFinding& finding : checkTemplatePackage(package)) {
             std::fprintf(stderr, "Template warning: %s\n", formatFinding(finding).c_str());
+            ++problems;
+        }
     }
 
     TerminalHost host;
@@ -117,5 +120,7 @@ bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityF
     generation.wait();
     if (state.outcome.templateUnreadable) ExplainBadTemplate(context, catalog);
     if (state.scriptErrorCode < 0) ExplainScriptError(state);
+    problems += state.outcome.templateUnreadable + (state.scriptErrorCode < 0);
+    if (problems > 0) std::fprintf(stderr, "%s\n", problemCount(problems).c_str());
     return state.outcome.succeeded();
 }

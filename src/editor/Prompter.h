@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
+
+#include "catalog/BulkEdit.h"
 
 // Generate and UploadAnyway answer the question about uploading an outdated store.
 enum class PromptButton { Ok, Cancel, Yes, No, Generate, UploadAnyway };
@@ -32,6 +35,12 @@ public:
     virtual std::optional<QString> ChooseSpreadsheet(const QString& title,
                                                      const QString& startFolder,
                                                      bool forSaving) = 0;
+    // The items page's price change: percentage or amount, and whether variants change too;
+    // nothing when the user cancels.
+    virtual std::optional<PriceChange> AskPriceChange(const QString& caption) = 0;
+    // One of `choices` (its index) under `label`; nothing when the user cancels.
+    virtual std::optional<int> ChooseFromList(const QString& caption, const QString& label,
+                                              const QStringList& choices) = 0;
 };
 
 // The question every editor's Cancel asks before it drops the changes; true on Yes, and true

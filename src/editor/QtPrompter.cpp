@@ -1,6 +1,13 @@
 #include "QtPrompter.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -92,4 +99,33 @@ std::optional<QString> QtPrompter::ChooseSpreadsheet(const QString& title,
                   : QFileDialog::getOpenFileName(parent_, title, startFolder, filter);
     if (file.isEmpty()) return std::nullopt;
     return file;
+}
+
+std::optional<PriceChange> QtPrompter::AskPriceChange(const QString& caption) {
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(caption);
+    auto* form = new QFormLayout(&dialog);
+    auto* kind = new QComboBox;
+    kind->addItems({"By a percentage", "By an amount"});
+    auto* amount = new QDoubleSpinBox;
+    amount->setRange(-1e9, 1e9);
+    amount->setDecimals(3);
+    auto* variants = new QCheckBox("&Variants too");
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow("&Change:", kind);
+    form->addRow("&By (negative lowers):", amount);
+    form->addRow(variants);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return PriceChange{kind->currentIndex() == 0, amount->value(), variants->isChecked()};
+}
+
+std::optional<int> QtPrompter::ChooseFromList(const QString& caption, const QString& label,
+                                              const QStringList& choices) {
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent_, caption, label, choices, 0, false, &ok);
+    if (!ok) return std::nullopt;
+    return int(choices.indexOf(chosen));
 }

@@ -18,6 +18,9 @@ public:
     std::optional<QString> ChoosePicture(const QString& title, const QString& startFolder) override;
     std::optional<QString> ChooseSpreadsheet(const QString& title, const QString& startFolder,
                                              bool forSaving) override;
+    std::optional<PriceChange> AskPriceChange(const QString& caption) override;
+    std::optional<int> ChooseFromList(const QString& caption, const QString& label,
+                                      const QStringList& choices) override;
 
 private:
     QWidget* parent_;

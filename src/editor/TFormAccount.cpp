@@ -66,7 +66,7 @@ TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
         "Check this box if you have NOT yet signed up for a Zelmo Krant account");
     body()->addWidget(LMDCheckBoxDemo);
 
-    auto* form = new QFormLayout;
+    auto* form = vendorForm_ = new QFormLayout;
     LMDSITEID =
         AddEdit(form, "LMDSITEID", "00-SITEID",
                 "The account ID given to you when you opened your Zelmo Krant account", "M");
@@ -90,8 +90,9 @@ TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     body()->addWidget(explanation);
     AddButtons();
 
-    body()->addWidget(
-        new QLabel("To use the buttons below, you must be connected to the Internet."));
+    auto* online = new QLabel("To use the buttons below, you must be connected to the Internet.");
+    body()->addWidget(online);
+    vendorOnly_ = {LMDCheckBoxDemo, explanation, online, LMDButtonCreate, LMDButtonAdmin};
     LMDButtonCreate->setObjectName("LMDButtonCreate");
     LMDButtonCreate->setToolTip("Go online and open a Zelmo Krant account to get a Site ID");
     LMDButtonAdmin->setObjectName("LMDButtonAdmin");
@@ -151,6 +152,8 @@ void TFormAccount::ComboBoxCheckoutChange() {
                                      : "Not needed for the Zelmo Krant cart";
     LMDCheckoutAccount->setToolTip(hint);
     LMDCheckoutAccount->setPlaceholderText(vendor ? QString() : hint);
+    for (QWidget* w : vendorOnly_) w->setVisible(vendor);
+    for (int row = 0; row < vendorForm_->rowCount(); ++row) vendorForm_->setRowVisible(row, vendor);
     LMDCheckBoxDemoChange();
 }
 

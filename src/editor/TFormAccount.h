@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "SettingsPage.h"
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 
 // Page 7: how the store takes orders. The vendor's hosted cart (its account, or demo mode), or
@@ -32,4 +34,8 @@ private:
     // False when a check refused the edits; the page then stays.
     bool LMDButtonOKClick();
     void LMDButtonCancelClick();
+
+    // The vendor cart's own fields, texts and buttons, shown only for its checkout.
+    QFormLayout* vendorForm_;
+    std::vector<QWidget*> vendorOnly_;
 };

@@ -1,9 +1,15 @@
 #include "TFormExport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "CatalogText.h"
+#include "generator/GenerationState.h"
 
 TFormExport::TFormExport(QWidget* parent)
     : EditorPage("FormExport", "Export", parent),
@@ -12,6 +18,8 @@ TFormExport::TFormExport(QWidget* parent)
       LMDButtonPublish(new QPushButton("Publish")),
       LabelOutput(new QLabel),
       LMDButtonBrowser(new QPushButton("Open in Browser")),
+      LabelProblems(new QLabel),
+      ListBoxProblems(new QListWidget),
       output_(new QWidget) {
     LMDButtonGenerate->setObjectName("LMDButtonGenerate");
     LMDButtonGenerate->setToolTip("Create the HTML pages of your Catalog!");
@@ -51,6 +59,23 @@ TFormExport::TFormExport(QWidget* parent)
     row->addWidget(LMDButtonBrowser);
     output_->hide();
     body()->addWidget(output_);
+
+    LabelProblems->setObjectName("LabelProblems");
+    ListBoxProblems->setObjectName("ListBoxProblems");
+    ListBoxProblems->setToolTip("Click a problem to copy it");
+    body()->addWidget(LabelProblems);
+    body()->addWidget(ListBoxProblems);
+    connect(ListBoxProblems, &QListWidget::itemClicked, this,
+            [](QListWidgetItem* row) { QApplication::clipboard()->setText(row->text()); });
+    ShowProblems({});
+}
+
+void TFormExport::ShowProblems(const QStringList& problems) {
+    ListBoxProblems->clear();
+    ListBoxProblems->addItems(problems);
+    LabelProblems->setText(FromCatalogText(problemCount(size_t(problems.size()))) + ":");
+    LabelProblems->setVisible(!problems.isEmpty());
+    ListBoxProblems->setVisible(!problems.isEmpty());
 }
 
 void TFormExport::ShowOutput(const QString& folder) {
@@ -59,6 +84,7 @@ void TFormExport::ShowOutput(const QString& folder) {
 }
 
 void TFormExport::HideOutput() {
+    ShowProblems({});
     output_->hide();
     LabelOutput->clear();
 }

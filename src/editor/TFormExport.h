@@ -3,6 +3,7 @@
 #include "EditorPage.h"
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 // Page 4: the Generate, Upload and Publish buttons. The main window carries out the commands.
@@ -16,12 +17,17 @@ public:
     // Another catalog is open: its store has not been generated in this run.
     void HideOutput();
     QString OutputFolder() const;
+    // After a run that did not finish: each problem with its file and line, and their count;
+    // clicking one copies it. Empty: the list hides.
+    void ShowProblems(const QStringList& problems);
 
     QPushButton* LMDButtonGenerate;
     QPushButton* LMDButtonUpload;
     QPushButton* LMDButtonPublish;
     QLabel* LabelOutput;
     QPushButton* LMDButtonBrowser;
+    QLabel* LabelProblems;
+    QListWidget* ListBoxProblems;
 
 private:
     QWidget* output_;

@@ -39,6 +39,7 @@
 #include "TFormUploadInfo.h"
 #include "TFormWelcome.h"
 #include "UiThreadCall.h"
+#include "catalog/CheckoutRules.h"
 #include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"
@@ -107,7 +108,8 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                              }
                              return true;
                          }}),
-      spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)) {
+      spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)),
+      recent_(FromCatalogText(options_.settingsFile)) {
     if (!options_.openUrl)
         options_.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     if (!options_.openInBrowser) options_.openInBrowser = &QDesktopServices::openUrl;
@@ -168,6 +170,8 @@ void TFormMain::BuildMenus() {
     MenuNew->setShortcut(QKeySequence("Ctrl+N"));
     MenuOpen = item(PopupMenuFile, "MenuOpen", "&Open");
     MenuOpen->setShortcut(QKeySequence("Ctrl+O"));
+    PopupMenuRecent = PopupMenuFile->addMenu("Recen&t Catalogs");
+    PopupMenuRecent->setObjectName("PopupMenuRecent");
     MenuClose = item(PopupMenuFile, "MenuClose", "&Close");
     PopupMenuFile->addSeparator();
     MenuSave = item(PopupMenuFile, "MenuSave", "&Save");
@@ -180,12 +184,18 @@ void TFormMain::BuildMenus() {
     PopupMenuFile->addSeparator();
     MenuPublish = item(PopupMenuFile, "MenuPublish", "&Publish");
     PopupMenuFile->addSeparator();
-    MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "&Create an Account");
+    MenuCreateAccount = item(PopupMenuFile, "MenuCreateAccount", "C&reate an Account");
     MenuAdminPages = item(PopupMenuFile, "MenuAdminPages", "&Go to Admin Pages");
     PopupMenuFile->addSeparator();
     MenuExit = item(PopupMenuFile, "MenuExit", "E&xit");
     MenuExit->setShortcut(QKeySequence("Ctrl+Q"));
     for (QAction* a : {MenuClose, MenuSave, MenuSaveAs}) a->setEnabled(false);
+
+    PopupMenuEdit = new QMenu(this);
+    PopupMenuEdit->setObjectName("PopupMenuEdit");
+    MenuUndo = item(PopupMenuEdit, "MenuUndo", "&Undo");
+    MenuUndo->setShortcut(QKeySequence::Undo);
+    MenuUndo->setEnabled(false);
 
     PopupMenuHelp = new QMenu(this);
     PopupMenuHelp->setObjectName("PopupMenuHelp");
@@ -215,6 +225,9 @@ void TFormMain::BuildMenus() {
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
     connect(MenuExit, &QAction::triggered, this, &TFormMain::ExitClick);
+    connect(MenuUndo, &QAction::triggered, this, [this] {
+        if (!WorkRunning() && ItemsPage()->UndoBulkAction()) ShowPage(kPageItems);
+    });
     connect(MenuHowToUse, &QAction::triggered, this, &TFormMain::HowToUseClick);
     connect(MenuOnlineHelp, &QAction::triggered, this,
             [this] { OpenWebLink(options_.vendorServerUrl, "/marlix/"); });
@@ -233,8 +246,9 @@ void TFormMain::BuildPageButtons(QVBoxLayout* layout) {
         b->setMinimumWidth(90);
         return b;
     };
-    // Alt and the underlined letter presses a button; Alt+F and Alt+H open their menus.
+    // Alt and the underlined letter presses a button; Alt+F, Alt+D and Alt+H open their menus.
     LMDMMButtonFile = button("LMDMMButtonFile", "&File", "File Menu");
+    LMDMMButtonEdit = button("LMDMMButtonEdit", "E&dit", "Edit Menu");
     LMDMMButtonProperties = button("LMDMMButtonProperties", "&Properties", "General Properties");
     LMDMMButtonGeneral = button("LMDMMButtonGeneral", "&General", "General Properties");
     LMDMMButtonCat = button("LMDMMButtonCat", "&Categories", "Category Maintenance");
@@ -243,13 +257,16 @@ void TFormMain::BuildPageButtons(QVBoxLayout* layout) {
     LMDMMButtonHelp = button("LMDMMButtonHelp", "&Help", "Help Me!");
     LMDMMButtonFile->setMenu(PopupMenuFile);
     LMDMMButtonFile->setPopupMode(QToolButton::InstantPopup);
+    LMDMMButtonEdit->setMenu(PopupMenuEdit);
+    LMDMMButtonEdit->setPopupMode(QToolButton::InstantPopup);
     LMDMMButtonHelp->setMenu(PopupMenuHelp);
     LMDMMButtonHelp->setPopupMode(QToolButton::InstantPopup);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(6, 0, 6, 0);
-    for (QToolButton* b : {LMDMMButtonFile, LMDMMButtonProperties, LMDMMButtonGeneral,
-                           LMDMMButtonCat, LMDMMButtonItems, LMDMMButtonExport, LMDMMButtonHelp})
+    for (QToolButton* b :
+         {LMDMMButtonFile, LMDMMButtonEdit, LMDMMButtonProperties, LMDMMButtonGeneral,
+          LMDMMButtonCat, LMDMMButtonItems, LMDMMButtonExport, LMDMMButtonHelp})
         row->addWidget(b);
     row->addStretch(1);
     layout->addLayout(row);
@@ -278,9 +295,13 @@ QWidget* TFormMain::BuildSidePanel() {
     LabelStore = RedBold("None", "LabelStore");
     LabelTemplate = RedBold("None", "LabelTemplate");
     auto* grid = new QGridLayout(LMDGroupBoxInfo);
-    int row = 0;
-    for (auto [caption, value] : {std::pair{"SITEID:", LabelSITEID},
-                                  {"CATEGORIES:", LabelNumCats},
+    LabelSITEID->setWordWrap(true);
+    LabelAccountCaption = new QLabel("SITEID:");
+    LabelAccountCaption->setObjectName("LabelAccountCaption");
+    grid->addWidget(LabelAccountCaption, 0, 0, Qt::AlignTop);
+    grid->addWidget(LabelSITEID, 0, 1);
+    int row = 1;
+    for (auto [caption, value] : {std::pair{"CATEGORIES:", LabelNumCats},
                                   {"ITEMS:", LabelNumItems},
                                   {"STORE:", LabelStore},
                                   {"TEMPLATE:", LabelTemplate}}) {
@@ -351,6 +372,10 @@ void TFormMain::RegisterPages() {
         new TFormItemInfo(*this),
     };
     for (EditorPage* page : pages) LMDFormDisplay1->AddPage(page);
+    auto* welcome = static_cast<TFormWelcome*>(pages[kPageWelcome]);
+    connect(welcome, &TFormWelcome::OpenRecent, this, &TFormMain::OpenRecent);
+    connect(welcome, &TFormWelcome::RemoveRecent, this, &TFormMain::RemoveRecent);
+    FillRecent();
     connect(FormExport->LMDButtonGenerate, &QPushButton::clicked, this,
             &TFormMain::LMDButtonGenerateClick);
     connect(FormExport->LMDButtonUpload, &QPushButton::clicked, this,
@@ -359,6 +384,10 @@ void TFormMain::RegisterPages() {
             &TFormMain::LMDButtonPublishClick);
     connect(FormExport->LMDButtonBrowser, &QPushButton::clicked, this,
             &TFormMain::OpenInBrowserClick);
+}
+
+TFormItems* TFormMain::ItemsPage() const {
+    return static_cast<TFormItems*>(LMDFormDisplay1->Page(kPageItems));
 }
 
 void TFormMain::ShowPage(int page) {
@@ -385,7 +414,21 @@ void TFormMain::SetStatus(const QString& text) {
 
 void TFormMain::RefreshStoreInfo() {
     const MXCatalog& c = commands_.Catalog();
-    LabelSITEID->setText(c.DemoMode ? QString("DEMO") : "M" + FromCatalogText(c.SITEID));
+    // The account line shows what the store takes orders with; the vendor cart's demo mode is
+    // the only state that warns in red.
+    const std::string checkout = CheckoutSummary(c.Checkout, c.CheckoutAccount, c.Currency);
+    const bool vendor = checkout.empty();
+    LabelAccountCaption->setText(vendor ? "SITEID:" : "CHECKOUT:");
+    LabelSITEID->setText(!vendor      ? FromCatalogText(checkout)
+                         : c.DemoMode ? QString("DEMO")
+                                      : "M" + FromCatalogText(c.SITEID));
+    QPalette palette = LabelSITEID->palette();
+    palette.setColor(
+        QPalette::WindowText,
+        vendor ? QColor(Qt::red) : LMDGroupBoxInfo->palette().color(QPalette::WindowText));
+    LabelSITEID->setPalette(palette);
+    MenuCreateAccount->setVisible(vendor);
+    MenuAdminPages->setVisible(vendor);
     LabelNumCats->setText(QString::number(c.Categories.size()));
     LabelNumItems->setText(QString::number(c.Items.size()));
     LabelStore->setText(PanelText(c.StoreName));
@@ -418,7 +461,44 @@ bool TFormMain::WorkRunning() const {
 void TFormMain::RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage) {
     if (WorkRunning() || (leavesPage && !LeaveCurrentPage())) return;
     (commands_.*command)();
+    if (!leavesPage && commands_.Catalog().Saved) RememberCatalog();
     SyncFileMenu();
+}
+
+void TFormMain::RememberCatalog() {
+    const std::string& folder = commands_.Catalog().CatalogFolder;
+    if (folder.empty()) return;
+    recent_.Add(FromCatalogText(folder));
+    FillRecent();
+}
+
+void TFormMain::FillRecent() {
+    const QStringList folders = recent_.Folders();
+    PopupMenuRecent->clear();
+    for (const QString& folder : folders) {
+        // A missing folder can only be taken off the list.
+        if (RecentCatalogs::Missing(folder)) {
+            QMenu* gone = PopupMenuRecent->addMenu(folder + " (missing)");
+            connect(gone->addAction("&Remove from list"), &QAction::triggered, this,
+                    [this, folder] { RemoveRecent(folder); });
+        } else {
+            connect(PopupMenuRecent->addAction(folder), &QAction::triggered, this,
+                    [this, folder] { OpenRecent(folder); });
+        }
+    }
+    PopupMenuRecent->setEnabled(!folders.isEmpty());
+    static_cast<TFormWelcome*>(LMDFormDisplay1->Page(kPageWelcome))->ShowRecent(folders);
+}
+
+void TFormMain::OpenRecent(const QString& folder) {
+    if (WorkRunning() || !LeaveCurrentPage()) return;
+    commands_.OpenFolder(ToCatalogText(folder));
+    SyncFileMenu();
+}
+
+void TFormMain::RemoveRecent(const QString& folder) {
+    recent_.Remove(folder);
+    FillRecent();
 }
 
 void TFormMain::PageButtonClick(int page) {
@@ -547,17 +627,33 @@ void TFormMain::LMDButtonCancelGenerationClick() {
     flags_.Running = false;
 }
 
-// Whatever the run's outcome, the output folder can be looked at: a failed script's report
-// stands in its page.
+// Only a finished store is offered to the browser; a run that did not finish lists why.
 void TFormMain::GenerationEnded() {
     if (destroying_) return;
-    const std::string& folder = commands_.Catalog().CatalogFolder;
-    if (!folder.empty()) FormExport->ShowOutput(FromCatalogText(folder + "/output"));
-    // Publish goes on only with a store made from the catalog as it is now; a failed or
-    // cancelled run's status line stays.
-    if (std::exchange(publishAfterGeneration_, false) &&
-        !OutputNeedsGeneration(commands_.Catalog()))
-        StartUpload({options_.probe, {}});
+    const MXCatalog& catalog = commands_.Catalog();
+    const bool publish = std::exchange(publishAfterGeneration_, false);
+    if (generationState_.outcome.succeeded()) {
+        if (!catalog.CatalogFolder.empty())
+            FormExport->ShowOutput(FromCatalogText(catalog.CatalogFolder + "/output"));
+        // Publish goes on only with a store made from the catalog as it is now.
+        if (publish && !OutputNeedsGeneration(catalog)) StartUpload({options_.probe, {}});
+        return;
+    }
+    FormExport->HideOutput();
+    QStringList problems;
+    if (generationState_.outcome.templateUnreadable)
+        problems << "The template package \"" + FromCatalogText(catalog.Template) +
+                        "\" cannot be read: its mxinfo.dat is missing or damaged.";
+    if (generationState_.scriptErrorCode < 0) {
+        const ScriptErrorPlace& place = generationState_.scriptErrorPlace;
+        QString where = QDir::cleanPath(FromCatalogText(place.templatePath));
+        if (place.line > 0) where += QString(", line %1").arg(place.line);
+        problems << where + ": " + FromCatalogText(place.message) +
+                        (place.record.empty()
+                             ? QString(" (on a main page)")
+                             : " (on the page of " + FromCatalogText(place.record) + ")");
+    }
+    FormExport->ShowProblems(problems);
 }
 
 void TFormMain::OpenInBrowserClick() {
@@ -639,6 +735,8 @@ void TFormMain::ShowStatus(const std::string& text) {
 
 void TFormMain::DocumentReplaced() {
     FormExport->HideOutput();
+    RememberCatalog();
+    ItemsPage()->FillItemLists();
     RefreshStoreInfo();
     ShowPage(kPageWelcome);
 }

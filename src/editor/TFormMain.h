@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QtUploadHost.h"
+#include "RecentCatalogs.h"
 #include "catalog/FileCommands.h"
 #include "generator/GenerationHost.h"
 #include "generator/GenerationState.h"
@@ -29,6 +30,7 @@ class QToolButton;
 class QUrl;
 class QVBoxLayout;
 class TFormExport;
+class TFormItems;
 class TGenThread;
 struct VendorNotes;
 
@@ -47,6 +49,7 @@ struct MainWindowOptions {
     // default browser.
     std::function<bool(const QUrl&)> openInBrowser;
     Prompter* prompter = nullptr;  // empty: message boxes and file dialogs
+    std::string settingsFile;      // the program's settings as an INI file; empty: the user's
 };
 
 // The main window: owns the open catalog and its File commands, hosts the pages one at a time,
@@ -75,20 +78,23 @@ public:
     void StartNewCatalog();
     void SetStatus(const QString& text);
     PageHost* Pages() const { return LMDFormDisplay1; }
+    TFormItems* ItemsPage() const;
 
     // Web links; each does nothing without a network connection.
     void CreateAccountClick();
     void AdminPagesClick();
 
     // Controls, named as the pages and tests know them.
-    QToolButton *LMDMMButtonFile, *LMDMMButtonProperties, *LMDMMButtonGeneral, *LMDMMButtonCat,
-        *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
-    QMenu *PopupMenuFile, *PopupMenuHelp;
+    QToolButton *LMDMMButtonFile, *LMDMMButtonEdit, *LMDMMButtonProperties, *LMDMMButtonGeneral,
+        *LMDMMButtonCat, *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
+    QMenu *PopupMenuFile, *PopupMenuRecent, *PopupMenuEdit, *PopupMenuHelp;
     QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
         *MenuExportItems, *MenuPublish, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
+    QAction* MenuUndo;  // the items page's last action on its selection
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;
     QGroupBox* LMDGroupBoxInfo;
+    QLabel* LabelAccountCaption;  // "SITEID:" for the vendor's cart, else "CHECKOUT:"
     QLabel *LabelSITEID, *LabelNumCats, *LabelNumItems, *LabelStore, *LabelTemplate;
     QGroupBox* LMDGroupBoxStatus;
     QLabel* LabelStatus;
@@ -110,6 +116,13 @@ private:
     bool WorkRunning() const;
     // New, Open and Close leave the shown page; Save and Save As keep it.
     void RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage);
+
+    // The recent catalogs in the File menu and on the start page; a catalog just loaded or saved
+    // comes first.
+    void RememberCatalog();
+    void FillRecent();
+    void OpenRecent(const QString& folder);
+    void RemoveRecent(const QString& folder);
 
     void PageButtonClick(int page);
     void ExitClick();
@@ -151,6 +164,7 @@ private:
     std::unique_ptr<QThread> uploadWorker_;
     std::unique_ptr<QThread> notesWorker_;
     std::unique_ptr<ItemSpreadsheetMenu> spreadsheet_;
+    RecentCatalogs recent_;
     bool exiting_ = false;
     bool publishAfterGeneration_ = false;
     bool destroying_ = false;

@@ -4,6 +4,7 @@
 
 #include "EditorPage.h"
 
+class QListWidget;
 class QPushButton;
 class QUrl;
 
@@ -17,10 +18,20 @@ public:
 
     QPushButton* LMDButtonLaunch;
     QPushButton* LMDButtonHelp;
+    // The recent catalogs: a missing folder is greyed and can only be removed from the list.
+    QListWidget* ListBoxRecent;
+    QPushButton *LMDButtonOpenRecent, *LMDButtonRemoveRecent;
+
+    void ShowRecent(const QStringList& folders);
+
+signals:
+    void OpenRecent(const QString& folder);
+    void RemoveRecent(const QString& folder);
 
 private:
     void LMDButtonLaunchClick();
     void LMDButtonHelpClick();
+    QString SelectedRecent() const;
 
     QString vendorServerUrl_;
     std::function<void(const QUrl&)> openUrl_;

@@ -14,3 +14,7 @@ void GenerationState::recordScriptResult(int code, const std::string& templatePa
     const size_t cut = name.find_last_of("\\:");
     scriptErrorLocation = cut == std::string::npos ? name : name.substr(cut + 1);
 }
+
+std::string problemCount(size_t count) {
+    return std::to_string(count) + (count == 1 ? " problem" : " problems");
+}

@@ -58,3 +58,6 @@ struct GenerationState {
     void recordScriptResult(int code, const std::string& templatePath,
                             const ScriptErrorPlace& place = {});
 };
+
+// A count of problems as the owner reads it: "1 problem", "2 problems".
+std::string problemCount(size_t count);

@@ -8,6 +8,7 @@
 #include "RunProgram.h"
 #include "SourcePath.h"
 #include "TempFolder.h"
+#include "catalog/CatalogSettings.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
 
@@ -208,10 +209,27 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
 
     ProgramResult show = Marlix({"show", sample});
     EXPECT_EQ(show.exitCode, 0);
-    EXPECT_EQ(show.out,
-              "Store: Tea & Co\nCompany: Harbour Tea Company Ltd.\n"
-              "Web address: http://tea.example/shop\nTemplate: Classic\nCategories: 7\n"
-              "Items: 25\nVariants: 19\nPictures: 28\n");
+    // The counts, then every setting not at its default, grouped, as `set` takes it.
+    const std::string counts =
+        "Store: Tea & Co\nCompany: Harbour Tea Company Ltd.\n"
+        "Web address: http://tea.example/shop\nTemplate: Classic\nCategories: 7\n"
+        "Items: 25\nVariants: 19\nPictures: 28\n";
+    EXPECT_EQ(show.out.substr(0, counts.size()), counts);
+    for (const char* part :
+         {"\n[store]\nCompanyName=Harbour Tea Company Ltd.\nStoreName=Tea & Co\n",
+          "WelcomeMsg=Hello\\nWorld\n\n[look]\nTextColor=#263238\n", "IconSize=120\n",
+          "\n[checkout]\nDemoMode=false\nSERVER=cart.example\nZKPassword=(set)\nPARTNERID=42\n"
+          "Checkout=paypal\nCheckoutAccount=owner@tea.example\nCurrency=EUR\n"})
+        EXPECT_NE(show.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(show.out.find("[publishing]"), std::string::npos);  // nothing set there
+
+    // `set --help` lists every key of the table with its kind.
+    ProgramResult help = Marlix({"set", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const CatalogSetting& setting : CatalogSettings())
+        EXPECT_NE(help.out.find("  " + setting.key + " "), std::string::npos) << setting.key;
+    EXPECT_NE(help.out.find("Checkout          choice    vendor, paypal or email\n"),
+              std::string::npos);
 }
 
 TEST(CatalogCommands, SetTakesAPasswordFromStandardInput) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "RunProgram.h"
+#include "SourcePath.h"
 #include "TempFolder.h"
 #include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
@@ -149,4 +151,24 @@ TEST(Cli, KaloRunsAScriptWithTheCatalogsVariables) {
     r = Marlix({"kalo", "--catalog", catalog.CatalogFolder, "--item", "9", tmp / "try.kalo"});
     EXPECT_EQ(r.exitCode, 64);
     EXPECT_NE(r.err.find("the catalog has no item 9"), std::string::npos) << r.err;
+}
+
+// The man page has an entry for every command `marlix --help` lists, and for --version.
+TEST(Cli, ManPageCoversEveryCommand) {
+    const std::string page = ReadFileBytes(SourcePath("packaging/marlix.1"));
+    const std::string help = Marlix({"--help"}).out;
+    const size_t commands = help.find("Commands:\n");
+    ASSERT_NE(commands, std::string::npos);
+    std::istringstream lines(help.substr(commands));
+    std::string line;
+    int found = 0;
+    while (std::getline(lines, line)) {
+        if (line.size() < 3 || line[2] == ' ' || line.find("  ") != 0) continue;
+        std::string name = line.substr(2, line.find(' ', 2) - 2), escaped;
+        for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        ++found;
+        EXPECT_NE(page.find("\n.B " + escaped), page.find("\n.BI " + escaped)) << name;
+    }
+    EXPECT_GE(found, 13);
+    EXPECT_NE(page.find("marlix \\-\\-version"), std::string::npos);
 }

@@ -28,6 +28,7 @@ protected:
         options.probe = [] { return std::string("0.0.0.0"); };
         options.openUrl = [this](const QUrl& url) { opened << url.toString(); };
         options.prompter = &prompter;
+        options.settingsFile = home / "settings.ini";
         window = std::make_unique<TFormMain>(options);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

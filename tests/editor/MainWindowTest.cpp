@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "catalog/OutputFingerprint.h"
 #include "editor/EditorPage.h"
 #include "editor/PageHost.h"
+#include "editor/RecentCatalogs.h"
 #include "editor/TFormExport.h"
 #include "editor/TFormMain.h"
 #include "editor/TFormNotice.h"
@@ -63,6 +65,7 @@ protected:
             return browserStarts;
         };
         options.prompter = &prompter;
+        options.settingsFile = home / "settings.ini";
         window = std::make_unique<TFormMain>(options);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -646,4 +649,75 @@ TEST_F(NotesCheck, NotesWindowShowsTheNotesAndDownloadsATemplate) {
     EXPECT_EQ(prompter.shown()[0].caption, "Template Exists");
     EXPECT_FALSE(window->Timer1->isActive());
     EXPECT_EQ(server.TakeRequests().front(), "/marlix/info.txt");
+}
+
+// Opened catalogs come first in File > Recent Catalogs and on the start page, also in the next
+// run; a folder that lost its catalog is greyed and can be taken off the list.
+TEST_F(MainWindow, RecentCatalogsSurviveARestart) {
+    const std::string tea = SavedCatalog("Tea", "Harbour Tea");
+    const std::string cups = SavedCatalog("Cups", "Harbour Cups");
+    for (const std::string& folder : {tea, cups}) {
+        prompter.AnswerPath(QString::fromStdString(folder));
+        Menu("MenuOpen");
+    }
+    auto list = [this] {
+        return window->Pages()->Page(kPageWelcome)->findChild<QListWidget*>("ListBoxRecent");
+    };
+    auto rows = [&] {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i) texts << list()->item(i)->text();
+        return texts;
+    };
+    auto menuTexts = [](TFormMain& w) {
+        QStringList texts;
+        for (QAction* a : w.PopupMenuRecent->actions()) texts << a->text();
+        return texts;
+    };
+    const QString teaPath = QString::fromStdString(tea), cupsPath = QString::fromStdString(cups);
+    EXPECT_EQ(menuTexts(*window), QStringList({cupsPath, teaPath}));
+    EXPECT_EQ(rows(), QStringList({cupsPath, teaPath}));
+
+    fs::remove(cups + "/info");
+    window.reset();
+    MainWindowOptions options;
+    options.startupFolder = home.path();
+    options.probe = [] { return std::string("0.0.0.0"); };
+    options.prompter = &prompter;
+    options.settingsFile = home / "settings.ini";
+    window = std::make_unique<TFormMain>(options);
+    EXPECT_EQ(menuTexts(*window), QStringList({cupsPath + " (missing)", teaPath}));
+    EXPECT_NE(list()->item(0)->foreground().color(), list()->item(1)->foreground().color());
+    list()->setCurrentRow(0);
+    EXPECT_FALSE(window->findChild<QWidget*>("LMDButtonOpenRecent")->isEnabled());
+    window->PopupMenuRecent->actions()[0]->menu()->actions()[0]->trigger();  // Remove from list
+    EXPECT_EQ(rows(), QStringList({teaPath}));
+
+    window->PopupMenuRecent->actions()[0]->trigger();
+    EXPECT_EQ(window->Catalog().StoreName, "Harbour Tea");
+    EXPECT_EQ(Status(), "Catalog Loaded.");
+
+    RecentCatalogs recent(QString::fromStdString(home / "settings.ini"));
+    for (int i = 0; i < 10; ++i) recent.Add(QString::fromStdString(tmp / std::to_string(i)));
+    EXPECT_EQ(recent.Folders().size(), RecentCatalogs::kMaximum);
+    EXPECT_EQ(recent.Folders().first(), QString::fromStdString(tmp / "9"));
+}
+
+// A run that did not finish lists its problem with file and line and offers no browser.
+TEST_F(MainWindow, FailedGenerationListsItsProblemsWithFileAndLine) {
+    WriteFileBytes(home / "Templates/Tiny/mxinfo.dat", "main:index:html\r\n");
+    WriteFileBytes(home / "Templates/Tiny/index.html",
+                   "<p>!!storename!!</p>\n<!-- BEGINKALO\nIF 1 [ ]\nENDKALO -->\n");
+    const std::string shop = SavedCatalog("Broken Shop", "Harbour Tea", "Tiny");
+    prompter.AnswerPath(QString::fromStdString(shop));
+    Menu("MenuOpen");
+    Click("LMDMMButtonExport");
+    Click("LMDButtonGenerate");
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->ListBoxProblems->isVisible(); }));
+    EXPECT_EQ(window->FormExport->LabelProblems->text(), "1 problem:");
+    ASSERT_EQ(window->FormExport->ListBoxProblems->count(), 1);
+    const QString problem = window->FormExport->ListBoxProblems->item(0)->text();
+    EXPECT_TRUE(problem.startsWith(QString::fromStdString(home / "Templates/Tiny/index.html") +
+                                   ", line 3: THEN required after IF."))
+        << problem.toStdString();
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
 }

@@ -265,3 +265,37 @@ TEST_F(PropertiesPages, CustomizeListsTheTemplatesAndStoresTheLook) {
     EXPECT_EQ(Catalog().Template, "");
     EXPECT_EQ(Catalog().IconSize, 120);  // an emptied icon size keeps the one stored
 }
+
+// The account line and the Account page speak of the checkout the catalog uses; only the
+// vendor's cart shows its account fields, its red DEMO and its Create Account.
+TEST_F(PropertiesPages, AccountWordingFitsTheCheckout) {
+    const struct {
+        const char *checkout, *account, *currency;
+        QString caption, line;
+        bool red, vendorFields;
+    } cases[] = {
+        {"vendor", "", "USD", "SITEID:", "DEMO", true, true},
+        {"paypal", "owner@example.com", "EUR", "CHECKOUT:", "PayPal: owner@example.com (EUR)",
+         false, false},
+        {"email", "orders@example.com", "GBP",
+         "CHECKOUT:", "Orders by e-mail: orders@example.com (GBP)", false, false},
+    };
+    for (const auto& c : cases) {
+        Catalog().Checkout = c.checkout;
+        Catalog().CheckoutAccount = c.account;
+        Catalog().Currency = c.currency;
+        window->RefreshStoreInfo();
+        EXPECT_EQ(window->LabelAccountCaption->text(), c.caption) << c.checkout;
+        EXPECT_EQ(window->LabelSITEID->text(), c.line) << c.checkout;
+        EXPECT_EQ(window->LabelSITEID->palette().color(QPalette::WindowText) == QColor(Qt::red),
+                  c.red)
+            << c.checkout;
+        EXPECT_EQ(window->MenuCreateAccount->isVisible(), c.vendorFields) << c.checkout;
+        ClickMain("LMDMMButtonProperties");
+        Click(kPageProperties, "LMDButtonAccount");
+        for (const char* name : {"LMDButtonCreate", "LMDCheckBoxDemo", "LMDSITEID", "LMDPassword"})
+            EXPECT_EQ(On<QWidget>(kPageAccount, name)->isVisible(), c.vendorFields)
+                << c.checkout << " " << name;
+        Click(kPageAccount, "LMDButtonCancel");
+    }
+}

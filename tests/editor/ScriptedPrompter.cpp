@@ -39,16 +39,32 @@ std::optional<QString> ScriptedPrompter::ChooseSpreadsheet(const QString& title,
 }
 
 std::optional<QString> ScriptedPrompter::NextPath(const QString& title) {
+    return Next<QString>(title);
+}
+
+template <class Answer>
+std::optional<Answer> ScriptedPrompter::Next(const QString& title) {
     if (!answers_.empty()) {
-        if (auto* path = std::get_if<std::optional<QString>>(&answers_.front())) {
-            std::optional<QString> answer;
-            answer.swap(*path);
+        if (auto* scripted = std::get_if<std::optional<Answer>>(&answers_.front())) {
+            std::optional<Answer> answer;
+            answer.swap(*scripted);
             answers_.pop_front();
             return answer;
         }
     }
     problems_ << "unexpected chooser \"" + title + "\"";
     return std::nullopt;
+}
+
+std::optional<PriceChange> ScriptedPrompter::AskPriceChange(const QString& caption) {
+    shown_.push_back({"price", caption, QString()});
+    return Next<PriceChange>(caption);
+}
+
+std::optional<int> ScriptedPrompter::ChooseFromList(const QString& caption, const QString& label,
+                                                    const QStringList& choices) {
+    shown_.push_back({"choice", caption, label + " " + choices.join("|")});
+    return Next<int>(caption);
 }
 
 QStringList ScriptedPrompter::texts() const {

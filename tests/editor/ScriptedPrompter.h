@@ -11,13 +11,16 @@
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
-        QString kind;  // "message", "question", "folder", "picture" or "spreadsheet"
+        // "message", "question", "folder", "picture", "spreadsheet", "price" or "choice"
+        QString kind;
         QString caption, text;
     };
 
     void Answer(PromptButton button) { answers_.push_back(button); }
     // A chooser's answer; nothing means the user cancelled it.
     void AnswerPath(std::optional<QString> path) { answers_.push_back(std::move(path)); }
+    void AnswerPriceChange(std::optional<PriceChange> change) { answers_.push_back(change); }
+    void AnswerChoice(std::optional<int> index) { answers_.push_back(index); }
 
     void ShowMessage(const QString& caption, const QString& text, PromptIcon icon) override;
     PromptButton Ask(const QString& caption, const QString& text,
@@ -27,6 +30,9 @@ public:
     std::optional<QString> ChoosePicture(const QString& title, const QString& startFolder) override;
     std::optional<QString> ChooseSpreadsheet(const QString& title, const QString& startFolder,
                                              bool forSaving) override;
+    std::optional<PriceChange> AskPriceChange(const QString& caption) override;
+    std::optional<int> ChooseFromList(const QString& caption, const QString& label,
+                                      const QStringList& choices) override;
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList texts() const;  // the caption of each chooser, the text of each box
@@ -36,7 +42,11 @@ public:
 private:
     std::optional<QString> NextPath(const QString& title);
 
-    using ScriptedAnswer = std::variant<PromptButton, std::optional<QString>>;
+    template <class Answer>
+    std::optional<Answer> Next(const QString& title);
+
+    using ScriptedAnswer = std::variant<PromptButton, std::optional<QString>,
+                                        std::optional<PriceChange>, std::optional<int>>;
     std::deque<ScriptedAnswer> answers_;
     std::vector<Shown> shown_;
     QStringList problems_;

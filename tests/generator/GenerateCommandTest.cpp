@@ -65,7 +65,7 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
          1,
          "Vivivud Generation Failed: Template script error (-16) in\n   cat.html\nTime: N sec.\n"
          "{home}/Templates/shop/cat.html:4: script error (-16): THEN required after IF.\n"
-         "   while making category 10 \"Mugs\"\n"},
+         "   while making category 10 \"Mugs\"\n1 problem\n"},
         {"template without mxinfo.dat",
          [](ShopFixture& s) {
              std::filesystem::remove(s.home / "Templates/shop/mxinfo.dat");
@@ -73,7 +73,8 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
          },
          1,
          "Vivivud Generation Failed: Bad Template.\n"
-         "marlix: template \"shop\": {home}/Templates/shop/mxinfo.dat cannot be opened\n"},
+         "marlix: template \"shop\": {home}/Templates/shop/mxinfo.dat cannot be opened\n"
+         "1 problem\n"},
         {"start-up folder without the template",
          [](ShopFixture& s) {
              std::filesystem::create_directories(s.home / "Elsewhere");
@@ -82,7 +83,7 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
          1,
          "Vivivud Generation Failed: Bad Template.\n"
          "marlix: template \"shop\" not found in {home}/Elsewhere/Templates (--home DIR names "
-         "the folder that holds Templates/)\n",
+         "the folder that holds Templates/)\n1 problem\n",
          "Elsewhere"},
         {"no catalog folder", [](ShopFixture& s) { return s.home / "NoSuchCatalog"; }, 2,
          "Catalog Load Failed.\nmarlix: {home}/NoSuchCatalog: no such catalog folder\n"},
