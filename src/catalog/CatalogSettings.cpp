@@ -106,8 +106,8 @@ const std::vector<CatalogSetting> kSettings = {
      [](MXCatalog& c, std::string_view value, const std::string& startupFolder,
         std::string* error) {
          const std::string name(value);
-         if (!name.empty() && (!IsPlainFolderName(name) ||
-                               !IsDirectory(TemplateLibraryPath(startupFolder) + "/" + name)))
+         if (!name.empty() &&
+             (!IsPlainFolderName(name) || !IsDirectory(FindTemplateFolder(startupFolder, name))))
              return Refuse(error, "no template package " + name + " in the template library");
          c.Template = name;
          return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Currency.h"
+
 namespace {
 
 bool IsUpper(char c) {
@@ -75,5 +77,7 @@ std::string CheckoutProblem(std::string_view checkout, std::string_view account,
     if (!IsCurrencyCode(currency))
         return "The currency " + Quoted(currency) +
                " is not a three-letter code such as USD or EUR.";
+    if (!IsCurrentCurrencyCode(currency))
+        return "The currency " + Quoted(currency) + " is not a current ISO 4217 currency code.";
     return {};
 }

@@ -20,8 +20,10 @@
 #include "TemplateLibrary.h"
 #include "WorkerServices.h"
 #include "catalog/ActivityFlags.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/CheckoutRules.h"
 #include "catalog/FileHelpers.h"
+#include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"
@@ -133,12 +135,26 @@ void TGenThread::endFailed(const std::string& reason) {
          elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime)));
 }
 
+void TGenThread::warnItemsInNoCategory(WorkerServices& worker) {
+    // An item no category lists has no link from any page; a long list is cut short.
+    constexpr size_t kNamed = 20;
+    const std::vector<std::string> lost = ItemsInNoCategory(catalog_);
+    for (size_t i = 0; i < lost.size() && i < kNamed; ++i)
+        worker.reportStatus("Item " + lost[i] + " \"" + catalog_.Items.at(lost[i]).Name +
+                            "\" is in no category; no category page lists it.");
+    if (lost.size() > kNamed)
+        worker.reportStatus("... and " + std::to_string(lost.size() - kNamed) +
+                            " more items in no category.");
+}
+
 void TGenThread::run() {
     state_.scriptErrorCode = 0;
     state_.scriptErrorLocation.clear();
     state_.scriptErrorPlace = {};
     state_.startTime = std::time(nullptr);
     state_.outcome = {};
+    state_.outputLimit = 20 * WriteInfo(catalog_).size() + state_.outputAllowance;
+    state_.outputWritten = 0;
     WorkerServices worker(host_, flags_.Running);
 
     const std::string outputFolder = catalog_.CatalogFolder + "/output";
@@ -173,6 +189,8 @@ void TGenThread::run() {
         case PageSet::EmptyResult::Emptied:
             break;
     }
+
+    warnItemsInNoCategory(worker);
 
     const DataFolderIndex data(catalog_.CatalogFolder + "/data");
     PageSet::preparePictureAddresses(catalog_, data);

@@ -584,6 +584,9 @@ KaloValue KaloEvaluator::combined(int cls, KaloValue left, const KaloValue& righ
     switch (left.type()) {
         case KaloValue::kString:
             if (cls != kPlus) return fail(KaloStatus::kMathTypeMismatch);
+            // Checked before the bytes exist: doubling a text needs no loop to exhaust memory.
+            if (in_.overTextBudget(left.text().size() + right.text().size()))
+                return fail(KaloStatus::kTextBudget, in_.textBudgetText());
             if (right.isText()) {
                 left.appendText(right.text());
             } else {
@@ -704,7 +707,9 @@ KaloValue KaloEvaluator::applied(int cls, const KaloValue& v) {
         case kJson: {
             std::string shown = v.isText() ? std::string() : v.toText();  // as PRINT shows it
             const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
-            return KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
+            KaloValue escaped = KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
+            if (in_.overTextBudget(0)) return fail(KaloStatus::kTextBudget, in_.textBudgetText());
+            return escaped;
         }
         default: {  // UPPER, LOWER
             if (!v.isText()) return fail(KaloStatus::kCaseNotText);

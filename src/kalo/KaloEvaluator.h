@@ -157,6 +157,10 @@ private:
     KaloValue callBody(KaloToken* last, KaloFrame* frame);
     KaloToken* label(KaloToken* call);
     bool cancelled() {
+        if (in_.overTextBudget(0)) {
+            fail(KaloStatus::kTextBudget, in_.textBudgetText());
+            return true;
+        }
         if (!in_.cancelRequested()) return false;
         in_.raiseStatus(KaloStatus::kEnded);  // a cancelled run stops quietly, as with HALT
         return true;
