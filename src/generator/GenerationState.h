@@ -51,7 +51,7 @@ struct GenerationState {
     // All pages together may not grow beyond 20 times the catalog's size (its `info` as written)
     // plus this allowance; the run works out outputLimit when it starts and counts outputWritten.
     size_t outputAllowance = size_t(1) << 30;
-    size_t outputLimit = 0;
+    size_t outputLimit = SIZE_MAX;
     size_t outputWritten = 0;
     // Measured before the first page, so scripts can print every picture's width and height.
     std::map<std::string, PreparedPictureSizes> categoryPictures, itemPictures;

@@ -256,6 +256,10 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
     return true;
 }
 
+bool PageExpander::scriptFailed() const {
+    return state_.scriptErrorCode < 0;
+}
+
 std::string PageExpander::recordBeingMade(const std::string& itemId,
                                           const std::string& categoryId) const {
     if (auto item = catalog_.Items.find(itemId); !itemId.empty() && item != catalog_.Items.end())

@@ -27,7 +27,7 @@ public:
                     const std::string& itemId, const std::string& categoryId, std::string& error);
 
     // True once a script of the run has failed.
-    bool scriptFailed() const { return state_.scriptErrorCode < 0; }
+    bool scriptFailed() const;
 
     // Every tag a page may hold ("!!storename!!", ...).
     std::vector<std::string> tagNames() const;

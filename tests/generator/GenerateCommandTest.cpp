@@ -92,6 +92,8 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
              return s.catalog.CatalogFolder;
          },
          1,
+         "Template warning: {home}/Templates/shop/cat.html:4: script error: THEN required after "
+         "IF. (fails when reached)\n"
          "Vivivud Generation Failed: Template script error (-16) in\n   cat.html\nTime: N sec.\n"
          "{home}/Templates/shop/cat.html:4: script error (-16): THEN required after IF.\n"
          "   while making category 10 \"Mugs\"\n"},

@@ -202,6 +202,7 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
     }
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "Vivivud Generation: Preparing Output Directory.",
+                             "Item 200 \"Cup\" is in no category; no category page lists it.",
                              "Working on File: index.html",
                              "Skipped File: ../evil.html (unsafe name)",
                              "Working on Category: Mugs",
@@ -428,7 +429,7 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          {".marlix-unfinished", "index.html"},
          "index.html",
          "\n_KALO_ version: 1.3.3 ***ERROR***\nLine 2: Texts need more than 1 MB of memory.\n"
-         "Failure: Halting... \n",
+         "Failure: Halting... \n\n",
          0,
          0,
          1u << 20},

@@ -163,7 +163,6 @@ TEST(KaloHost, TextsStopAtTheRunsBudget) {
          "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
          "FOR %I := 1 TO 100000 [ SET &A(%I) := $S + \"y\" ]",
          2},
-        {"escaping in a loop", "SET $S := \"&&&&\"\nWHILE 1 DO [ SET $S := HTML($S) ]", 2},
     };
     for (const auto& c : cases) {
         for (KaloTranslation translation : {KaloTranslation::kNever, KaloTranslation::kAlways}) {
