@@ -93,7 +93,12 @@ TEST(Serve, ServesTheStoreRegeneratesAfterAChangeAndKeepsToTheOutputFolder) {
     const int port = preview.WaitForPort();
     ASSERT_GT(port, 0) << preview.Output();
 
-    Reply page = Get(port, "/");
+    // The address is printed before the first generation ends: until then pages get 503.
+    Reply page;
+    for (int tries = 0; tries < 100 && page.status != 200; ++tries) {
+        page = Get(port, "/");
+        if (page.status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.body.rfind("<html><body>First<script>", 0), 0) << page.body;
     EXPECT_NE(page.body.find("</script>\n</body></html>\n"), std::string::npos) << page.body;
