@@ -143,6 +143,13 @@ private:
     static bool holds(int cls, float a, float b);  // a comparison (== to <=) of two numbers
     KaloValue builtin(int cls);
     KaloValue applied(int cls, const KaloValue& operand);  // a one-operand built-in's result
+    // Fails the run when `more` bytes of text would take it past its budget. Asked wherever text
+    // is made larger or copied (+, the one-operand built-ins, SUBSTR), not on every loop pass.
+    bool overTextBudget(size_t more) {
+        if (!in_.overTextBudget(more)) return false;
+        fail(KaloStatus::kTextBudget, in_.textBudgetText());
+        return true;
+    }
     KaloValue substr();
     KaloValue substring(const KaloValue& text, const KaloValue& start, const KaloValue& length);
 
@@ -157,10 +164,6 @@ private:
     KaloValue callBody(KaloToken* last, KaloFrame* frame);
     KaloToken* label(KaloToken* call);
     bool cancelled() {
-        if (in_.overTextBudget(0)) {
-            fail(KaloStatus::kTextBudget, in_.textBudgetText());
-            return true;
-        }
         if (!in_.cancelRequested()) return false;
         in_.raiseStatus(KaloStatus::kEnded);  // a cancelled run stops quietly, as with HALT
         return true;

@@ -105,6 +105,7 @@ public:
     void setCurrentToken(const KaloToken* token) { current_ = token; }
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
     int depthLimit() const { return depthLimit_; }
+    bool textBudgeted() const { return textBudget_ != 0; }
     // True when `more` bytes of text would take the run past its text budget.
     bool overTextBudget(size_t more) const {
         return textBudget_ != 0 && KaloTextBytesHeld() - textBase_ + static_cast<int64_t>(more) >

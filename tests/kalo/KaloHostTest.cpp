@@ -163,6 +163,14 @@ TEST(KaloHost, TextsStopAtTheRunsBudget) {
          "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
          "FOR %I := 1 TO 100000 [ SET &A(%I) := $S + \"y\" ]",
          2},
+        {"upper-case copies kept in an array",
+         "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
+         "FOR %I := 1 TO 100000 [ SET &A(%I) := UPPER($S) ]",
+         2},
+        {"pieces kept in an array",
+         "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
+         "FOR %I := 1 TO 100000 [ SET &A(%I) := SUBSTR($S, 1, 1000000) ]",
+         2},
     };
     for (const auto& c : cases) {
         for (KaloTranslation translation : {KaloTranslation::kNever, KaloTranslation::kAlways}) {
