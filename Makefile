@@ -55,8 +55,8 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DMARLIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 
-# Checks every page and style sheet of the sample store and of the hostile test catalog, each
-# made with both shipped packages, with the Nu Html Checker (npm's vnu-jar, run by Java):
+# Checks every page and style sheet of the sample store, of the hostile test catalog and of a
+# catalog imported from a Shopify export, each made with both shipped packages, with the Nu Html Checker (npm's vnu-jar, run by Java):
 # errors and warnings both fail.
 check-html: build
 	@./scripts/setup.sh html

@@ -42,6 +42,10 @@ bool MakeFolderIfMissing(const std::string& folder) {
     return fs::create_directory(folder, ec);
 }
 
+MXCatalog::InfoStamp StampOf(const std::string& folder, const std::string& bytes) {
+    return {folder, bytes.size(), std::hash<std::string>()(bytes)};
+}
+
 }  // namespace
 
 bool MXCatalog::Save(const StatusSink& status) {
@@ -67,7 +71,13 @@ bool MXCatalog::Save(const StatusSink& status) {
     }
 
     if (!MakeFolderIfMissing(CatalogFolder + "/output")) return false;
-    if (!ReplaceFileAtomically(CatalogFolder + "/info", WriteInfo(*this))) return false;
+    const std::string info = CatalogFolder + "/info", bytes = WriteInfo(*this);
+    std::string previous;
+    if (ReadWholeFile(info, previous) && previous != bytes &&
+        !ReplaceFileAtomically(info + ".previous", previous, kOwnerOnlyFileMode))
+        return false;
+    if (!ReplaceFileAtomically(info, bytes, kOwnerOnlyFileMode)) return false;
+    InfoOnDisk = StampOf(CatalogFolder, bytes);
 
     Saved = true;
     PreviousFolder = CatalogFolder;
@@ -76,6 +86,7 @@ bool MXCatalog::Save(const StatusSink& status) {
 
 bool MXCatalog::Load(const std::string& /*startupFolder*/, std::string* error) {
     const std::string folder = CatalogFolder;
+    InfoOnDisk = {};
     ResetDefaults();
     CatalogFolder = folder;
 
@@ -101,6 +112,7 @@ bool MXCatalog::Load(const std::string& /*startupFolder*/, std::string* error) {
     }
     RebuildLinks();
     Saved = true;
+    InfoOnDisk = StampOf(folder, text);
     return true;
 }
 
@@ -114,4 +126,13 @@ bool MXCatalog::ClearFolderContents() {
         if (S_ISDIR(info.st_mode) && !RemoveFolderWithFiles(folder)) return false;
     }
     return true;
+}
+
+bool MXCatalog::InfoChangedOnDisk() const {
+    if (InfoOnDisk.folder.empty() || !SameFolder(InfoOnDisk.folder, CatalogFolder)) return false;
+    std::string bytes;
+    // A removed `info` holds nothing that Save could overwrite.
+    if (!ReadWholeFile(CatalogFolder + "/info", bytes)) return false;
+    const InfoStamp now = StampOf(CatalogFolder, bytes);
+    return now.size != InfoOnDisk.size || now.hash != InfoOnDisk.hash;
 }

@@ -16,6 +16,23 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+std::string StorableText(std::string_view text, bool multiLine) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c == '\r' || c == '\n') && multiLine) {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (c == '\t' || c == '\r' || c == '\n') {
+            out += ' ';
+        } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool ItemFieldsComplete(std::string_view sku, std::string_view name, std::string_view price) {
     return !TrimBlanks(sku).empty() && !TrimBlanks(name).empty() && !TrimBlanks(price).empty();
 }

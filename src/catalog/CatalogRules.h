@@ -17,6 +17,13 @@ struct MXVariant;
 // Trims blanks, tabs and line breaks at both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// Text as the catalog may store it, whoever gives it (editor, `set`, import). `info` ends an
+// entry at CR or LF and reads a TAB in a multi-line text as a line break, and other control
+// characters would reach every page: a TAB becomes a blank; in a multi-line text each line break
+// (CR LF, CR or LF) becomes CR LF, in a one-line text each CR and LF a blank (callers that refuse
+// line breaks look first); every other control character is removed.
+std::string StorableText(std::string_view text, bool multiLine);
+
 // Required fields, given as entered: an item needs SKU, name and price; a variant SKU, name,
 // price and weight; a category its name. Blank-only texts count as empty.
 bool ItemFieldsComplete(std::string_view sku, std::string_view name, std::string_view price);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "CatalogRules.h"
 #include "CheckoutRules.h"
 #include "FileHelpers.h"
 #include "MXCatalog.h"
@@ -52,6 +53,11 @@ CatalogSetting Text(const char* key, Member member, std::string (*tidy)(std::str
             }};
 }
 
+CatalogSetting Secret(CatalogSetting setting) {
+    setting.secret = true;
+    return setting;
+}
+
 // Multi-line texts are given with "\n" (or real line breaks) and stored with CR LF.
 CatalogSetting Lines(const char* key, Member member) {
     return {key, [member](MXCatalog& c, std::string_view value, const std::string&, std::string*) {
@@ -66,7 +72,7 @@ CatalogSetting Lines(const char* key, Member member) {
                         text += value[i];
                     }
                 }
-                c.*member = text;
+                c.*member = StorableText(text, true);
                 return true;
             }};
 }
@@ -116,7 +122,7 @@ const std::vector<CatalogSetting> kSettings = {
     Text("FTPHost", &MXCatalog::FTPHost),
     Text("FTPDirectory", &MXCatalog::FTPDirectory),
     Text("FTPUsername", &MXCatalog::FTPUsername),
-    Text("FTPPassword", &MXCatalog::FTPPassword),
+    Secret(Text("FTPPassword", &MXCatalog::FTPPassword)),
     // Account page
     {"DemoMode",
      [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
@@ -131,7 +137,7 @@ const std::vector<CatalogSetting> kSettings = {
      }},
     Text("SITEID", &MXCatalog::SITEID),
     Text("SERVER", &MXCatalog::SERVER),
-    Text("ZKPassword", &MXCatalog::ZKPassword),
+    Secret(Text("ZKPassword", &MXCatalog::ZKPassword)),
     // Given as the account page shows it; stored with its "P".
     {"PARTNERID",
      [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
@@ -143,6 +149,21 @@ const std::vector<CatalogSetting> kSettings = {
     Text("Checkout", &MXCatalog::Checkout),
     Text("CheckoutAccount", &MXCatalog::CheckoutAccount),
     Text("Currency", &MXCatalog::Currency, UpperCase),
+    {"ShipFromCountry",
+     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+         const std::string code = UpperCase(std::string(value));
+         const std::string problem = ShippingProblem(code, kDefaultWeightUnit);
+         if (!problem.empty()) return Refuse(error, problem);
+         c.ShipFromCountry = code;
+         return true;
+     }},
+    {"WeightUnit",
+     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+         const std::string problem = ShippingProblem("", value);
+         if (!problem.empty()) return Refuse(error, problem);
+         c.WeightUnit = std::string(value);
+         return true;
+     }},
 };
 
 }  // namespace

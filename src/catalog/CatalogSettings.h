@@ -16,6 +16,8 @@ struct CatalogSetting {
     std::function<bool(MXCatalog& catalog, std::string_view value, const std::string& startupFolder,
                        std::string* error)>
         set;
+    // A password: `marlix set` also reads it from standard input, out of the process list.
+    bool secret = false;
 };
 
 const std::vector<CatalogSetting>& CatalogSettings();

@@ -132,6 +132,25 @@ bool ReadCsv(std::string_view bytes, CsvTable& table, CsvProblem& problem) {
     return true;
 }
 
+namespace {
+
+// A formula's first character, after any number of quotes: a guarded cell stays guarded.
+bool FormulaStart(std::string_view text) {
+    const size_t at = text.find_first_not_of('\'');
+    return at != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(text[at]) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string GuardedCell(std::string_view text) {
+    return FormulaStart(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view UnguardedCell(std::string_view cell) {
+    return !cell.empty() && cell.front() == '\'' && FormulaStart(cell) ? cell.substr(1) : cell;
+}
+
 void AppendCsvField(std::string& line, std::string_view field, char separator) {
     const bool quote =
         field.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos ||

@@ -45,6 +45,12 @@ bool IsUtf8(std::string_view text);
 // problem's message when the cell holds no number.
 bool ReadDecimal(std::string_view cell, char separator, float& value, std::string& message);
 
+// Spreadsheets run a cell that begins with =, +, -, @, TAB or CR as a formula. A text cell so
+// beginning (after any quotes ') is written with a ' before it, which they take as "this is
+// text"; UnguardedCell takes that one ' off again and leaves any other cell as it is.
+std::string GuardedCell(std::string_view text);
+std::string_view UnguardedCell(std::string_view cell);
+
 // Appends one field to a CSV line: quoted when it holds the separator, a quote, a line break or
 // blanks at either end, as spreadsheets read it back unchanged.
 void AppendCsvField(std::string& line, std::string_view field, char separator);

@@ -68,6 +68,10 @@ void CatalogFileCommands::Save() {
 }
 
 void CatalogFileCommands::SaveIntoFolder() {
+    if (catalog_->InfoChangedOnDisk() && !host_.AskOverwriteOtherChanges()) {
+        host_.ShowStatus("Catalog NOT Saved.");
+        return;
+    }
     if (catalog_->Save([this](const std::string& line) { host_.ShowStatus(line); })) {
         host_.ShowStatus("Catalog Saved.");
         saveEnabled_ = false;

@@ -18,6 +18,9 @@ public:
     virtual SaveChangesAnswer AskSaveChanges() = 0;
     // "Catalog Exists- Do you want to overwrite it?" (caption "Save Changes"); true on OK
     virtual bool AskOverwriteCatalog() = 0;
+    // "The catalog was changed by another program since it was opened. Overwrite those
+    // changes?" (caption "Save Changes"); true on Yes
+    virtual bool AskOverwriteOtherChanges() = 0;
     // A folder chooser with this title; nothing when the user cancels.
     virtual std::optional<std::string> ChooseFolder(const std::string& title,
                                                     bool allowNewFolder) = 0;

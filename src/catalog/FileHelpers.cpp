@@ -74,16 +74,25 @@ bool CopyBytes(int in, int out) {
     }
 }
 
+// Gives the new file `fd`, about to replace `path`, the mode `path` has, so that replacing a
+// file never widens (or narrows) who may read it. Nothing to keep when `path` is no file yet
+// (or a link, which the rename replaces).
+bool KeepModeOf(const std::string& path, int fd) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    return ::fchmod(fd, info.st_mode & 07777) == 0;
+}
+
 }  // namespace
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+bool ReplaceFileAtomically(const std::string& path, const std::string& bytes, mode_t newFileMode) {
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
     const std::string temp = path + ".saving-" + std::to_string(::getpid());
     ::unlink(temp.c_str());  // a leftover of a save that was cut off
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = KeepModeOf(path, fd) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -119,7 +128,7 @@ CopyResult CopyPlainFile(const std::string& from, const std::string& to, std::st
         errno = cause;
         return fail();
     }
-    bool ok = CopyBytes(in, out);
+    bool ok = KeepModeOf(to, out) && CopyBytes(in, out);
     int cause = errno;
     if (::close(out) != 0 && ok) {
         ok = false;

@@ -61,6 +61,12 @@ const char* const kColumnNames[kColumnCount] = {"type",
                                                 "categories",
                                                 "picture"};
 
+// The columns holding text, which a spreadsheet must not take for formulas.
+bool TextColumn(int column) {
+    return column == kSku || column == kName || column == kKeywords || column == kShortDesc ||
+           column == kLongDesc || column == kCategories || column == kPicture;
+}
+
 // The columns a variant row may fill.
 bool VariantColumn(int column) {
     return column == kType || column == kSku || column == kName || column == kPrice ||
@@ -117,22 +123,6 @@ std::string CategoryPath(const MXCatalog& catalog, const std::string& id) {
     return path;
 }
 
-// Multi-line texts hold CR LF in the catalog; spreadsheets write LF inside a field.
-std::string ToCatalogLines(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else if (text[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string PicturePath(const MXCatalog& catalog, const std::string& itemId) {
     return catalog.CatalogFolder + "/data/i" + itemId + ".jpg";
 }
@@ -144,7 +134,8 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
     auto row = [&](const std::vector<std::string>& fields) {
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) text += ',';
-            AppendCsvField(text, fields[i], ',');
+            AppendCsvField(
+                text, TextColumn(static_cast<int>(i)) ? GuardedCell(fields[i]) : fields[i], ',');
         }
         text += "\r\n";
     };
@@ -206,9 +197,13 @@ struct FileItem {
 
 class Planner {
 public:
-    Planner(const MXCatalog& catalog, const std::string& csvFolder,
+    Planner(const MXCatalog& catalog, const std::string& csvFolder, const std::string& picturesFrom,
             const PictureConverter& pictures, ImportPlan& plan)
-        : catalog_(catalog), folder_(csvFolder), pictures_(pictures), plan_(plan) {}
+        : catalog_(catalog),
+          folder_(csvFolder),
+          picturesFrom_(picturesFrom.empty() ? csvFolder : picturesFrom),
+          pictures_(pictures),
+          plan_(plan) {}
 
     void Run(CsvTable table);
 
@@ -224,6 +219,7 @@ private:
     std::optional<int32_t> Whole(const CsvRow& row, int column, int32_t fallback);
     std::optional<bool> YesNo(const CsvRow& row, int column, bool fallback);
     std::string OneLine(const CsvRow& row, int column);
+    std::string PictureSource(const CsvRow& row, const MXItem& item);
     void ReadItemRow(const CsvRow& row);
     void ReadVariantRow(const CsvRow& row);
     std::vector<std::string> ResolveCategories(const CsvRow& row);
@@ -232,7 +228,7 @@ private:
     std::string Holder(const RecordRef& ref) const;
 
     const MXCatalog& catalog_;
-    std::string folder_;
+    std::string folder_, picturesFrom_;
     const PictureConverter& pictures_;
     ImportPlan& plan_;
     CsvTable table_;
@@ -313,11 +309,10 @@ std::optional<bool> Planner::YesNo(const CsvRow& row, int column, bool fallback)
 
 // Texts stored on one line of `info` must not hold line breaks.
 std::string Planner::OneLine(const CsvRow& row, int column) {
-    const std::string* cell = Cell(row, column);
-    const std::string text(TrimBlanks(*cell));
+    const std::string_view text = UnguardedCell(TrimBlanks(*Cell(row, column)));
     if (text.find_first_of("\r\n") != std::string::npos)
         Problem(row.row, column, "line breaks are not allowed here");
-    return text;
+    return std::string(TrimBlanks(StorableText(text, false)));
 }
 
 void Planner::Run(CsvTable table) {
@@ -426,7 +421,7 @@ void Planner::ReadItemRow(const CsvRow& row) {
     if (auto value = Whole(row, kDefaultQty, item.DefaultQty)) item.DefaultQty = *value;
     if (Has(kKeywords)) item.Keywords = OneLine(row, kKeywords);
     if (Has(kShortDesc)) item.ShortDesc = OneLine(row, kShortDesc);
-    if (Has(kLongDesc)) item.LongDesc = ToCatalogLines(*Cell(row, kLongDesc));
+    if (Has(kLongDesc)) item.LongDesc = StorableText(UnguardedCell(*Cell(row, kLongDesc)), true);
     if (Has(kQtySelect)) {
         const std::string text = Lower(TrimBlanks(*Cell(row, kQtySelect)));
         auto* found = std::find(std::begin(kQtyNames), std::end(kQtyNames), text);
@@ -441,24 +436,55 @@ void Planner::ReadItemRow(const CsvRow& row) {
     // With a type column the variant rows after the item are all its variants.
     if (Has(kType)) item.Variants.clear();
     if (Has(kCategories)) entry.categories = ResolveCategories(row);
-    if (Has(kPicture) && !TrimBlanks(*Cell(row, kPicture)).empty()) {
-        std::error_code ec;
-        const fs::path source = fs::path(folder_) / std::string(TrimBlanks(*Cell(row, kPicture)));
-        std::string error;
-        if (catalog_.CatalogFolder.empty()) {
-            Problem(row.row, kPicture, "the catalog must be saved before pictures can be added");
-        } else if (!fs::is_regular_file(source, ec)) {
-            Problem(row.row, kPicture, "no picture file " + source.string());
-        } else if (entry.existing && fs::equivalent(source, PicturePath(catalog_, item.ID), ec)) {
-            // The item's own stored picture, as an export names it: nothing to convert.
-        } else if (!pictures_.check(source.string(), &error)) {
-            Problem(row.row, kPicture, "cannot read the picture " + source.string() + ": " + error);
-        } else {
-            entry.picture = source.string();
-        }
-    }
+    if (Has(kPicture) && !TrimBlanks(*Cell(row, kPicture)).empty())
+        entry.picture = PictureSource(row, item);
     rowByItem_[item.ID] = row.row;
     items_.push_back(std::move(entry));
+}
+
+namespace {
+
+// True when `path` is `folder` or below it; both resolved, links included.
+bool Within(const fs::path& path, const std::string& folder) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+// A spreadsheet anyone may have written must not publish the owner's other files: a picture
+// comes from the catalog's data folder (so an export imports again) or from the pictures'
+// folder (the spreadsheet's unless named) and below, wherever its links lead. The converter's
+// reasons never quote the file.
+std::string Planner::PictureSource(const CsvRow& row, const MXItem& item) {
+    std::error_code ec;
+    const fs::path source =
+        fs::path(folder_) / std::string(UnguardedCell(TrimBlanks(*Cell(row, kPicture))));
+    const fs::path resolved = fs::canonical(source, ec);
+    std::string error;
+    if (catalog_.CatalogFolder.empty()) {
+        Problem(row.row, kPicture, "the catalog must be saved before pictures can be added");
+    } else if (ec || !fs::is_regular_file(resolved, ec)) {
+        Problem(row.row, kPicture, "no picture file " + source.string());
+    } else if (!Within(resolved, catalog_.CatalogFolder + "/data") &&
+               !Within(resolved, picturesFrom_)) {
+        plan_.picturesOutside = true;
+        Problem(row.row, kPicture,
+                "the picture " + source.string() +
+                    " is neither in the catalog's data folder nor in " + picturesFrom_ +
+                    " or below");
+    } else if (catalog_.Items.count(item.ID) &&
+               fs::equivalent(resolved, PicturePath(catalog_, item.ID), ec)) {
+        // The item's own stored picture, as an export names it: nothing to convert.
+    } else if (!pictures_.check(resolved.string(), &error)) {
+        Problem(row.row, kPicture, "cannot read the picture " + source.string() + ": " + error);
+    } else {
+        return resolved.string();
+    }
+    return {};
 }
 
 void Planner::ReadVariantRow(const CsvRow& row) {
@@ -504,7 +530,7 @@ void Planner::ReadVariantRow(const CsvRow& row) {
 // "Tea/Green Tea;Gifts": each path from a top-level category down; missing ones are created.
 std::vector<std::string> Planner::ResolveCategories(const CsvRow& row) {
     std::vector<std::string> ids;
-    const std::string& text = *Cell(row, kCategories);
+    const std::string text(UnguardedCell(*Cell(row, kCategories)));
     std::vector<std::vector<std::string>> paths(1, std::vector<std::string>(1));
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -522,8 +548,8 @@ std::vector<std::string> Planner::ResolveCategories(const CsvRow& row) {
         if (path.size() == 1 && TrimBlanks(path[0]).empty()) continue;  // "A;;B" or empty
         std::string parent;
         for (const std::string& raw : path) {
-            const std::string name(TrimBlanks(raw));
-            if (name.empty() || name.find_first_of("\r\n") != std::string::npos) {
+            const std::string name(TrimBlanks(StorableText(raw, false)));
+            if (name.empty() || raw.find_first_of("\r\n") != std::string::npos) {
                 Problem(row.row, kCategories,
                         "an empty or broken category name in \"" + text + "\"");
                 parent.clear();
@@ -602,7 +628,8 @@ void Planner::CheckRules() {
 }  // namespace
 
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
-                      const std::string& csvFolder, const PictureConverter& pictures) {
+                      const std::string& csvFolder, const PictureConverter& pictures,
+                      const std::string& picturesFrom) {
     CsvTable table;
     CsvProblem problem;
     if (!ReadCsv(bytes, table, problem)) {
@@ -610,13 +637,13 @@ ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
         plan.problems.push_back(problem);
         return plan;
     }
-    return PlanImport(catalog, std::move(table), csvFolder, pictures);
+    return PlanImport(catalog, std::move(table), csvFolder, pictures, picturesFrom);
 }
 
 ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
-                      const PictureConverter& pictures) {
+                      const PictureConverter& pictures, const std::string& picturesFrom) {
     ImportPlan plan;
-    Planner(catalog, csvFolder, pictures, plan).Run(std::move(table));
+    Planner(catalog, csvFolder, picturesFrom, pictures, plan).Run(std::move(table));
     return plan;
 }
 

@@ -14,6 +14,8 @@
 //   default_qty, qty_select (hidden, text or select), short_description, long_description,
 //   categories (paths such as "Tea/Green Tea", separated by ';'), picture (a file path relative
 //   to the spreadsheet).
+// Text cells that a spreadsheet would take for a formula are written with a ' before them
+// (GuardedCell).
 
 // The whole catalog's items as CSV text (UTF-8 with a byte-order mark, ',' between fields, CR LF
 // between rows). Pictures are named relative to `csvFolder`.
@@ -43,19 +45,23 @@ struct ImportPlan {
     ImportSummary summary;
     MXCatalog result;
     std::vector<PictureJob> pictures;
+    bool picturesOutside = false;  // a picture cell named a file outside the allowed folders
 };
 
 // Plans the import of CSV `bytes`, read from a file in `csvFolder`, into `catalog`. Items are
 // matched by SKU; new SKUs become new items; missing categories are created from their paths.
 // A column the file lacks leaves that field of an existing item as it is (and gives a new item
-// the editor's default).
+// the editor's default). Text cells are stored as StorableText has it, without the ' an export
+// puts before what looks like a formula. Pictures come from the catalog's data folder or from
+// `picturesFrom` (empty: `csvFolder`) and below, links resolved.
 ImportPlan PlanImport(const MXCatalog& catalog, std::string_view bytes,
-                      const std::string& csvFolder, const PictureConverter& pictures);
+                      const std::string& csvFolder, const PictureConverter& pictures,
+                      const std::string& picturesFrom = {});
 // The same for a table already read, whose header uses the column names above: an importer of
 // another shop's spreadsheet maps its rows into such a table (keeping their row numbers for the
 // problems) and plans and applies through here.
 ImportPlan PlanImport(const MXCatalog& catalog, CsvTable table, const std::string& csvFolder,
-                      const PictureConverter& pictures);
+                      const PictureConverter& pictures, const std::string& picturesFrom = {});
 
 // Carries out a plan without problems: the pictures are written beside their final names, then
 // `commit` runs (it saves the catalog, or just accepts), and only when it succeeds do they take

@@ -31,6 +31,12 @@ public:
     // How the store takes orders: "vendor" (the cart service's order forms), "paypal" or "email";
     // the PayPal account or the address that receives the orders; the ISO 4217 currency code.
     std::string Checkout, CheckoutAccount, Currency;
+    // The `FTPHost` whose owner agreed to log in without encryption where the server offers none;
+    // it lapses when `FTPHost` changes.
+    std::string AllowPlain;
+    // Where the store ships from (an ISO 3166 code, or empty: "Domestic" and "International"),
+    // and the unit of the weights the store's own cart sends ("lbs" or "kgs").
+    std::string ShipFromCountry, WeightUnit;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;
@@ -39,6 +45,12 @@ public:
     std::string CatalogFolder;   // empty until first saved or loaded
     std::string PreviousFolder;  // the folder before the last Save As
     bool Saved;                  // no unsaved changes
+    // The `info` this program last read or wrote, and in which folder; another program's change
+    // to it shows as a difference (see InfoChangedOnDisk).
+    struct InfoStamp {
+        std::string folder;
+        size_t size = 0, hash = 0;
+    } InfoOnDisk;
 
     // Every setting takes its default, CatalogFolder becomes empty and Saved true; categories,
     // items, PreviousFolder and the picture addresses stay.
@@ -52,8 +64,13 @@ public:
     void RebuildLinks();
 
     // Writes the catalog folder: data/ and output/, the pictures of PreviousFolder, then `info`.
-    // `info` is replaced only by a complete, flushed file.
+    // `info` is replaced only by a complete, flushed file; a new one is readable by its owner
+    // only. The `info` it replaces stays as `info.previous`, so one bad save or import can be
+    // undone by hand.
     bool Save(const StatusSink& status = {});
+    // True when `info` in CatalogFolder is no longer what this program last read or wrote there:
+    // another program (`marlix set`, `marlix import`) changed it meanwhile.
+    bool InfoChangedOnDisk() const;
     // Reads the catalog folder named by CatalogFolder. `Template` is kept as written, whether or
     // not a template library holds it (the start-up folder is no longer consulted). On failure
     // `error` (when given) names the file and what is wrong.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
@@ -180,6 +181,7 @@ void WriteText(const GumboNode& node, std::string& out) {
         return;
     }
     if (node.type != GUMBO_NODE_ELEMENT || Treatment(node.v.element.tag) == Keep::Nothing) return;
+    if (Block(node.v.element.tag)) out += ' ';  // "Intro<p>More" is two words
     const GumboVector& children = node.v.element.children;
     for (unsigned i = 0; i < children.length; ++i)
         WriteText(*static_cast<const GumboNode*>(children.data[i]), out);
@@ -207,6 +209,7 @@ const GumboNode* Body(const GumboOutput& output) {
 template <class Write>
 std::string WalkBody(std::string_view html, Write write) {
     std::string out;
+    if (!HtmlTooLarge(html).empty()) return out;
     Parsed parsed = Parse(html);
     if (const GumboNode* body = Body(*parsed)) {
         const GumboVector& children = body->v.element.children;
@@ -218,6 +221,25 @@ std::string WalkBody(std::string_view html, Write write) {
 
 bool Blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+bool Letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The elements a browser keeps open across paragraphs and opens again in each.
+bool Formatting(std::string_view name) {
+    for (const char* tag : {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small",
+                            "strike", "strong", "tt", "u"})
+        if (name == tag) return true;
+    return false;
+}
+
+// Elements without content close nothing.
+bool Void(std::string_view name) {
+    for (const char* tag : {"br", "img", "hr", "wbr", "input", "area", "col", "embed", "source"})
+        if (name == tag) return true;
+    return false;
 }
 
 std::string CollapseBlanks(std::string_view text) {
@@ -234,14 +256,72 @@ std::string CollapseBlanks(std::string_view text) {
 
 }  // namespace
 
+std::string HtmlTooLarge(std::string_view html) {
+    if (html.size() > kMaxHtmlBytes) return "the description is larger than 256 KB";
+    // A rough tokenizer is enough: it only has to count at least what the parser will build.
+    std::map<std::string, size_t> open;  // formatting elements not yet closed
+    size_t openCount = 0, tags = 0;
+    bool reopen = false;  // a block ended since, so the next content opens them all again
+    auto content = [&] {
+        if (reopen) tags += openCount;
+        reopen = false;
+    };
+    for (size_t i = 0; i < html.size() && tags <= kMaxHtmlStartTags;) {
+        const bool closing = html.compare(i, 2, "</") == 0;
+        const size_t name = i + 1 + closing;
+        if (html[i] != '<' || name >= html.size() || !Letter(html[name])) {
+            if (html.compare(i, 4, "<!--") == 0) {
+                const size_t end = html.find("-->", i + 4);
+                i = end == std::string_view::npos ? html.size() : end + 3;
+                continue;
+            }
+            if (!Blank(html[i])) content();
+            ++i;
+            continue;
+        }
+        size_t end = name;
+        while (end < html.size() && (Letter(html[end]) || (html[end] >= '0' && html[end] <= '9')))
+            ++end;
+        std::string tag(html.substr(name, end - name));
+        for (char& c : tag) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const size_t stop = html.find('>', end);
+        i = stop == std::string_view::npos ? html.size() : stop + 1;
+        if (closing) {
+            if (Formatting(tag) && open[tag] > 0) {
+                --open[tag];
+                --openCount;
+            } else if (!Formatting(tag)) {
+                reopen = true;
+            }
+            continue;
+        }
+        content();
+        ++tags;
+        if (Formatting(tag)) {
+            ++open[tag];
+            ++openCount;
+        } else if (!Void(tag)) {
+            reopen = true;
+        }
+    }
+    if (tags > kMaxHtmlStartTags)
+        return "the description holds more than 20,000 tags (formatting tags left open count "
+               "again in each later paragraph)";
+    return {};
+}
+
 std::string SafeHtml(std::string_view html) {
     std::string out = WalkBody(html, WriteSafe);
     while (!out.empty() && Blank(out.back())) out.pop_back();
     return out;
 }
 
+std::string PlainText(std::string_view html) {
+    return CollapseBlanks(WalkBody(html, WriteText));
+}
+
 std::string FirstSentence(std::string_view html, size_t limit) {
-    std::string text = CollapseBlanks(WalkBody(html, WriteText));
+    std::string text = PlainText(html);
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         const char c = text[i];
         if ((c == '.' || c == '!' || c == '?') && text[i + 1] == ' ') {
@@ -259,11 +339,5 @@ std::string FirstSentence(std::string_view html, size_t limit) {
         text.resize(cut);
         text += "...";
     }
-    return PlainTextAsHtml(text);
-}
-
-std::string PlainTextAsHtml(std::string_view text) {
-    std::string out;
-    AppendEscaped(out, CollapseBlanks(text), false);
-    return out;
+    return text;
 }

@@ -11,9 +11,17 @@
 // cell's spans is dropped.
 std::string SafeHtml(std::string_view html);
 
-// The first sentence of an HTML text as plain text on one line (blanks collapsed, at most
-// `limit` bytes, cut at a word), with &, < and > written as entities so that it shows as typed.
+// HTML as plain text on one line: tags removed, entities decoded, blanks collapsed.
+std::string PlainText(std::string_view html);
+
+// The first sentence of an HTML text as PlainText, at most `limit` bytes, cut at a word.
 std::string FirstSentence(std::string_view html, size_t limit = 200);
 
-// Plain text made safe to show inside a page: &, < and > as entities, line breaks as blanks.
-std::string PlainTextAsHtml(std::string_view text);
+// The parser's work grows faster than the text it reads: each formatting element left open is
+// opened again in every later paragraph. What it is given is bounded first.
+inline constexpr size_t kMaxHtmlBytes = 256 * 1024;
+inline constexpr size_t kMaxHtmlStartTags = 20000;
+// Why a text is too large to be parsed (counting the formatting elements a browser opens again
+// as start tags too); empty when it may be. SafeHtml, PlainText and FirstSentence give an empty
+// text for one that may not.
+std::string HtmlTooLarge(std::string_view html);

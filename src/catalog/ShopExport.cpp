@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -81,6 +82,15 @@ public:
         if (found == index_.end() || found->second >= row.fields.size()) return {};
         return std::string(TrimBlanks(row.fields[found->second]));
     }
+    // A cell of HTML, or nothing with a problem when it is too large to be read safely.
+    std::string Html(const CsvRow& row, const std::string& column) {
+        std::string text = Cell(row, column);
+        if (const std::string why = HtmlTooLarge(text); !why.empty()) {
+            Problem(row.row, column, why);
+            text.clear();
+        }
+        return text;
+    }
     void Problem(int row, const std::string& column, const std::string& message) {
         shop_.problems.push_back({row, column, message});
     }
@@ -149,13 +159,24 @@ void MakeUnique(ShopExport& shop, const std::string& skuColumn, const std::strin
     }
 }
 
-// Grams in the unit the shop showed the weight in.
-float WeightInUnit(float grams, const std::string& unit) {
+// Grams in one unit of a shop's weights ("kg", "g", "lbs", "oz"); 0 for an unknown unit.
+double GramsPer(const std::string& unit) {
     const std::string u = Lower(unit);
-    if (u == "kg") return grams / 1000.0f;
-    if (u == "lb") return static_cast<float>(grams / 453.59237);
-    if (u == "oz") return static_cast<float>(grams / 28.349523125);
-    return grams;
+    if (u == "kg" || u == "kgs") return 1000;
+    if (u == "g") return 1;
+    if (u == "lb" || u == "lbs") return 453.59237;
+    if (u == "oz") return 28.349523125;
+    return 0;
+}
+
+// A weight in `unit` as the catalog's WeightUnit holds it; an unknown unit is taken as it is. A
+// converted weight keeps four decimals, so that `info` holds it exactly and the same export
+// imported again changes nothing.
+float CatalogWeight(float weight, const std::string& unit, std::string_view catalogUnit) {
+    const double grams = GramsPer(unit);
+    const double target = GramsPer(std::string(catalogUnit));
+    if (grams == 0 || grams == target) return weight;
+    return static_cast<float>(std::round(weight * grams / target * 10000) / 10000);
 }
 
 int Position(const std::string& text) {
@@ -196,7 +217,7 @@ bool ShopFormatByName(const std::string& name, ShopFormat& format) {
     return false;
 }
 
-ShopExport ReadShopifyExport(const CsvTable& table) {
+ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit) {
     ShopExport shop;
     shop.format = ShopFormat::Shopify;
     shop.columns = {{"sku", "Variant SKU"},
@@ -232,10 +253,11 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
             shop.skipped.push_back({first.row, "", "\"" + item.name + "\": not published"});
             continue;
         }
-        const std::string body = sheet.Cell(first, "Body (HTML)");
+        const std::string body = sheet.Html(first, "Body (HTML)");
         item.longDesc = SafeHtml(body);
-        const std::string seo = sheet.Cell(first, "SEO Description");
-        item.shortDesc = seo.empty() ? FirstSentence(body) : PlainTextAsHtml(seo);
+        // Shops store it escaped as HTML; the store's pages show it as plain text.
+        const std::string seo = sheet.Html(first, "SEO Description");
+        item.shortDesc = seo.empty() ? FirstSentence(body) : PlainText(seo);
         item.keywords = sheet.Cell(first, "Tags");
         std::string category = sheet.Cell(first, "Type");
         if (category.empty()) {
@@ -245,6 +267,7 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
         item.categories.push_back({category});
         int bestPosition = 1 << 30;
         bool allUntaxed = true;
+        bool noneShipped = true;
         std::vector<const CsvRow*> variantRows;
         for (const CsvRow* row : rows) {
             const std::string src = sheet.Cell(*row, "Image Src");
@@ -261,8 +284,11 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
                 continue;
             variantRows.push_back(row);
             allUntaxed = allUntaxed && Lower(sheet.Cell(*row, "Variant Taxable")) == "false";
+            noneShipped =
+                noneShipped && Lower(sheet.Cell(*row, "Variant Requires Shipping")) == "false";
         }
         item.nonTaxable = !variantRows.empty() && allUntaxed;
+        if (!variantRows.empty() && noneShipped) item.itemCount = 0;
         auto variantOf = [&](const CsvRow& row) {
             ShopVariant variant;
             variant.row = row.row;
@@ -275,8 +301,9 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
             }
             variant.price = sheet.Number(row, "Variant Price");
             const float none = 0;
-            variant.weight = WeightInUnit(sheet.Number(row, "Variant Grams", &none),
-                                          sheet.Cell(row, "Variant Weight Unit"));
+            // Shopify keeps every weight in grams; its weight unit only says how it is shown.
+            variant.weight =
+                CatalogWeight(sheet.Number(row, "Variant Grams", &none), "g", weightUnit);
             return variant;
         };
         if (variantRows.empty()) {
@@ -301,11 +328,17 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
     return shop;
 }
 
-ShopExport ReadWooCommerceExport(const CsvTable& table) {
+ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightUnit) {
     ShopExport shop;
     shop.format = ShopFormat::WooCommerce;
     Sheet sheet(table, shop);
     const std::string weightColumn = sheet.ColumnStarting("Weight (");
+    // "Weight (kg)": the unit between the brackets.
+    const std::string shopUnit =
+        weightColumn.size() > 9 ? weightColumn.substr(8, weightColumn.size() - 9) : "";
+    auto weightOf = [&](const CsvRow& row, const float* fallback) {
+        return CatalogWeight(sheet.Number(row, weightColumn, fallback), shopUnit, weightUnit);
+    };
     shop.columns = {{"sku", "SKU"},
                     {"name", "Name"},
                     {"price", "Regular price"},
@@ -363,16 +396,14 @@ ShopExport ReadWooCommerceExport(const CsvTable& table) {
         if (simple || !sheet.Cell(row, "Sale price").empty() ||
             !sheet.Cell(row, "Regular price").empty())
             pricedItems.insert(shop.items.size());
-        if (!weightColumn.empty()) item.weight = sheet.Number(row, weightColumn, &none);
+        if (!weightColumn.empty()) item.weight = weightOf(row, &none);
+        if (is("virtual") || is("downloadable")) item.itemCount = 0;
         item.nonTaxable = Lower(sheet.Cell(row, "Tax status")) == "none";
         item.keywords = sheet.Cell(row, "Tags");
-        const std::string description = sheet.Cell(row, "Description");
+        const std::string description = sheet.Html(row, "Description");
         item.longDesc = SafeHtml(description);
-        const std::string shortDesc = sheet.Cell(row, "Short description");
-        item.shortDesc = shortDesc.empty() ? FirstSentence(description) : SafeHtml(shortDesc);
-        std::replace_if(
-            item.shortDesc.begin(), item.shortDesc.end(),
-            [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        const std::string shortDesc = sheet.Html(row, "Short description");
+        item.shortDesc = shortDesc.empty() ? FirstSentence(description) : PlainText(shortDesc);
         for (const std::string& path : SplitList(sheet.Cell(row, "Categories"), ','))
             item.categories.push_back(CategoryPathOf(path));
         if (item.categories.empty()) item.categories.push_back({kNoCategory});
@@ -410,7 +441,8 @@ ShopExport ReadWooCommerceExport(const CsvTable& table) {
         if (variant.name.empty()) variant.name = name;
         variant.price = price(*row, true);
         variant.weight = item.weight;
-        if (!weightColumn.empty()) variant.weight = sheet.Number(*row, weightColumn, &item.weight);
+        if (!weightColumn.empty() && !sheet.Cell(*row, weightColumn).empty())
+            variant.weight = weightOf(*row, nullptr);
         item.variants.push_back(std::move(variant));
     }
     for (size_t i = 0; i < shop.items.size(); ++i) {
@@ -437,7 +469,8 @@ CsvTable ShopItemTable(const ShopExport& shop) {
                     "keywords",
                     "short_description",
                     "long_description",
-                    "categories"};
+                    "categories",
+                    "item_count"};
     auto number = [](float value) {
         char buf[64];
         const auto result = std::to_chars(buf, buf + sizeof buf, value);
@@ -458,14 +491,17 @@ CsvTable ShopItemTable(const ShopExport& shop) {
             for (size_t i = 0; i < path.size(); ++i)
                 categories += (i > 0 ? "/" : "") + escaped(path[i]);
         }
-        table.rows.push_back({item.row,
-                              {"item", item.sku, item.name, number(item.price), number(item.weight),
-                               item.nonTaxable ? "yes" : "no", item.keywords, item.shortDesc,
-                               item.longDesc, categories}});
+        // Text cells as our own export writes them, so the import keeps a leading ' or '=.
+        table.rows.push_back(
+            {item.row,
+             {"item", GuardedCell(item.sku), GuardedCell(item.name), number(item.price),
+              number(item.weight), item.nonTaxable ? "yes" : "no", GuardedCell(item.keywords),
+              GuardedCell(item.shortDesc), GuardedCell(item.longDesc), GuardedCell(categories),
+              std::to_string(item.itemCount)}});
         for (const ShopVariant& variant : item.variants)
             table.rows.push_back({variant.row,
-                                  {"variant", variant.sku, variant.name, number(variant.price),
-                                   number(variant.weight)}});
+                                  {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
+                                   number(variant.price), number(variant.weight)}});
     }
     return table;
 }

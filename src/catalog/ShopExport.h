@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "CheckoutRules.h"
 #include "CsvTable.h"
 
 // Product exports of other shops, read into the catalog's own terms: items with their variants,
@@ -28,7 +30,8 @@ struct ShopItem {
     std::string sku, name;
     float price = 0, weight = 0;
     bool nonTaxable = false;
-    std::string keywords, shortDesc, longDesc;         // descriptions: safe HTML
+    int itemCount = 1;                          // 0: nothing to ship (virtual or downloadable)
+    std::string keywords, shortDesc, longDesc;  // descriptions: safe HTML
     std::vector<std::vector<std::string>> categories;  // paths from a top-level category down
     std::string pictureUrl;
     int pictureRow = 0;
@@ -56,12 +59,16 @@ struct ShopExport {
     std::vector<std::pair<std::string, std::string>> columns;
 };
 
+// Weights arrive in the catalog's WeightUnit ("lbs" or "kgs"), whatever unit the shop used.
+
 // A Shopify product export: the rows of one Handle make one item; a product whose only variant
 // is "Default Title" has no variants.
-ShopExport ReadShopifyExport(const CsvTable& table);
+ShopExport ReadShopifyExport(const CsvTable& table,
+                             std::string_view weightUnit = kDefaultWeightUnit);
 // A WooCommerce product export: simple and variable products become items, their variations
 // variants; grouped and external products are skipped.
-ShopExport ReadWooCommerceExport(const CsvTable& table);
+ShopExport ReadWooCommerceExport(const CsvTable& table,
+                                 std::string_view weightUnit = kDefaultWeightUnit);
 
 // The items as a spreadsheet in the catalog's own columns, each row numbered as in the export,
 // ready for the catalog's import and its rules.

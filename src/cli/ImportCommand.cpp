@@ -1,5 +1,6 @@
-// marlix import CATALOG FILE.csv [--dry-run] [--format F] [--no-pictures]: items from a
-// spreadsheet or another shop's product export, all or nothing.
+// marlix import CATALOG FILE.csv [--dry-run] [--format F] [--no-pictures] [--pictures-from DIR]
+// [--allow-local-pictures]: items from a spreadsheet or another shop's product export, all or
+// nothing.
 
 #include <unistd.h>
 
@@ -44,9 +45,12 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kImport{
     "import",
-    "import CATALOG FILE.csv [--dry-run] [--format marlix|shopify|woocommerce] [--no-pictures]",
+    "import CATALOG FILE.csv [--dry-run] [--format marlix|shopify|woocommerce] [--no-pictures] "
+    "[--pictures-from DIR] [--allow-local-pictures]",
     "add and update items from a CSV spreadsheet or a Shopify or WooCommerce product export "
-    "(--dry-run: only check)",
+    "(--dry-run: only check; picture files come from the catalog's data folder and the "
+    "spreadsheet's folder, or DIR; --allow-local-pictures: picture addresses may lead into this "
+    "computer or the local network)",
     RunImport};
 const CliCommandRegistration registration(kImport);
 
@@ -64,7 +68,8 @@ void NameShopColumns(const ShopExport& shop, std::vector<CsvProblem>& problems) 
 // Fetches each imported item's first picture and writes it as the item editor writes pictures.
 // A picture that cannot be had is listed; the catalog stays imported.
 int FetchPictures(const ShopExport& shop, const MXCatalog& catalog,
-                  const PictureConverter& pictures, std::vector<std::string>& failures) {
+                  const PictureConverter& pictures, const PictureFetchLimits& limits,
+                  std::vector<std::string>& failures) {
     std::map<std::string, std::string> idBySku;
     for (const auto& [id, item] : catalog.Items) idBySku.emplace(item.SKU, id);
     size_t total = 0, done = 0;
@@ -79,7 +84,7 @@ int FetchPictures(const ShopExport& shop, const MXCatalog& catalog,
             catalog.CatalogFolder + "/data/i" + idBySku.at(item.sku) + ".jpg";
         const std::string download = target + ".download", converted = target + ".importing";
         std::string bytes, error;
-        bool ok = FetchPicture(item.pictureUrl, bytes, PictureFetchLimits{}, &error);
+        bool ok = FetchPicture(item.pictureUrl, bytes, limits, &error);
         if (ok) {
             std::FILE* file = std::fopen(download.c_str(), "wb");
             ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -126,12 +131,22 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     std::vector<std::string> words;
     bool dryRun = false, fetchPictures = true, formatGiven = false;
     ShopFormat format = ShopFormat::Marlix;
+    std::string picturesFrom;
+    PictureFetchLimits fetchLimits;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--dry-run") {
             dryRun = true;
         } else if (arg == "--no-pictures") {
             fetchPictures = false;
+        } else if (arg == "--allow-local-pictures") {
+            fetchLimits.localAddresses = true;
+        } else if (arg == "--pictures-from" || arg.rfind("--pictures-from=", 0) == 0) {
+            picturesFrom =
+                arg == "--pictures-from" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(16);
+            if (!IsDirectory(picturesFrom))
+                return UsageError(
+                    kImport, "--pictures-from needs a folder: \"" + picturesFrom + "\" is none");
         } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
             const std::string name =
                 arg == "--format" ? (i + 1 < args.size() ? args[++i] : "") : arg.substr(9);
@@ -168,13 +183,13 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     if (!formatGiven) format = DetectShopFormat(table.header);
     ShopExport shop;
     if (format == ShopFormat::Shopify)
-        shop = ReadShopifyExport(table);
+        shop = ReadShopifyExport(table, catalog.WeightUnit);
     else if (format == ShopFormat::WooCommerce)
-        shop = ReadWooCommerceExport(table);
+        shop = ReadWooCommerceExport(table, catalog.WeightUnit);
     if (!shop.problems.empty()) return failed(shop.problems);
     ImportPlan plan =
         PlanImport(catalog, format == ShopFormat::Marlix ? std::move(table) : ShopItemTable(shop),
-                   folder.empty() ? "." : folder, pictures);
+                   folder.empty() ? "." : folder, pictures, picturesFrom);
     if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     NameShopColumns(shop, plan.problems);
     if (!plan.problems.empty()) return failed(plan.problems);
@@ -198,7 +213,8 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     // Pictures come only now, into a catalog already saved: a slow or missing picture never
     // holds back or undoes the import.
     std::vector<std::string> failures;
-    const int fetched = fetchPictures ? FetchPictures(shop, catalog, converter, failures) : 0;
+    const int fetched =
+        fetchPictures ? FetchPictures(shop, catalog, converter, fetchLimits, failures) : 0;
     PrintShopReport(shop, catalog, fetched, failures);
     return 0;
 }

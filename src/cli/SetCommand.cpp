@@ -1,7 +1,8 @@
-// marlix set CATALOG KEY=VALUE...: store settings by name, checked as their settings pages check
-// them; all are stored or none.
+// marlix set CATALOG [--password-stdin] KEY=VALUE...: store settings by name, checked as their
+// settings pages check them; all are stored or none.
 
 #include <cstdio>
+#include <iostream>
 
 #include "CliCommand.h"
 #include "catalog/CatalogSettings.h"
@@ -11,28 +12,57 @@ namespace {
 
 int RunSet(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kSet{"set", "set CATALOG KEY=VALUE...",
-                      "change store, look, upload and account settings by their names", RunSet};
+const CliCommand kSet{
+    "set",
+    "set CATALOG [--password-stdin] KEY=VALUE...",
+    "change store, look, upload and account settings by their names",
+    RunSet,
+    "--password-stdin",
+    "A password given as \"-\" (FTPPassword=-, ZKPassword=-) is read as one line from standard\n"
+    "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n"};
 const CliCommandRegistration registration(kSet);
 
+// The value standing for a password on standard input.
+const char kFromInput[] = "-";
+
 int RunSet(const CliContext& context, const std::vector<std::string>& args) {
-    if (args.size() < 2) return UsageError(kSet, "set takes a catalog folder and KEY=VALUE pairs");
-    for (size_t i = 1; i < args.size(); ++i)
-        if (args[i].find('=') == std::string::npos)
-            return UsageError(kSet, "not a KEY=VALUE pair: " + args[i]);
+    CliArguments arguments;
+    SplitArguments(kSet, args, arguments, nullptr);  // checked before the command runs
+    std::vector<std::string>& words = arguments.words;
+    if (arguments.has("--password-stdin"))
+        words.push_back(std::string("FTPPassword=") + kFromInput);
+    if (words.size() < 2) return UsageError(kSet, "set takes a catalog folder and KEY=VALUE pairs");
+    bool inputTaken = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const size_t equals = words[i].find('=');
+        if (equals == std::string::npos)
+            return UsageError(kSet, "not a KEY=VALUE pair: " + words[i]);
+        const CatalogSetting* setting = FindCatalogSetting(words[i].substr(0, equals));
+        if (!setting || !setting->secret || words[i].substr(equals + 1) != kFromInput) continue;
+        if (inputTaken) return UsageError(kSet, "only one password can come from standard input");
+        inputTaken = true;
+        std::string line;
+        if (!std::getline(std::cin, line) && line.empty()) {
+            std::fprintf(stderr, "%s: no password on standard input\nSettings Not Changed.\n",
+                         setting->key.c_str());
+            return 1;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        words[i].replace(equals + 1, std::string::npos, line);
+    }
     MXCatalog catalog;
-    if (!LoadCatalogFolder(context, args[0], catalog)) return kCatalogLoadFailed;
+    if (!LoadCatalogFolder(context, words[0], catalog)) return kCatalogLoadFailed;
 
     bool ok = true;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const size_t equals = args[i].find('=');
-        const std::string key = args[i].substr(0, equals);
+    for (size_t i = 1; i < words.size(); ++i) {
+        const size_t equals = words[i].find('=');
+        const std::string key = words[i].substr(0, equals);
         std::string error;
         const CatalogSetting* setting = FindCatalogSetting(key);
         if (!setting) {
             error = "no such setting";
-        } else if (setting->set(catalog, std::string_view(args[i]).substr(equals + 1), context.home,
-                                &error)) {
+        } else if (setting->set(catalog, std::string_view(words[i]).substr(equals + 1),
+                                context.home, &error)) {
             continue;
         }
         std::fprintf(stderr, "%s: %s\n", key.c_str(), error.c_str());

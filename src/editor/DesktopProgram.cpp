@@ -1,5 +1,7 @@
 #include "DesktopProgram.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -11,7 +13,10 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "ProgramIcon.h"
@@ -22,11 +27,13 @@ namespace {
 
 const char kRaiseRequest[] = "raise";
 
-// Asks the running program to bring its window forward; false when it does not answer.
+// Asks the running program to bring its window forward; false when it does not answer, or when
+// what answers is not this user's.
 bool CallRunningProgram(const QString& serverName) {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(2000)) return false;
+    if (PeerUserId(socket.socketDescriptor()) != static_cast<long>(::getuid())) return false;
     socket.write(kRaiseRequest);
     return socket.waitForBytesWritten(2000);
 }
@@ -38,7 +45,58 @@ void BringForward(QWidget* window) {
     window->activateWindow();
 }
 
+// An existing folder owned by this user that no one else may enter, reached without a link.
+bool PrivateFolder(const std::string& path, std::string* why) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        *why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+        *why = path + ": not a folder of this user's closed to others";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string InstanceFolder(std::string* why) {
+    std::string reason;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime == '/' && PrivateFolder(runtime, &reason))
+        return runtime;
+    std::string cache;
+    if (const char* xdgCache = std::getenv("XDG_CACHE_HOME"); xdgCache && *xdgCache == '/')
+        cache = xdgCache;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        cache = std::string(home) + "/.cache";
+    if (cache.empty()) {
+        if (why) *why = "neither XDG_RUNTIME_DIR nor HOME names a usable folder";
+        return {};
+    }
+    const std::string own = cache + "/marlix-runtime";
+    ::mkdir(cache.c_str(), 0700);
+    ::mkdir(own.c_str(), 0700);
+    // A folder of ours that others may enter is closed; one that is not ours is never used.
+    struct stat info;
+    if (::lstat(own.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid())
+        ::chmod(own.c_str(), 0700);
+    if (!PrivateFolder(own, &reason)) {
+        if (why) *why = reason;
+        return {};
+    }
+    return own;
+}
+
+long PeerUserId(qintptr descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (descriptor < 0 ||
+        ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return -1;
+    return static_cast<long>(peer.uid);
+}
 
 int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
     QApplication app(argc, argv);
@@ -47,30 +105,42 @@ int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
     QApplication::setWindowIcon(QIcon(ProgramIcon(64)));
 
     // One desktop program per user at a time; a second start brings the first one's window
-    // forward and ends.
-    const QString name = QString("marlix-desktop-%1").arg(getuid());
-    QLockFile instance(QDir::temp().filePath(name + ".lock"));
-    instance.setStaleLockTime(0);
-    if (!instance.tryLock()) {
-        if (CallRunningProgram(name)) {
-            std::fprintf(stderr,
-                         "marlix: the desktop program is already running; its window was "
-                         "brought forward\n");
-            return 0;
-        }
-        std::fprintf(stderr, "marlix: the desktop program is already running\n");
-        return 1;
-    }
-    QLocalServer::removeServer(name);  // left behind by a program that crashed
+    // forward and ends. Lock and socket live in a folder only this user can enter.
+    std::string why;
+    const std::string folder = InstanceFolder(&why);
+    const QString base = QString::fromStdString(folder) + "/marlix-desktop";
+    QLockFile instance(base + ".lock");
     QLocalServer server;
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    server.listen(name);
+    if (folder.empty()) {
+        std::fprintf(stderr, "marlix: no private folder for the single-instance lock (%s)\n",
+                     why.c_str());
+    } else {
+        const QString name = base + ".socket";
+        instance.setStaleLockTime(0);
+        if (!instance.tryLock()) {
+            if (CallRunningProgram(name)) {
+                std::fprintf(stderr,
+                             "marlix: the desktop program is already running; its window was "
+                             "brought forward\n");
+                return 0;
+            }
+            std::fprintf(stderr, "marlix: the desktop program is already running\n");
+            return 1;
+        }
+        QLocalServer::removeServer(name);  // left behind by a program that crashed
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        server.listen(name);
+    }
 
     (new TSplashScreen)->show();
     std::unique_ptr<TFormMain> window;
     QObject::connect(&server, &QLocalServer::newConnection, [&] {
         while (QLocalSocket* caller = server.nextPendingConnection()) {
             QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
+            if (PeerUserId(caller->socketDescriptor()) != static_cast<long>(::getuid())) {
+                caller->abort();  // only this user's own second start may call
+                continue;
+            }
             if (window) BringForward(window.get());
         }
     });

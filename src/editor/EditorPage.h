@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
@@ -23,6 +24,14 @@ public:
     // True when an input differs from its remembered value or the page noted a change of its own.
     bool InputsChanged() const;
 
+    // Pages edited with OK and Cancel hand over their OK, which stores the edits after its checks
+    // and answers false when a check refused them.
+    void SetConfirm(std::function<bool()> ok) { confirm_ = std::move(ok); }
+    // Edits that the page's OK has not stored yet: leaving the page would drop them.
+    bool UnconfirmedEdits() const { return confirm_ && InputsChanged(); }
+    // Runs the page's OK; false when its checks refused the edits and the page stays.
+    bool ConfirmEdits() { return !confirm_ || confirm_(); }
+
 protected:
     QVBoxLayout* body() const { return body_; }
     // A change the inputs do not show (a variant's price, say); forgotten by RememberInputs.
@@ -35,4 +44,5 @@ private:
     QVBoxLayout* body_;
     QStringList remembered_;
     bool noted_ = false;
+    std::function<bool()> confirm_;
 };

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QWheelEvent>
+
+#include "CatalogText.h"
+#include "catalog/CatalogRules.h"
 
 namespace {
 
@@ -30,10 +32,10 @@ protected:
 
 void KeepOnOneLine(QLineEdit* edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        static const QRegularExpression breaks("[\t\r\n]");
-        if (!text.contains(breaks)) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(QString(text).replace(breaks, " "));
+        const QString storable = FromCatalogText(StorableText(ToCatalogText(text), false));
+        if (storable == text) return;
+        const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - storable.size());
+        edit->setText(storable);
         edit->setCursorPosition(cursor);
     });
 }

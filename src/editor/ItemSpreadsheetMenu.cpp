@@ -16,6 +16,8 @@ namespace {
 
 const char kImportCaption[] = "Import Items";
 const char kExportCaption[] = "Export Items";
+const char kPicturesFromCaption[] =
+    "Some pictures are outside the spreadsheet's folder: choose the folder they may come from";
 // A message box holds this many problems; the rest are counted.
 constexpr size_t kProblemsShown = 40;
 
@@ -47,7 +49,15 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
     }
     MXCatalog& catalog = main_.Catalog();
     const PictureConverter pictures = itemPictureConverter(pageBackground(catalog));
-    ImportPlan plan = PlanImport(catalog, bytes, ToCatalogText(QFileInfo(*file).path()), pictures);
+    const std::string csvFolder = ToCatalogText(QFileInfo(*file).path());
+    ImportPlan plan = PlanImport(catalog, bytes, csvFolder, pictures);
+    // Pictures from elsewhere than the catalog's and the spreadsheet's folders come only from a
+    // folder the owner names.
+    if (plan.picturesOutside) {
+        if (const std::optional<QString> folder =
+                prompts.ChooseFolder(kPicturesFromCaption, FromCatalogText(csvFolder), false))
+            plan = PlanImport(catalog, bytes, csvFolder, pictures, ToCatalogText(*folder));
+    }
     if (!plan.problems.empty()) {
         QString text = "The items were not imported; the catalog was not changed.\n";
         for (size_t i = 0; i < plan.problems.size() && i < kProblemsShown; ++i)

@@ -2,6 +2,9 @@
 
 #include <QMimeData>
 
+#include "CatalogText.h"
+#include "catalog/CatalogRules.h"
+
 MemoEdit::MemoEdit(const char* objectName, QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName(objectName);
     setTabChangesFocus(true);
@@ -9,7 +12,5 @@ MemoEdit::MemoEdit(const char* objectName, QWidget* parent) : QPlainTextEdit(par
 
 void MemoEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return;
-    QString text = source->text();
-    text.replace('\t', ' ');
-    insertPlainText(text);
+    insertPlainText(FromCatalogLines(StorableText(ToCatalogText(source->text()), true)));
 }

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 
 // A multi-line field of catalog text. The catalog file stores a line break as a TAB, so a TAB in
-// the text would come back as a line break: Tab moves the focus, and a TAB that arrives by paste
-// or drop becomes a blank.
+// the text would come back as a line break: Tab moves the focus, and what arrives by paste or
+// drop is made StorableText (a TAB becomes a blank, other control characters go).
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:

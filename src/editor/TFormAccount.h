@@ -18,7 +18,8 @@ public:
     void Load();
 
     QComboBox* ComboBoxCheckout;  // the item data hold the catalog's Checkout values
-    QLineEdit *LMDCheckoutAccount, *LMDCurrency;
+    QLineEdit *LMDCheckoutAccount, *LMDCurrency, *LMDShipFromCountry;
+    QComboBox* ComboBoxWeightUnit;  // the item data hold the catalog's WeightUnit values
     QCheckBox* LMDCheckBoxDemo;
     QLineEdit *LMDSITEID, *LMDSERVER, *LMDPassword, *LMDPARTNERID;
     QPushButton *LMDButtonCreate, *LMDButtonAdmin;
@@ -28,6 +29,7 @@ private:
     void LMDCheckBoxDemoChange();
     // The chosen checkout; the catalog's own value while an unknown one is shown as no choice.
     std::string ChosenCheckout() const;
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
 };

@@ -96,6 +96,7 @@ TFormCatInfo::TFormCatInfo(TFormMain& main, QWidget* parent)
     body()->addWidget(ID);
 
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormCatInfo::LMDButtonOKClick);
+    SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormCatInfo::LMDButtonCancelClick);
 }
 
@@ -144,14 +145,14 @@ void TFormCatInfo::LoadCategory(const std::string& id) {
             InsertByName(ListBoxItems, found->second.Name, itemId);
 }
 
-void TFormCatInfo::LMDButtonOKClick() {
+bool TFormCatInfo::LMDButtonOKClick() {
     MXCatalog& catalog = main_.Catalog();
     if (!CategoryNameComplete(ToCatalogText(LMDCatName->text()))) {
         main_.Prompts().ShowMessage(kErrorCaption, "You must supply a catagory name.",
                                     PromptIcon::Error);
-        return;
+        return false;
     }
-    if (!Picture->MaySave(catalog)) return;
+    if (!Picture->MaySave(catalog)) return false;
     if (ID->text() == "0") ID->setText(FromCatalogText(NewRecordId(catalog.Categories)));
     const std::string id = ToCatalogText(ID->text());
     // The parent's row is read before anything changes; the rows belong to this page's list.
@@ -168,6 +169,7 @@ void TFormCatInfo::LMDButtonOKClick() {
     ReparentCategory(catalog, id, parentId);
     main_.RefreshStoreInfo();
     Done("Category Updated: " + LMDCatName->text());
+    return true;
 }
 
 void TFormCatInfo::LMDButtonCancelClick() {

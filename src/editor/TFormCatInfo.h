@@ -23,7 +23,8 @@ public:
     void LoadNewCategory();
     void LoadCategory(const std::string& id);
 
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
 
     QLineEdit* LMDCatName;

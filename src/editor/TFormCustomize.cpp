@@ -74,6 +74,7 @@ TFormCustomize::TFormCustomize(TFormMain& main, std::function<void(const QUrl&)>
         "ignore them.");
 
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormCustomize::LMDButtonOKClick);
+    SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormCustomize::LMDButtonCancelClick);
     connect(LMDButtonInfo, &QPushButton::clicked, this, &TFormCustomize::LMDButtonInfoClick);
 }
@@ -103,7 +104,7 @@ void TFormCustomize::Load() {
     ComboBoxTemplate->setCurrentIndex(ComboBoxTemplate->findData(chosen));
 }
 
-void TFormCustomize::LMDButtonOKClick() {
+bool TFormCustomize::LMDButtonOKClick() {
     MXCatalog& c = main_.Catalog();
     c.TextColor = ToCatalogText(LMDEditText->text());
     c.LinkColor = ToCatalogText(LMDEditLink->text());
@@ -120,6 +121,7 @@ void TFormCustomize::LMDButtonOKClick() {
     // With no package selected (an empty library) the catalog is left without a template.
     c.Template = ToCatalogText(ComboBoxTemplate->currentData().toString());
     Accepted("Catalog Customizations Updated.");
+    return true;
 }
 
 void TFormCustomize::LMDButtonCancelClick() {

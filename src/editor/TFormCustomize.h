@@ -25,7 +25,8 @@ public:
     QPushButton* LMDButtonInfo;
 
 private:
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
     void LMDButtonInfoClick();
 

@@ -104,6 +104,7 @@ TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     connect(LMDButtonLogo, &QPushButton::clicked, this, &TFormGeneral::LMDButtonLogoClick);
     connect(LMDButtonBG, &QPushButton::clicked, this, &TFormGeneral::LMDButtonBGClick);
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormGeneral::LMDButtonOKClick);
+    SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormGeneral::LMDButtonCancelClick);
 }
 
@@ -179,13 +180,13 @@ void TFormGeneral::Apply(StorePicture& picture) {
     }
 }
 
-void TFormGeneral::LMDButtonOKClick() {
+bool TFormGeneral::LMDButtonOKClick() {
     MXCatalog& c = main_.Catalog();
     if (c.CatalogFolder.empty() && (logo_.chosen || background_.chosen)) {
         main_.Prompts().ShowMessage(kErrorCaption,
                                     "You must save your catalog before you can add images.",
                                     PromptIcon::Error);
-        return;
+        return false;
     }
     c.CompanyName = ToCatalogText(LMDEditCoName->text());
     c.StoreName = ToCatalogText(LMDEditStName->text());
@@ -199,6 +200,7 @@ void TFormGeneral::LMDButtonOKClick() {
     Apply(logo_);
     Apply(background_);
     Accepted("General Information Updated");
+    return true;
 }
 
 void TFormGeneral::LMDButtonCancelClick() {

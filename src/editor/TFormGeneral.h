@@ -36,7 +36,8 @@ private:
 
     void LMDButtonLogoClick();
     void LMDButtonBGClick();
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
 
     std::string DataPath(const StorePicture& picture) const;

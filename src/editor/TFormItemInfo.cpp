@@ -168,6 +168,7 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     body()->addWidget(ID);
 
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormItemInfo::LMDButtonOKClick);
+    SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormItemInfo::LMDButtonCancelClick);
     connect(LMDButtonVadd, &QPushButton::clicked, this, &TFormItemInfo::LMDButtonVaddClick);
     connect(LMDButtonVmodify, &QPushButton::clicked, this, &TFormItemInfo::LMDButtonVmodifyClick);
@@ -255,7 +256,7 @@ bool TFormItemInfo::NameOrSkuInUse() const {
     return true;
 }
 
-void TFormItemInfo::LMDButtonOKClick() {
+bool TFormItemInfo::LMDButtonOKClick() {
     MXCatalog& catalog = main_.Catalog();
     Prompter& prompts = main_.Prompts();
     if (!ItemFieldsComplete(ToCatalogText(LMDEditSKU->text()), ToCatalogText(LMDEditName->text()),
@@ -263,9 +264,9 @@ void TFormItemInfo::LMDButtonOKClick() {
         prompts.ShowMessage(kErrorCaption,
                             "The following fields are mandatory: SKU, Name and Retail Price",
                             PromptIcon::Error);
-        return;
+        return false;
     }
-    if (NameOrSkuInUse()) return;
+    if (NameOrSkuInUse()) return false;
     // Every number is read before anything changes, so a refused OK stores nothing.
     const std::optional<float> price = ReadDecimal(LMDMaskEditPrice->text()),
                                flatShip = ReadDecimal(LMDMaskEditFS->text()),
@@ -281,9 +282,9 @@ void TFormItemInfo::LMDButtonOKClick() {
                             "The prices, rates, item count, weight and default quantity must be "
                             "numbers.",
                             PromptIcon::Error);
-        return;
+        return false;
     }
-    if (!Picture->MaySave(catalog)) return;
+    if (!Picture->MaySave(catalog)) return false;
     if (ID->text() == "0") ID->setText(FromCatalogText(NewRecordId(catalog.Items)));
     const std::string id = ToCatalogText(ID->text());
 
@@ -317,6 +318,7 @@ void TFormItemInfo::LMDButtonOKClick() {
     FileItem(catalog, id, chosen);
     main_.RefreshStoreInfo();
     Done("Item Updated: (" + LMDEditSKU->text() + ") " + LMDEditName->text());
+    return true;
 }
 
 void TFormItemInfo::LMDButtonCancelClick() {

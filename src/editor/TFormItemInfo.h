@@ -27,7 +27,8 @@ public:
     void LoadNewItem();
     void LoadItem(const std::string& id);
 
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
     void LMDButtonVaddClick();
     void LMDButtonVmodifyClick();

@@ -38,7 +38,9 @@
 #include "TFormUploadInfo.h"
 #include "TFormWelcome.h"
 #include "UiThreadCall.h"
+#include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/UnfinishedBuild.h"
 #include "catalog/Version.h"
 #include "generator/TGenThread.h"
 #include "publish/FtpUpload.h"
@@ -92,6 +94,17 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                          },
                          [this](const std::string& host, const std::string& fingerprint) {
                              return QtUploadHost::AskHostKey(*prompter_, host, fingerprint);
+                         },
+                         [this](const std::string& host) {
+                             if (!QtUploadHost::AskPlainLogin(*prompter_, host)) return false;
+                             // Remembered for this server address only.
+                             MXCatalog& catalog = commands_.Catalog();
+                             if (catalog.FTPHost == host && catalog.AllowPlain != host) {
+                                 catalog.AllowPlain = host;
+                                 catalog.Saved = false;
+                                 SyncFileMenu();
+                             }
+                             return true;
                          }}),
       spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)) {
     if (!options_.openUrl)
@@ -181,17 +194,18 @@ void TFormMain::BuildMenus() {
     MenuAbout = item(PopupMenuHelp, "MenuAbout", "&About...");
 
     connect(MenuNew, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::New); });
+            [this] { RunFileCommand(&CatalogFileCommands::New, true); });
     connect(MenuOpen, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::Open); });
+            [this] { RunFileCommand(&CatalogFileCommands::Open, true); });
     connect(MenuClose, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::Close); });
+            [this] { RunFileCommand(&CatalogFileCommands::Close, true); });
     connect(MenuSave, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::Save); });
+            [this] { RunFileCommand(&CatalogFileCommands::Save, false); });
     connect(MenuSaveAs, &QAction::triggered, this,
-            [this] { RunFileCommand(&CatalogFileCommands::SaveAs); });
-    connect(MenuImportItems, &QAction::triggered, this,
-            [this] { spreadsheet_->ImportItemsClick(); });
+            [this] { RunFileCommand(&CatalogFileCommands::SaveAs, false); });
+    connect(MenuImportItems, &QAction::triggered, this, [this] {
+        if (!WorkRunning() && LeaveCurrentPage()) spreadsheet_->ImportItemsClick();
+    });
     connect(MenuExportItems, &QAction::triggered, this,
             [this] { spreadsheet_->ExportItemsClick(); });
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
@@ -345,6 +359,20 @@ void TFormMain::ShowPage(int page) {
     LMDFormDisplay1->ShowPage(page);
 }
 
+bool TFormMain::LeaveCurrentPage() {
+    EditorPage* page = LMDFormDisplay1->Page(LMDFormDisplay1->CurrentPage());
+    if (!page || !page->UnconfirmedEdits()) return true;
+    switch (prompter_->Ask("Keep Changes", "Do you want to keep your changes to this page?",
+                           {PromptButton::Yes, PromptButton::No, PromptButton::Cancel})) {
+        case PromptButton::Yes:
+            return page->ConfirmEdits();
+        case PromptButton::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TFormMain::SetStatus(const QString& text) {
     LabelStatus->setText(text);
 }
@@ -381,14 +409,14 @@ bool TFormMain::WorkRunning() const {
     return flags_.Busy() || Alive(generationWatch_) || Alive(uploadWorker_);
 }
 
-void TFormMain::RunFileCommand(void (CatalogFileCommands::*command)()) {
-    if (WorkRunning()) return;
+void TFormMain::RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage) {
+    if (WorkRunning() || (leavesPage && !LeaveCurrentPage())) return;
     (commands_.*command)();
     SyncFileMenu();
 }
 
 void TFormMain::PageButtonClick(int page) {
-    if (WorkRunning()) return;
+    if (WorkRunning() || !LeaveCurrentPage()) return;
     LMDFormDisplay1->Page(page)->Reload();
     ShowPage(page);
 }
@@ -398,8 +426,9 @@ void TFormMain::ExitClick() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-    // Every close request takes Exit's path: while work runs it only asks the work to stop.
-    if (!exiting_ && !commands_.Exit()) {
+    // Every close request takes Exit's path: while work runs it only asks the work to stop;
+    // otherwise the shown page's edits come first, then the catalog's.
+    if (!exiting_ && ((!flags_.Busy() && !LeaveCurrentPage()) || !commands_.Exit())) {
         event->ignore();
         return;
     }
@@ -448,9 +477,24 @@ void TFormMain::LMDButtonGenerateClick() {
 
 void TFormMain::LMDButtonUploadClick() {
     if (WorkRunning()) return;
+    const MXCatalog& current = commands_.Catalog();
+    UploadOptions options{options_.probe, {}};
+    // Asked only where the upload would otherwise go ahead; the upload reports the rest.
+    if (PlanUpload(current, options_.probe()).failure.empty() &&
+        !OutputUnfinished(current.CatalogFolder + "/output") && !OutputCurrent(current)) {
+        switch (QtUploadHost::AskStaleOutput(*prompter_)) {
+            case PromptButton::Generate:
+                return LMDButtonGenerateClick();
+            case PromptButton::UploadAnyway:
+                break;
+            default:
+                return;
+        }
+    }
+    options.force = true;  // asked above, or current
     // The worker sends from its own copy, so nothing it reads can change under it.
-    uploadWorker_.reset(QThread::create([this, catalog = commands_.Catalog()] {
-        UploadCatalog(catalog, flags_, uploadHost_, UploadOptions{options_.probe, {}});
+    uploadWorker_.reset(QThread::create([this, catalog = current, options] {
+        UploadCatalog(catalog, flags_, uploadHost_, options);
     }));
     uploadWorker_->start();
 }
@@ -528,6 +572,13 @@ SaveChangesAnswer TFormMain::AskSaveChanges() {
 bool TFormMain::AskOverwriteCatalog() {
     return prompter_->Ask("Save Changes", "Catalog Exists- Do you want to overwrite it?",
                           {PromptButton::Ok, PromptButton::Cancel}) == PromptButton::Ok;
+}
+
+bool TFormMain::AskOverwriteOtherChanges() {
+    return prompter_->Ask("Save Changes",
+                          "The catalog was changed by another program since it was opened. "
+                          "Overwrite those changes?",
+                          {PromptButton::Yes, PromptButton::No}) == PromptButton::Yes;
 }
 
 std::optional<std::string> TFormMain::ChooseFolder(const std::string& title, bool allowNewFolder) {

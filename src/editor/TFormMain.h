@@ -63,6 +63,10 @@ public:
     Prompter& Prompts() { return *prompter_; }
     const std::string& StartupFolder() const { return commands_.StartupFolder(); }
     void ShowPage(int page);
+    // Every way of leaving the shown page asks this first when it has edits its OK has not stored
+    // ("Do you want to keep your changes to this page?"): Yes runs the page's OK and leaves only
+    // when its checks pass, No drops the edits, Cancel stays. True when the page may be left.
+    bool LeaveCurrentPage();
     void RefreshStoreInfo();
     void StartNewCatalog();
     void SetStatus(const QString& text);
@@ -100,7 +104,8 @@ private:
     void RegisterPages();
     void SyncFileMenu();  // also the window title, which marks unsaved changes
     bool WorkRunning() const;
-    void RunFileCommand(void (CatalogFileCommands::*command)());
+    // New, Open and Close leave the shown page; Save and Save As keep it.
+    void RunFileCommand(void (CatalogFileCommands::*command)(), bool leavesPage);
 
     void PageButtonClick(int page);
     void ExitClick();
@@ -120,6 +125,7 @@ private:
     // FileCommandHost
     SaveChangesAnswer AskSaveChanges() override;
     bool AskOverwriteCatalog() override;
+    bool AskOverwriteOtherChanges() override;
     std::optional<std::string> ChooseFolder(const std::string& title, bool allowNewFolder) override;
     void ShowStatus(const std::string& text) override;
     void DocumentReplaced() override;

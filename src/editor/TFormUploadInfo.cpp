@@ -40,6 +40,7 @@ TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
     AddButtons();
 
     connect(LMDButtonOK, &QPushButton::clicked, this, &TFormUploadInfo::LMDButtonOKClick);
+    SetConfirm([this] { return LMDButtonOKClick(); });
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormUploadInfo::LMDButtonCancelClick);
 }
 
@@ -51,13 +52,14 @@ void TFormUploadInfo::Load() {
     LMDPassword->setText(FromCatalogText(c.FTPPassword));
 }
 
-void TFormUploadInfo::LMDButtonOKClick() {
+bool TFormUploadInfo::LMDButtonOKClick() {
     MXCatalog& c = main_.Catalog();
     c.FTPHost = ToCatalogText(LMDHost->text());
     c.FTPDirectory = ToCatalogText(LMDDirectory->text());
     c.FTPUsername = ToCatalogText(LMDUsername->text());
     c.FTPPassword = ToCatalogText(LMDPassword->text());
     Accepted("New Upload Values Set.");
+    return true;
 }
 
 void TFormUploadInfo::LMDButtonCancelClick() {

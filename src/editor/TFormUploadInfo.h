@@ -15,6 +15,7 @@ public:
     QLineEdit *LMDHost, *LMDDirectory, *LMDUsername, *LMDPassword;
 
 private:
-    void LMDButtonOKClick();
+    // False when a check refused the edits; the page then stays.
+    bool LMDButtonOKClick();
     void LMDButtonCancelClick();
 };

@@ -31,8 +31,12 @@ bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSiz
         ok = readPng(bytes, background, picture, error);
     } else if (bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WEBP") == 0) {
         ok = readWebp(bytes, background, picture, error);
-    } else {
+    } else if (bytes.compare(0, 2, "\xFF\xD8") == 0) {
         return readJpeg(bytes, picture, limit, fullSize, error);
+    } else {
+        // The decoders' own reasons would quote the file's first bytes.
+        if (error) *error = "not a GIF, BMP, PNG, WebP or JPEG picture";
+        return false;
     }
     fullSize = {picture.width, picture.height};
     return ok;

@@ -11,6 +11,24 @@ struct HttpLimits {
     int64_t maxBytes;  // the reply body
 };
 
+// Where one request may go. The vendor's requests take the defaults: a redirect is no file, and
+// the vendor's server may be anywhere.
+struct HttpPolicy {
+    int maxRedirects = 0;  // redirects followed, each one checked as the first address is
+    // Addresses from a file anyone may have written must not reach this computer or the owner's
+    // network: a host that resolves to a loopback, link-local, private or unspecified address is
+    // refused before anything is sent, whatever the port, also when a proxy carries the request
+    // (the host itself is resolved and checked, and the connection held to the checked address).
+    bool publicAddressesOnly = false;
+};
+
+// Why a request failed, for callers that word it themselves.
+enum class HttpFailure { None, Status, TooLarge, TimedOut, LocalAddress, Other };
+
+// The reason given for an address HttpPolicy::publicAddressesOnly refuses.
+inline constexpr char kLocalAddressRefused[] =
+    "the address leads into this computer or its local network";
+
 // Plain HTTP GET over libcurl, blocking. A request fails when the server cannot be reached, when
 // it answers with anything but success (2xx: a redirect or an error page is no file), when it
 // stays silent for longer than the silence time-out, when the whole request passes its deadline,
@@ -22,8 +40,10 @@ public:
 
     explicit HttpClient(const HttpLimits& limits);
 
-    // The whole reply body in `body`. On failure `error` (when given) holds the reason.
-    bool GetText(const std::string& url, std::string& body, std::string* error = nullptr) const;
+    // The whole reply body in `body`. On failure `error` (when given) holds the reason and
+    // `failure` (when given) its kind.
+    bool GetText(const std::string& url, std::string& body, std::string* error = nullptr,
+                 const HttpPolicy& policy = {}, HttpFailure* failure = nullptr) const;
 
     // Writes the reply body into the file `path`, replacing it; `progress` is called as data
     // arrives. A failed request leaves no file at `path`. `tooLarge` (when given) tells whether

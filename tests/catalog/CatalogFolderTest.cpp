@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -161,4 +162,37 @@ TEST(CatalogFolder, SaveFailsWhenTheFolderCannotHoldData) {
     MXCatalog c = SmallCatalog(tmp.path());
     EXPECT_FALSE(c.Save());
     EXPECT_FALSE(c.Saved);
+}
+
+TEST(CatalogFolder, InfoIsTheOwnersAloneUnlessTheOwnerChoseOtherwise) {
+    auto mode = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    TempFolder tmp;
+    MXCatalog c = SmallCatalog(tmp.path());
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(mode(tmp / "info"), 0600u);
+    for (mode_t chosen : {0640, 0644, 0600}) {
+        ASSERT_EQ(::chmod((tmp / "info").c_str(), chosen), 0);
+        c.StoreName += "!";
+        ASSERT_TRUE(c.Save());
+        EXPECT_EQ(mode(tmp / "info"), chosen);
+    }
+    EXPECT_EQ(mode(tmp / "info.previous"), 0600u);
+}
+
+TEST(CatalogFolder, SaveKeepsTheInfoItReplacesAsInfoPrevious) {
+    TempFolder tmp;
+    MXCatalog c = SmallCatalog(tmp.path());
+    ASSERT_TRUE(c.Save());
+    EXPECT_FALSE(fs::exists(tmp / "info.previous"));
+    const std::string first = ReadFileBytes(tmp / "info");
+    c.StoreName = "Cup Shop";
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(ReadFileBytes(tmp / "info.previous"), first);
+    // Saving the same bytes again keeps the one step back that is worth keeping.
+    ASSERT_TRUE(c.Save());
+    EXPECT_EQ(ReadFileBytes(tmp / "info.previous"), first);
 }

@@ -11,11 +11,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char kChangedElsewhere[] =
+    "The catalog was changed by another program since it was opened. Overwrite those changes?";
+
 // Answers the file commands' questions from a script and records what was asked and shown.
 class ScriptedHost : public FileCommandHost {
 public:
     std::deque<SaveChangesAnswer> saveChanges;
-    std::deque<bool> overwrite;
+    std::deque<bool> overwrite, overwriteOther;
     std::deque<std::optional<std::string>> folders;
     std::vector<std::string> asked, status;
     int replaced = 0;
@@ -27,6 +30,10 @@ public:
     bool AskOverwriteCatalog() override {
         asked.push_back("Catalog Exists- Do you want to overwrite it?");
         return Next(overwrite);
+    }
+    bool AskOverwriteOtherChanges() override {
+        asked.push_back(kChangedElsewhere);
+        return Next(overwriteOther);
     }
     std::optional<std::string> ChooseFolder(const std::string& title, bool) override {
         asked.push_back(title);
@@ -304,4 +311,36 @@ TEST_F(FileCommands, CommandsWaitWhileWorkRuns) {
     EXPECT_TRUE(host.asked.empty());
     host.saveChanges = {SaveChangesAnswer::No};
     EXPECT_TRUE(commands.Exit());
+}
+
+TEST_F(FileCommands, SaveAsksBeforeOverwritingAnotherProgramsChange) {
+    const std::string shop = MakeCatalog("Shop", "Shop");
+    host.folders = {shop};
+    commands.Open();
+    // Meanwhile another program changes the catalog, as `marlix set` does.
+    MXCatalog other;
+    other.CatalogFolder = shop;
+    ASSERT_TRUE(other.Load(home.path()));
+    other.StoreName = "Set Elsewhere";
+    ASSERT_TRUE(other.Save());
+    const std::string theirs = ReadFileBytes(shop + "/info");
+
+    Edit("Mine");
+    host.overwriteOther = {false};
+    commands.Save();
+    EXPECT_EQ(host.LastStatus(), "Catalog NOT Saved.");
+    EXPECT_EQ(ReadFileBytes(shop + "/info"), theirs);
+    EXPECT_FALSE(commands.Catalog().Saved);
+
+    host.overwriteOther = {true};
+    commands.Save();
+    EXPECT_EQ(host.LastStatus(), "Catalog Saved.");
+    EXPECT_EQ(ReadFileBytes(shop + "/info.previous"), theirs);
+
+    // Its own last save is no other program's change.
+    Edit("Mine Again");
+    commands.Save();
+    EXPECT_EQ(host.LastStatus(), "Catalog Saved.");
+    EXPECT_EQ(host.asked,
+              (std::vector<std::string>{"Load Catalog...", kChangedElsewhere, kChangedElsewhere}));
 }

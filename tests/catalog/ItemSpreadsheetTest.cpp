@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "catalog/InfoFile.h"
 #include "catalog/ItemSpreadsheet.h"
 
 namespace {
@@ -163,4 +167,108 @@ TEST(ItemSpreadsheet, ExportThenImportIntoAnEmptyCatalogGivesTheSameItems) {
     // Apart from the IDs the catalogs agree, so their exports agree.
     EXPECT_NE(csv.find(",Tea/Green\\; Tea\\/Sencha\\\\,"), std::string::npos) << csv;
     EXPECT_EQ(ExportItems(plan.result, "/tmp"), csv);
+}
+
+// A spreadsheet runs a cell beginning with =, +, -, @, TAB or CR: the export writes such text
+// cells with a ' before them, which the import takes off again; numbers and a name that merely
+// begins with ' stay as they are.
+TEST(ItemSpreadsheet, TextThatLooksLikeAFormulaIsGuardedBothWays) {
+    MXCatalog shop = Shop();
+    shop.Items["1"].Name = "=HYPERLINK(\"http://evil.example\",\"Green\")";
+    shop.Items["1"].Keywords = "+cheap";
+    shop.Items["1"].LongDesc = "\r\nafter a line break";
+    shop.Items["1"].ShortDesc = "'=already quoted";
+    shop.Items["2"].Name = "'Til Dawn";
+    shop.Items["2"].SKU = "-5";
+    shop.Items["2"].Keywords = "@home";
+    shop.Items["2"].Price = -1;
+    shop.Categories["10"].Name = "=Tea";
+    const std::string csv = ExportItems(shop, "/tmp");
+    CsvTable table;
+    CsvProblem problem;
+    ASSERT_TRUE(ReadCsv(csv, table, problem)) << problem.Text();
+    for (const CsvRow& row : table.rows)
+        for (size_t i = 0; i < row.fields.size(); ++i) {
+            const std::string& cell = row.fields[i];
+            if (table.header[i] == "price" || table.header[i].find("ship") != std::string::npos)
+                continue;
+            EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos)
+                << table.header[i] << ": " << cell;
+        }
+    EXPECT_NE(csv.find(",-1,"), std::string::npos) << csv;  // a number is no text cell
+    EXPECT_NE(csv.find(",'Til Dawn,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",'@home,"), std::string::npos) << csv;
+    // Imported into the catalog it came from, nothing changes; into an empty one, the same items.
+    const ImportPlan again = Plan(shop, csv);
+    ASSERT_EQ(Problems(again), std::vector<std::string>{});
+    EXPECT_EQ(again.summary.unchanged, 2);
+    const ImportPlan fresh = Plan(MXCatalog(), csv);
+    ASSERT_EQ(Problems(fresh), std::vector<std::string>{});
+    EXPECT_EQ(ExportItems(fresh.result, "/tmp"), csv);
+}
+
+// `info` reads a TAB in a long description as a line break, and NUL and other control bytes
+// would reach every page: the import makes text what the editor and `set` make it.
+TEST(ItemSpreadsheet, ControlCharactersDoNotReachTheCatalog) {
+    using namespace std::string_literals;
+    const std::string csv =
+        "sku,name,price,keywords,long_description,categories\n"
+        "X,\"Pe\tar\x01\",1,\"red\0 \x1b[31mgreen\",\"one\ttwo\x7f\nthree\",\"Tea/Gre\x02"
+        "en Tea\"\n"s;
+    const ImportPlan plan = Plan(Shop(), csv);
+    ASSERT_EQ(Problems(plan), std::vector<std::string>{});
+    const MXItem* added = nullptr;
+    for (const auto& [id, item] : plan.result.Items)
+        if (item.SKU == "X") added = &item;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Name, "Pe ar");
+    EXPECT_EQ(added->Keywords, "red [31mgreen");
+    EXPECT_EQ(added->LongDesc, "one two\r\nthree");
+    EXPECT_EQ(added->CategoryIDs, std::vector<std::string>{"11"});
+    // Saved and read again, the long description keeps its one line break.
+    MXCatalog reread;
+    ASSERT_TRUE(ReadInfo(WriteInfo(plan.result), reread));
+    EXPECT_EQ(reread.Items.at(added->ID).LongDesc, "one two\r\nthree");
+}
+
+// Pictures come from the catalog's data folder or the spreadsheet's folder and below, wherever
+// their links lead, unless the import names another folder.
+TEST(ItemSpreadsheet, PicturesComeOnlyFromTheirFolders) {
+    namespace fs = std::filesystem;
+    TempFolder tmp;
+    for (const char* folder : {"shop/data", "sheets/sub", "elsewhere"})
+        fs::create_directories(tmp / folder);
+    for (const char* file :
+         {"shop/data/i9.jpg", "sheets/a.png", "sheets/sub/b.png", "elsewhere/c.png"})
+        WriteFileBytes(tmp / file, "picture");
+    fs::create_symlink(tmp / "elsewhere/c.png", tmp / "sheets/link.png");
+    fs::create_symlink(tmp / "elsewhere", tmp / "sheets/sub/away");
+    MXCatalog shop = Shop();
+    shop.CatalogFolder = tmp / "shop";
+    struct Case {
+        std::string cell, picturesFrom;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"a.png", "", false},
+        {"sub/b.png", "", false},
+        {tmp / "sheets/a.png", "", false},
+        {"../shop/data/i9.jpg", "", false},
+        {"../elsewhere/c.png", "", true},
+        {tmp / "elsewhere/c.png", "", true},
+        {"link.png", "", true},
+        {"sub/away/c.png", "", true},
+        {"sub/../../elsewhere/c.png", "", true},
+        {"/etc/passwd", "", true},
+        {"../elsewhere/c.png", tmp / "elsewhere", false},
+        {"a.png", tmp / "elsewhere", true},
+    };
+    for (const Case& c : cases) {
+        const ImportPlan plan =
+            PlanImport(shop, "sku,name,price,picture\nX,Pear,1," + c.cell + "\n", tmp / "sheets",
+                       NoPictures(), c.picturesFrom);
+        EXPECT_EQ(plan.picturesOutside, c.outside) << c.cell;
+        EXPECT_EQ(plan.problems.size(), c.outside ? 1u : 0u) << c.cell;
+        EXPECT_EQ(plan.pictures.size(), c.outside ? 0u : 1u) << c.cell;
+    }
 }

@@ -43,7 +43,8 @@ TEST(SafeHtml, FirstSentenceIsPlainTextOnOneLine) {
         {"<p>Loose-leaf <b>green</b> tea. Brew at 80&deg;C.</p>", "Loose-leaf green tea."},
         {"<h2>Cosy</h2><p>A warm\nhoodie! Machine wash.</p>", "Cosy A warm hoodie!"},
         {"<script>var a = 1. </script>Fish &amp; chips <3 for 2.50 each",
-         "Fish &amp; chips &lt;3 for 2.50 each"},
+         "Fish & chips <3 for 2.50 each"},
+        {"Intro<p>More below.</p>", "Intro More below."},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(FirstSentence(c.html), c.sentence) << c.html;

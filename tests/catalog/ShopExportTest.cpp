@@ -63,7 +63,7 @@ std::vector<std::string> Texts(const std::vector<CsvProblem>& problems) {
 }  // namespace
 
 TEST(ShopExport, ShopifyProductsBecomeItems) {
-    const ShopExport shop = ReadShopifyExport(Fixture("shopify.csv"));
+    const ShopExport shop = ReadShopifyExport(Fixture("shopify.csv"), "kgs");
     EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
     EXPECT_EQ(Lines(shop),
               (std::vector<std::string>{
@@ -72,8 +72,8 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
                   "  2 TEE-S-BLK | S / Black | 19.5 | 0.2",
                   "  3 TEE-M-BLK | M / Black | 19.5 | 0.22",
                   "  4 TEE-M-BLK-2 | M / White | 21 | 0.22",
-                  "5 MUG-1 | Enamel Mug | 12.5 | 350 | untaxed | Mugs |  | "
-                  "http://pictures.invalid/missing.png | A sturdy mug for tea &amp; coffee.",
+                  "5 MUG-1 | Enamel Mug | 12.5 | 0.35 | untaxed | Mugs |  | "
+                  "http://pictures.invalid/missing.png | A sturdy mug for tea & coffee.",
                   "6 gift-card | Gift Card | 25 | 0 | untaxed | Products |  |  | Give a present!",
               }));
     EXPECT_EQ(Texts(shop.renamed), (std::vector<std::string>{
@@ -85,12 +85,12 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
 }
 
 TEST(ShopExport, WooCommerceProductsBecomeItems) {
-    const ShopExport shop = ReadWooCommerceExport(Fixture("woocommerce.csv"));
+    const ShopExport shop = ReadWooCommerceExport(Fixture("woocommerce.csv"), "kgs");
     EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
     EXPECT_EQ(Lines(shop),
               (std::vector<std::string>{
                   "2 HOODIE | Hoodie | 39.9 | 0.5 | taxed | Clothing > Hoodies, Sale | fleece | "
-                  "http://pictures.invalid/hoodie.png | <p>Warm and cosy.</p>",
+                  "http://pictures.invalid/hoodie.png | Warm and cosy.",
                   "  3 HOODIE-RED | Red | 39.9 | 0.5",
                   "  4 hoodie | Blue | 45 | 0.6",
                   "5 BEANIE | Beanie | 18.5 | 0.1 | untaxed | Clothing > Accessories |  | "
@@ -163,6 +163,51 @@ TEST(ShopExport, MoneyIsCheckedByRowAndColumn) {
     }
 }
 
+// Weights arrive in the catalog's unit whatever the shop's was, and products with nothing to ship
+// count no units, so the checkout asks for no address.
+TEST(ShopExport, WeightsArriveInTheCatalogsUnitAndUnshippedProductsCountNoUnits) {
+    struct Case {
+        const char* name;
+        ShopFormat format;
+        const char* csv;
+        const char* catalogUnit;
+        float weight;
+        int itemCount;
+    };
+    const char kShopify[] =
+        "Handle,Title,Option1 Value,Variant Price,Variant Grams,Variant Weight Unit,"
+        "Variant Requires Shipping\n";
+    const char kWoo[] = "Type,SKU,Name,Regular price,";
+    const Case cases[] = {
+        {"Shopify grams as kilograms", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,g,TRUE\n",
+         "kgs", 0.5f, 1},
+        {"Shopify grams as pounds", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,kg,TRUE\n",
+         "lbs", 1.1023f, 1},
+        {"Shopify without shipping", ShopFormat::Shopify, "card,Card,Default Title,25,0,g,FALSE\n",
+         "lbs", 0, 0},
+        {"WooCommerce grams", ShopFormat::WooCommerce, "Weight (g)\nsimple,A,Apple,1,250\n", "kgs",
+         0.25f, 1},
+        {"WooCommerce pounds", ShopFormat::WooCommerce, "Weight (lbs)\nsimple,A,Apple,1,2\n", "kgs",
+         0.9072f, 1},
+        {"WooCommerce kilograms", ShopFormat::WooCommerce, "Weight (kg)\nsimple,A,Apple,1,1\n",
+         "lbs", 2.2046f, 1},
+        {"WooCommerce virtual", ShopFormat::WooCommerce,
+         "Weight (kg)\n\"simple, virtual\",A,Apple,1,\n", "lbs", 0, 0},
+        {"WooCommerce downloadable", ShopFormat::WooCommerce,
+         "Weight (kg)\n\"simple, downloadable\",A,Apple,1,\n", "lbs", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const bool shopify = c.format == ShopFormat::Shopify;
+        const CsvTable table = Read(std::string(shopify ? kShopify : kWoo) + c.csv);
+        const ShopExport shop = shopify ? ReadShopifyExport(table, c.catalogUnit)
+                                        : ReadWooCommerceExport(table, c.catalogUnit);
+        ASSERT_EQ(shop.items.size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(shop.items[0].weight, c.weight) << c.name;
+        EXPECT_EQ(shop.items[0].itemCount, c.itemCount) << c.name;
+        EXPECT_EQ(ShopItemTable(shop).rows[0].fields[10], std::to_string(c.itemCount)) << c.name;
+    }
+}
+
 TEST(ShopExport, FormatIsKnownByItsHeader) {
     EXPECT_EQ(DetectShopFormat(Fixture("shopify.csv").header), ShopFormat::Shopify);
     EXPECT_EQ(DetectShopFormat(Fixture("woocommerce.csv").header), ShopFormat::WooCommerce);
@@ -173,4 +218,44 @@ TEST(ShopExport, FormatIsKnownByItsHeader) {
     EXPECT_EQ(table.rows[0].row, 2);
     EXPECT_EQ(table.rows[0].fields[9], "Shirts");
     EXPECT_EQ(table.rows[3].fields[1], "TEE-M-BLK-2");
+}
+
+// The parser's work grows with the square of formatting tags left open before many paragraphs;
+// such a description, or one too large, is refused by its row and column before parsing.
+TEST(ShopExport, DescriptionsTooLargeToParseAreRefused) {
+    std::string fonts;
+    for (int i = 0; i < 4000; ++i) fonts += "<font size=" + std::to_string(i) + ">";
+    fonts += "</p>";
+    for (int i = 0; i < 4000; ++i) fonts += "<p>x</p>";
+    const std::string tags =
+        "the description holds more than 20,000 tags (formatting tags left "
+        "open count again in each later paragraph)";
+    struct Case {
+        ShopFormat format;
+        std::string column, text, problem;
+    };
+    const Case cases[] = {
+        {ShopFormat::Shopify, "Body (HTML)", fonts, "2:Body (HTML): " + tags},
+        {ShopFormat::Shopify, "SEO Description", fonts, "2:SEO Description: " + tags},
+        {ShopFormat::WooCommerce, "Description", std::string(300 * 1024, 'x'),
+         "2:Description: the description is larger than 256 KB"},
+        {ShopFormat::WooCommerce, "Short description", "<b>" + std::string(20001, 'x'), ""},
+        {ShopFormat::WooCommerce, "Short description", std::string(20001, '<') + "b>", ""},
+    };
+    for (const Case& c : cases) {
+        CsvTable table;
+        table.header =
+            c.format == ShopFormat::Shopify
+                ? std::vector<std::string>{"Handle", "Title", "Variant Price", c.column}
+                : std::vector<std::string>{"Type", "SKU", "Name", "Regular price", c.column};
+        table.rows.push_back(
+            {2, c.format == ShopFormat::Shopify
+                    ? std::vector<std::string>{"mug", "Mug", "1", c.text}
+                    : std::vector<std::string>{"simple", "M", "Mug", "1", c.text}});
+        const ShopExport shop = c.format == ShopFormat::Shopify ? ReadShopifyExport(table)
+                                                                : ReadWooCommerceExport(table);
+        EXPECT_EQ(Texts(shop.problems), c.problem.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.problem})
+            << c.column;
+    }
 }

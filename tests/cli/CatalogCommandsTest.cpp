@@ -135,6 +135,37 @@ TEST(CatalogCommands, SetAndImportKeepATemplateNoLibraryHolds) {
     }
 }
 
+// A picture cell reads only pictures from the catalog's data folder and the spreadsheet's folder
+// (or the folder --pictures-from names), and no reason quotes what a file holds.
+TEST(CatalogCommands, PictureCellsReadOnlyTheirFolders) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    fs::create_directories(tmp / "sheets");
+    fs::create_directories(tmp / "photos");
+    WriteFileBytes(tmp / "sheets/secret.jpg", "root:x:0:0:root:/root:/bin/bash\n");
+    fs::copy_file(sample + "/data/c1765400100.jpg", tmp / "photos/teapot.jpg");
+    WriteFileBytes(tmp / "sheets/items.csv",
+                   "sku,name,price,picture\n"
+                   "NEW-1,Teapot,30,/etc/passwd\n"
+                   "NEW-2,Kettle,12,secret.jpg\n"
+                   "NEW-3,Cups,5,../photos/teapot.jpg\n");
+    const ProgramResult r = Marlix({"import", sample, tmp / "sheets/items.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "2:picture: the picture /etc/passwd is neither in the catalog's data folder nor in " +
+                  tmp.path() + "/sheets or below\n" + "3:picture: cannot read the picture " +
+                  tmp.path() + "/sheets/secret.jpg: not a GIF, BMP, PNG, WebP or JPEG picture\n" +
+                  "4:picture: the picture " + tmp.path() +
+                  "/sheets/../photos/teapot.jpg is neither in the catalog's data folder nor in " +
+                  tmp.path() + "/sheets or below\n" +
+                  "Import Failed: 3 problems; the catalog was not changed.\n");
+    WriteFileBytes(tmp / "sheets/items.csv",
+                   "sku,name,price,picture\nNEW-3,Cups,5,../photos/teapot.jpg\n");
+    const ProgramResult named =
+        Marlix({"import", sample, tmp / "sheets/items.csv", "--pictures-from", tmp / "photos"});
+    EXPECT_EQ(named.out, "Items Imported: 1 added, 0 updated, 0 unchanged.\n") << named.err;
+}
+
 TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     TempFolder tmp;
     const std::string sample = SampleCopy(tmp);
@@ -159,6 +190,9 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
         {{"Checkout=email", "CheckoutAccount=owner@tea.example", "Currency=XYZ"},
          "The currency \"XYZ\" is not a current ISO 4217 currency code.\n"},
         {{"Checkout=cash"}, "The checkout \"cash\" is unknown: use vendor, paypal or email.\n"},
+        {{"ShipFromCountry=XX"},
+         "ShipFromCountry: The country \"XX\" is not a two-letter code such as US or DE.\n"},
+        {{"WeightUnit=g"}, "WeightUnit: The weight unit \"g\" is neither lbs nor kgs.\n"},
     };
     for (const Case& c : refused) {
         std::vector<std::string> args = {"set", sample};
@@ -185,9 +219,12 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
 
     // Another checkout needs no cart account; the currency is stored in capitals.
     ProgramResult paypal = Marlix({"set", sample, "DemoMode=false", "SITEID=", "Checkout=paypal",
-                                   "CheckoutAccount=owner@tea.example", "Currency=eur"});
+                                   "CheckoutAccount=owner@tea.example", "Currency=eur",
+                                   "ShipFromCountry=de", "WeightUnit=kgs"});
     EXPECT_EQ(paypal.exitCode, 0) << paypal.err;
     EXPECT_EQ(Load(sample).Currency, "EUR");
+    EXPECT_EQ(Load(sample).ShipFromCountry, "DE");
+    EXPECT_EQ(Load(sample).WeightUnit, "kgs");
 
     ProgramResult show = Marlix({"show", sample});
     EXPECT_EQ(show.exitCode, 0);
@@ -195,4 +232,38 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
               "Store: Tea & Co\nCompany: Harbour Tea Company Ltd.\n"
               "Web address: http://tea.example/shop\nTemplate: Classic\nCategories: 7\n"
               "Items: 25\nVariants: 19\nPictures: 28\n");
+}
+
+TEST(CatalogCommands, SetTakesAPasswordFromStandardInput) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    struct Case {
+        std::vector<std::string> words;
+        std::string input;
+        std::string ftpPassword, zkPassword;  // as stored afterwards
+    };
+    const Case cases[] = {
+        {{"--password-stdin"}, "up load\n", "up load", ""},
+        {{"FTPPassword=-"}, "s3cret\r\n", "s3cret", ""},
+        {{"zkpassword=-", "FTPPassword=plain"}, "cart", "plain", "cart"},
+        {{"FTPPassword=", "ZKPassword="}, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {MARLIX_BIN, "--home", kHome, "set", sample};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        ProgramResult r = RunProgram(args, c.input);
+        EXPECT_EQ(r.exitCode, 0) << c.words[0] << r.err;
+        const MXCatalog stored = Load(sample);
+        EXPECT_EQ(stored.FTPPassword, c.ftpPassword) << c.words[0];
+        EXPECT_EQ(stored.ZKPassword, c.zkPassword) << c.words[0];
+    }
+    // Standard input holds one password.
+    EXPECT_EQ(
+        RunProgram({MARLIX_BIN, "--home", kHome, "set", sample, "--password-stdin", "ZKPassword=-"},
+                   "a\nb\n")
+            .exitCode,
+        64);
+    ProgramResult none = RunProgram({MARLIX_BIN, "--home", kHome, "set", sample, "FTPPassword=-"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.err, "FTPPassword: no password on standard input\nSettings Not Changed.\n");
 }

@@ -97,11 +97,10 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
             EXPECT_TRUE(fs::exists(output + "/" + file)) << name << ": " << file;
         }
     }
-    // front page, "Page not found", categories, items, and Modern's cart and thank-you pages
-    const bool cart = std::string(GetParam()) == "Modern";
-    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + (cart ? 2 : 0));
-    EXPECT_EQ(fs::exists(output + "/cart.js"), cart);
-    for (const char* file : {"index.html", "sitemap.xml", "robots.txt", "logo.gif"})
+    // front page, "Page not found", categories, items, and the cart and thank-you pages
+    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + 2);
+    for (const char* file :
+         {"index.html", "sitemap.xml", "robots.txt", "logo.gif", "cart.js", "cart-data.js"})
         EXPECT_TRUE(fs::exists(output + "/" + file)) << file;
 
     // The sitemap lists every page under the store's address.
@@ -113,7 +112,56 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
               std::string::npos);
 }
 
+// A paragraph cannot hold a block element: a description that has one (every imported one does)
+// stands in its box as it is; only one without any gets a paragraph.
+TEST_P(ShippedTemplate, DescriptionsAreNeverNestedInAParagraph) {
+    struct Case {
+        std::string desc, shown;
+    };
+    const Case cases[] = {
+        {"Plain words & <b>bold</b>", "<div class=\"desc\"><p>Plain words & <b>bold</b></p></div>"},
+        {"<p>One</p><p>Two</p>", "<div class=\"desc\"><p>One</p><p>Two</p></div>"},
+        {"Intro<P class=x>More</P>", "<div class=\"desc\">Intro<P class=x>More</P></div>"},
+        {"<h2>Care</h2><ul><li>Hand wash</li></ul>",
+         "<div class=\"desc\"><h2>Care</h2><ul><li>Hand wash</li></ul></div>"},
+        {"a <pRe>b</pre>", "<div class=\"desc\">a <pRe>b</pre></div>"},
+        {"<param> and <pa>", "<div class=\"desc\"><p><param> and <pa></p></div>"},
+    };
+    TempFolder tmp;
+    const std::string folder = CopySample(tmp);
+    MXCatalog catalog;
+    catalog.CatalogFolder = folder;
+    ASSERT_TRUE(catalog.Load(kHome));
+    catalog.Template = GetParam();
+    auto item = catalog.Items.begin();
+    auto category = catalog.Categories.begin();
+    for (const Case& c : cases) {
+        item++->second.LongDesc = c.desc;
+        category++->second.Desc = c.desc;
+    }
+    ASSERT_TRUE(catalog.Save());
+    const ProgramResult run = RunProgram({MARLIX_BIN, "--home", kHome, "generate", folder});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    item = catalog.Items.begin();
+    category = catalog.Categories.begin();
+    for (const Case& c : cases) {
+        const std::string itemPage =
+            ReadFileBytes(folder + "/output/item" + item++->first + ".html");
+        EXPECT_NE(itemPage.find(c.shown), std::string::npos) << c.desc;
+        const std::string catPage =
+            ReadFileBytes(folder + "/output/cat" + category++->first + ".html");
+        EXPECT_NE(catPage.find(c.shown), std::string::npos) << c.desc;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "Classic"));
+
+// A package publishes only its own files, so Classic carries a copy of Modern's cart script; the
+// two must never drift apart.
+TEST(SampleStore, BothPackagesShipTheSameCartScript) {
+    EXPECT_EQ(ReadFileBytes(kHome + "/Templates/Classic/cart.js"),
+              ReadFileBytes(kHome + "/Templates/Modern/cart.js"));
+}
 
 namespace {
 

@@ -101,6 +101,7 @@ TEST_F(ItemPages, OkRefusesMissingFieldsAndNamesOrSkusInUse) {
         EXPECT_EQ(prompter.shown().back().text, c.message);
         EXPECT_EQ(prompter.shown().back().caption, "Item Error");
         EXPECT_EQ(Catalog().Items.size(), 2u);
+        prompter.Answer(PromptButton::No);  // leaving the refused page drops its edits
     }
     EXPECT_TRUE(Catalog().Saved);
     NewItem("ab1", "Widgets");  // SKUs compare with case

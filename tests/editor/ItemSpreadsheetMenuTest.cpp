@@ -1,4 +1,5 @@
 #include "EditorWindowFixture.h"
+#include "SourcePath.h"
 #include "editor/TFormItems.h"
 
 using ImportExportMenu = EditorWindow;
@@ -44,4 +45,32 @@ TEST_F(ImportExportMenu, ImportShowsTheProblemsOrTheSummaryAndExportWritesTheIte
     prompter.AnswerPath(std::nullopt);
     window->MenuImportItems->trigger();
     EXPECT_EQ(Catalog().Items.size(), 2u);
+}
+
+// A picture outside the catalog's and the spreadsheet's folders comes only from a folder the
+// owner chooses when asked.
+TEST_F(ImportExportMenu, PicturesFromElsewhereComeFromAFolderTheOwnerChooses) {
+    for (const char* folder : {"shop/data", "sheets", "photos"})
+        std::filesystem::create_directories(tmp / folder);
+    Catalog().CatalogFolder = tmp / "shop";
+    std::filesystem::copy_file(SourcePath("Catalogs/Sample/data/c1765400100.jpg"),
+                               tmp / "photos/pot.jpg");
+    WriteFileBytes(tmp / "sheets/items.csv",
+                   "sku,name,price,picture\nP-1,Pot,30,../photos/pot.jpg\n");
+    prompter.AnswerPath(QString::fromStdString(tmp / "sheets/items.csv"));
+    prompter.AnswerPath(std::nullopt);
+    window->MenuImportItems->trigger();
+    ASSERT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown()[1].kind, "folder");
+    EXPECT_TRUE(prompter.shown()[2].text.contains("is neither in the catalog's data folder"))
+        << prompter.shown()[2].text.toStdString();
+    EXPECT_TRUE(Catalog().Items.empty());
+
+    prompter.AnswerPath(QString::fromStdString(tmp / "sheets/items.csv"));
+    prompter.AnswerPath(QString::fromStdString(tmp / "photos"));
+    prompter.Answer(PromptButton::Yes);
+    window->MenuImportItems->trigger();
+    ASSERT_EQ(Catalog().Items.size(), 1u);
+    EXPECT_TRUE(
+        std::filesystem::exists(tmp / "shop/data/i" + Catalog().Items.begin()->first + ".jpg"));
 }

@@ -128,6 +128,7 @@ TEST_F(PropertiesPages, AccountPageNeedsSiteServerAndPasswordOutsideDemoMode) {
 TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
     const struct {
         const char *choice, *account, *currency, *error, *storedCurrency;
+        const char *shipFrom = "", *weightUnit = "Pounds (lbs)", *storedUnit = "lbs";
     } cases[] = {
         {"PayPal", "", "USD",
          "PayPal checkout needs the PayPal account's e-mail address or merchant ID.", nullptr},
@@ -142,16 +143,20 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.",
          nullptr},
         {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP"},
+        {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP", "de", "Kilograms (kgs)",
+         "kgs"},
+        {"PayPal", "owner@harbourtea.example", "USD", "The country \"XX\" is not a two-letter code",
+         nullptr, "XX"},
         // Not in demo mode, with no site, server or password: the cart service's checkout is not
         // taken, the others do not need those fields.
         {"Zelmo Krant cart", "", "", "You must fill in all entries for non-demo catalogs.",
          nullptr},
     };
     for (const auto& c : cases) {
-        const size_t shown = prompter.shown().size();
         Catalog() = MXCatalog();
         ClickMain("LMDMMButtonProperties");
         Click(kPageProperties, "LMDButtonAccount");
+        const size_t shown = prompter.shown().size();
         auto* choice = On<QComboBox>(kPageAccount, "ComboBoxCheckout");
         EXPECT_EQ(choice->currentText(), "Zelmo Krant cart");  // the default
         EXPECT_FALSE(On<QLineEdit>(kPageAccount, "LMDCheckoutAccount")->isEnabled());
@@ -163,6 +168,9 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         if (!vendor) {
             Type(kPageAccount, "LMDCheckoutAccount", c.account);
             Type(kPageAccount, "LMDCurrency", c.currency);
+            Type(kPageAccount, "LMDShipFromCountry", c.shipFrom);
+            auto* unit = On<QComboBox>(kPageAccount, "ComboBoxWeightUnit");
+            unit->setCurrentIndex(unit->findText(c.weightUnit));
         }
         Click(kPageAccount, "LMDButtonOK");
         if (c.error) {
@@ -173,6 +181,7 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
             EXPECT_EQ(Page(), kPageAccount);
             EXPECT_EQ(Catalog().Checkout, "vendor");
             EXPECT_TRUE(Catalog().Saved);
+            prompter.Answer(PromptButton::No);  // leaving the refused page drops its edits
             continue;
         }
         EXPECT_EQ(prompter.shown().size(), shown) << c.choice << " " << c.account;
@@ -180,11 +189,14 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         EXPECT_EQ(Catalog().Checkout, std::string(c.choice) == "PayPal" ? "paypal" : "email");
         EXPECT_EQ(Catalog().CheckoutAccount, QString(c.account).trimmed().toStdString());
         EXPECT_EQ(Catalog().Currency, c.storedCurrency);
+        EXPECT_EQ(Catalog().ShipFromCountry, QString(c.shipFrom).trimmed().toUpper().toStdString());
+        EXPECT_EQ(Catalog().WeightUnit, c.storedUnit);
         EXPECT_FALSE(Catalog().DemoMode);  // stored as shown, unchecked
     }
 
     // A checkout edited by hand into the file shows as no choice and is not taken as it is.
     Catalog().Checkout = "cash";
+    ClickMain("LMDMMButtonProperties");
     Click(kPageProperties, "LMDButtonAccount");
     EXPECT_EQ(On<QComboBox>(kPageAccount, "ComboBoxCheckout")->currentIndex(), -1);
     Click(kPageAccount, "LMDButtonOK");

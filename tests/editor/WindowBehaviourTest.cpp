@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 
 #include "EditorWindowFixture.h"
@@ -29,6 +30,17 @@ protected:
         ClickMain("LMDMMButtonItems");
         Click(kPageItems, "LMDButtonAdd");
         ASSERT_EQ(Page(), kPageItemInfo);
+    }
+    // Alt and a page button's letter: the button shows itself pressed, then clicks.
+    void PressAlt(Qt::Key key) {
+        QTest::keyClick(window.get(), key, Qt::AltModifier);
+        const QList<QToolButton*> buttons = window->findChildren<QToolButton*>();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::none_of(buttons.begin(), buttons.end(),
+                                    [](QToolButton* b) { return b->isDown(); });
+            },
+            2000));
     }
     void Activate() {
         window->activateWindow();
@@ -57,6 +69,7 @@ TEST_F(WindowBehaviour, MemosKeepTabsOutSoNoTextTurnsIntoALineBreak) {
                  {"LMDMMButtonItems", kPageItemInfo, "LMDMemoLDesc"}};
     QApplication::clipboard()->setText("x\ty");
     for (const Case& c : cases) {
+        if (&c != cases) prompter.Answer(PromptButton::No);  // the edits of the page before go
         ClickMain(c.pageButton);
         if (c.page == kPageItemInfo) OpenItemEditor();
         auto* memo = On<QPlainTextEdit>(c.page, c.memo);
@@ -74,6 +87,13 @@ TEST_F(WindowBehaviour, MemosKeepTabsOutSoNoTextTurnsIntoALineBreak) {
     name->setFocus();
     name->paste();
     EXPECT_EQ(name->text(), "Mug large  blue");
+    // Other control characters go, as they do on import.
+    QApplication::clipboard()->setText(
+        "Te\x01"
+        "a\x7f");
+    name->clear();
+    name->paste();
+    EXPECT_EQ(name->text(), "Tea");
 }
 
 TEST_F(WindowBehaviour, NumberFieldsTakeACommaAsThePointAndSayWhatTheyRefuse) {
@@ -256,3 +276,78 @@ TEST_F(WindowBehaviour, DownloadWithNoTemplateSelectedDoesNothing) {
 }
 
 }  // namespace
+
+TEST_F(WindowBehaviour, LeavingAPageWithUnconfirmedEditsAsksFirst) {
+    const QString keep = "Do you want to keep your changes to this page?";
+    const QString mandatory = "The following fields are mandatory: SKU, Name and Retail Price";
+    Activate();
+    OpenItemEditor();
+    Type(kPageItemInfo, "LMDEditName", "Mug");
+
+    // Cancel stays with the edits; Yes runs OK, whose checks keep the page while they fail.
+    prompter.Answer(PromptButton::Cancel);
+    PressAlt(Qt::Key_E);
+    EXPECT_EQ(Page(), kPageItemInfo);
+    EXPECT_EQ(Text(kPageItemInfo, "LMDEditName"), "Mug");
+    prompter.Answer(PromptButton::Yes);
+    PressAlt(Qt::Key_E);
+    EXPECT_EQ(Page(), kPageItemInfo);
+    EXPECT_TRUE(Catalog().Items.empty());
+
+    // Once the checks pass, Yes stores the item and the page asked for comes.
+    Type(kPageItemInfo, "LMDEditSKU", "M1");
+    Type(kPageItemInfo, "LMDMaskEditPrice", "4");
+    prompter.Answer(PromptButton::Yes);
+    PressAlt(Qt::Key_I);
+    EXPECT_EQ(Page(), kPageItems);
+    ASSERT_EQ(Catalog().Items.size(), 1u);
+    EXPECT_EQ(Catalog().Items.begin()->second.Name, "Mug");
+
+    // Ctrl+Q asks about the General page's edits before the catalog's.
+    ClickMain("LMDMMButtonGeneral");
+    Type(kPageGeneral, "LMDEditStName", "Harbour Tea");
+    prompter.Answer(PromptButton::Yes);
+    prompter.Answer(PromptButton::Cancel);
+    QTest::keySequence(window.get(), QKeySequence("Ctrl+Q"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Catalog().StoreName, "Harbour Tea");
+    EXPECT_EQ(prompter.texts(), QStringList({keep, keep, mandatory, keep, keep,
+                                             "Do you want to save your changes?"}));
+}
+
+TEST_F(WindowBehaviour, EveryWayOfLeavingAPageAsksAboutItsEdits) {
+    Activate();
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        PromptButton answer;
+        int page;  // where the window is afterwards
+    } cases[] = {
+        {"Alt+E", [&] { PressAlt(Qt::Key_E); }, PromptButton::No, kPageExport},
+        {"page button", [&] { ClickMain("LMDMMButtonItems"); }, PromptButton::No, kPageItems},
+        {"File > New", [&] { window->MenuNew->trigger(); }, PromptButton::No, kPageWelcome},
+        {"File > Import Items",
+         [&] {
+             prompter.AnswerPath(std::nullopt);
+             window->MenuImportItems->trigger();
+         },
+         PromptButton::No, kPageGeneral},
+        {"Ctrl+Q", [&] { QTest::keySequence(window.get(), QKeySequence("Ctrl+Q")); },
+         PromptButton::Cancel, kPageGeneral},
+        {"closing the window", [&] { window->close(); }, PromptButton::Cancel, kPageGeneral},
+    };
+    for (const Case& c : cases) {
+        ClickMain("LMDMMButtonGeneral");
+        Type(kPageGeneral, "LMDEditStName", "Harbour Tea");
+        prompter.Answer(c.answer);
+        const size_t asked = prompter.shown().size();
+        c.leave();
+        ASSERT_GT(prompter.shown().size(), asked) << c.name;
+        EXPECT_EQ(prompter.shown()[asked].text, "Do you want to keep your changes to this page?")
+            << c.name;
+        EXPECT_EQ(Page(), c.page) << c.name;
+        EXPECT_EQ(Catalog().StoreName, "") << c.name;
+        EXPECT_TRUE(window->isVisible()) << c.name;
+        if (Page() == kPageGeneral) Type(kPageGeneral, "LMDEditStName", "");
+    }
+}

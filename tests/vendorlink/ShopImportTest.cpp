@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "RunProgram.h"
 #include "SourcePath.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
+#include "vendorlink/HttpClient.h"
 #include "vendorlink/PictureFetch.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +52,8 @@ protected:
 }  // namespace
 
 TEST_F(ShopImportTest, ShopifyExportWithPictures) {
-    const ProgramResult r = Marlix({"import", catalog(), folder / "shopify.csv"});
+    const ProgramResult r =
+        Marlix({"import", catalog(), folder / "shopify.csv", "--allow-local-pictures"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out,
               "Items Imported: 3 added, 0 updated, 0 unchanged.\n"
@@ -132,7 +135,9 @@ TEST_F(ShopImportTest, ProblemsChangeNothing) {
 
 TEST_F(ShopImportTest, PictureFetchKeepsItsLimits) {
     std::string bytes, error;
-    EXPECT_TRUE(FetchPicture(server.url() + "/tee.png", bytes, {}, &error)) << error;
+    PictureFetchLimits local;
+    local.localAddresses = true;  // the test's server is on this computer
+    EXPECT_TRUE(FetchPicture(server.url() + "/tee.png", bytes, local, &error)) << error;
     EXPECT_EQ(bytes, ReadFileBytes(kShops + "/tee.png"));
     struct Case {
         std::string url;
@@ -141,10 +146,16 @@ TEST_F(ShopImportTest, PictureFetchKeepsItsLimits) {
     };
     SilentServer silent;
     const Case cases[] = {
-        {server.url() + "/tee.png", {30000, 120000, 50}, "the picture is larger than 50 bytes"},
-        {silent.url() + "/tee.png", {300, 120000, 1 << 20}, "no picture within the time allowed"},
-        {silent.url() + "/tee.png", {30000, 400, 1 << 20}, "no picture within the time allowed"},
-        {server.url() + "/none.png", {}, "the server answered 404"},
+        {server.url() + "/tee.png",
+         {30000, 120000, 50, true},
+         "the picture is larger than 50 bytes"},
+        {silent.url() + "/tee.png",
+         {300, 120000, 1 << 20, true},
+         "no picture within the time allowed"},
+        {silent.url() + "/tee.png",
+         {30000, 400, 1 << 20, true},
+         "no picture within the time allowed"},
+        {server.url() + "/none.png", local, "the server answered 404"},
         {"file://" + kShops + "/tee.png", {}, "Unsupported protocol"},
     };
     for (const Case& c : cases) {
@@ -152,4 +163,57 @@ TEST_F(ShopImportTest, PictureFetchKeepsItsLimits) {
         EXPECT_EQ(error, c.reason) << c.url;
         EXPECT_EQ(bytes, "");
     }
+}
+
+// Addresses in an export anyone may have written must not reach this computer or the owner's
+// network: refused after the name is resolved, on every redirect, before anything is sent, with
+// one reason whether a port is open or closed, unless the owner allows it.
+TEST_F(ShopImportTest, PicturesFromTheLocalNetworkAreRefused) {
+    const std::string port = server.url().substr(server.url().rfind(':') + 1);
+    const std::string closed = std::to_string(UnusedPort());
+    std::string bytes, error;
+    for (const std::string& url : std::vector<std::string>{
+             server.url() + "/tee.png",
+             "http://127.0.0.1:" + closed + "/tee.png",
+             "http://0x7f000001:" + port + "/tee.png",
+             "http://user:pass@127.0.0.1:" + port + "/tee.png",
+             "http://localhost:" + port + "/tee.png",
+             "http://[::1]:" + port + "/tee.png",
+             "http://[::ffff:127.0.0.1]:" + port + "/tee.png",
+             "http://0.0.0.0:" + port + "/tee.png",
+             "http://10.1.2.3/tee.png",
+             "http://192.168.1.1/tee.png",
+             "http://169.254.169.254/latest/meta-data",
+         }) {
+        EXPECT_FALSE(FetchPicture(url, bytes, {}, &error)) << url;
+        EXPECT_EQ(error, kLocalAddressRefused) << url;
+    }
+    EXPECT_EQ(server.TakeRequests(), std::vector<std::string>{});
+
+    // Through a proxy on this computer the picture's own host is checked, also after a redirect.
+    const char* before = std::getenv("http_proxy");
+    const std::string saved = before ? before : "";
+    setenv("http_proxy", server.url().c_str(), 1);
+    server.SetMode("http://203.0.113.7/tee.png", "to:" + server.url() + "/tee.png");
+    EXPECT_FALSE(FetchPicture("http://203.0.113.7/none.png", bytes, {}, &error));
+    EXPECT_EQ(error, "the server answered 404");
+    EXPECT_FALSE(FetchPicture("http://203.0.113.7/tee.png", bytes, {}, &error));
+    EXPECT_EQ(error, kLocalAddressRefused);
+    if (before)
+        setenv("http_proxy", saved.c_str(), 1);
+    else
+        unsetenv("http_proxy");
+    EXPECT_EQ(server.TakeRequests(), (std::vector<std::string>{"http://203.0.113.7/none.png",
+                                                               "http://203.0.113.7/tee.png"}));
+
+    // The import lists each refused picture and keeps the items.
+    const ProgramResult r = Marlix({"import", catalog(), folder / "shopify.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("From shopify: 3 items, 3 variants, 3 categories, 0 pictures.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("/tee.png (" + std::string(kLocalAddressRefused) + ")\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(server.TakeRequests(), std::vector<std::string>{});
 }

@@ -22,8 +22,8 @@ public:
 
     // The paths requested since the last call, as they arrived.
     std::vector<std::string> TakeRequests();
-    // Makes requests for `path` misbehave: "slow", "endless", "huge", "404" or "302" (see
-    // vendor_server.py). ClearModes makes every path behave again.
+    // Makes requests for `path` misbehave: "slow", "endless", "huge", "404", "302" or "to:URL"
+    // (see vendor_server.py). ClearModes makes every path behave again.
     void SetMode(const std::string& path, const std::string& mode);
     void ClearModes();
 

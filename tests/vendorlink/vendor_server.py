@@ -11,8 +11,10 @@ ROOT/.modes makes chosen paths misbehave, one "PATH MODE" line each (PATH as req
   slow      success, then one byte every 0.2 s for as long as the client listens
   endless   success, then data as fast as the client takes it
   huge      success announcing 10 GB, then data as fast as the client takes it
-  404, 302  that status with a small body (302 with a Location) The server ends when its standard input closes, so it
-never outlives the test that started it.
+  404, 302  that status with a small body (302 with a Location)
+  to:URL    302 with the Location URL
+A request through a proxy names the whole address as its path, so the server serves as a proxy too.
+The server ends when its standard input closes, so it never outlives the test that started it.
 """
 
 import html
@@ -48,11 +50,11 @@ class VendorHandler(http.server.SimpleHTTPRequestHandler):
         return None
 
     def misbehave(self, mode):
-        if mode in ("404", "302"):
+        if mode in ("404", "302") or mode.startswith("to:"):
             body = b"<html>not the file</html>"
-            self.send_response(int(mode))
-            if mode == "302":
-                self.send_header("Location", "/elsewhere")
+            self.send_response(404 if mode == "404" else 302)
+            if mode != "404":
+                self.send_header("Location", mode[3:] if mode.startswith("to:") else "/elsewhere")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
