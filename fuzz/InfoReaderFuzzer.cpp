@@ -10,16 +10,13 @@
 #include "catalog/MXCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto anyTemplate = [](const std::string& name) { return name.size() % 2 == 0; };
     MXCatalog catalog;
-    if (!ReadInfo(std::string_view(reinterpret_cast<const char*>(data), size), catalog,
-                  anyTemplate))
-        return 0;
+    if (!ReadInfo(std::string_view(reinterpret_cast<const char*>(data), size), catalog)) return 0;
     catalog.RebuildLinks();
     const std::string written = WriteInfo(catalog);
 
     MXCatalog again;
-    if (!ReadInfo(written, again, anyTemplate)) std::abort();
+    if (!ReadInfo(written, again)) std::abort();
     again.RebuildLinks();
     if (WriteInfo(again) != written) std::abort();
     return 0;

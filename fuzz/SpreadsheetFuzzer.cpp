@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string written = WriteInfo(plan.result);
     MXCatalog reread;
-    if (!ReadInfo(written, reread, [](const std::string&) { return true; })) std::abort();
+    if (!ReadInfo(written, reread)) std::abort();
     reread.RebuildLinks();
     if (WriteInfo(reread) != written) std::abort();
 

@@ -9,7 +9,6 @@
 #include "FileHelpers.h"
 #include "InfoFile.h"
 #include "MXCatalog.h"
-#include "StartupFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -85,7 +84,7 @@ bool MXCatalog::Save(const StatusSink& status) {
     return true;
 }
 
-bool MXCatalog::Load(const std::string& startupFolder, std::string* error) {
+bool MXCatalog::Load(const std::string& /*startupFolder*/, std::string* error) {
     const std::string folder = CatalogFolder;
     InfoOnDisk = {};
     ResetDefaults();
@@ -103,11 +102,8 @@ bool MXCatalog::Load(const std::string& startupFolder, std::string* error) {
     if (!ReadWholeFile(folder + "/info", text))
         return fail(folder + "/info", "the file cannot be read");
 
-    auto templateExists = [&](const std::string& name) {
-        return IsPlainFolderName(name) && IsDirectory(FindTemplateFolder(startupFolder, name));
-    };
     std::string why;
-    if (!ReadInfo(text, *this, templateExists, &why)) {
+    if (!ReadInfo(text, *this, &why)) {
         fail(folder + "/info", why);
         Categories.clear();
         Items.clear();

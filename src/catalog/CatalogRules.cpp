@@ -291,3 +291,10 @@ bool RemoveCategory(MXCatalog& catalog, const std::string& id) {
     catalog.Categories.erase(id);
     return true;
 }
+
+std::vector<std::string> ItemsInNoCategory(const MXCatalog& catalog) {
+    std::vector<std::string> ids;
+    for (const auto& [id, item] : catalog.Items)
+        if (item.CategoryIDs.empty()) ids.push_back(id);
+    return ids;
+}

@@ -94,6 +94,10 @@ void FileItem(MXCatalog& catalog, const std::string& itemId,
 // FileItem for many items at once (item ID to its categories), in one pass over the categories.
 void FileItems(MXCatalog& catalog, const std::map<std::string, std::vector<std::string>>& filing);
 
+// The IDs of the items filed in no category, in the catalog's order: no category page links to
+// them. The catalog's links must be built (RebuildLinks).
+std::vector<std::string> ItemsInNoCategory(const MXCatalog& catalog);
+
 // Removes the item and takes it out of every category.
 void RemoveItem(MXCatalog& catalog, const std::string& itemId);
 

@@ -160,7 +160,7 @@ const std::vector<CatalogSetting> kTable = {
             std::string* error) {
              const std::string name(value);
              if (!name.empty() && (!IsPlainFolderName(name) ||
-                                   !IsDirectory(TemplateLibraryPath(startupFolder) + "/" + name)))
+                                   !IsDirectory(FindTemplateFolder(startupFolder, name))))
                  return Refuse(error, "no template package " + name + " in the template library");
              c.Template = name;
              return true;

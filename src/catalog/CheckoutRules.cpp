@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Currency.h"
 #include "MXItem.h"
 
 namespace {
@@ -80,6 +81,8 @@ std::string CheckoutProblem(std::string_view checkout, std::string_view account,
     if (!IsCurrencyCode(currency))
         return "The currency " + Quoted(currency) +
                " is not a three-letter code such as USD or EUR.";
+    if (!IsCurrentCurrencyCode(currency))
+        return "The currency " + Quoted(currency) + " is not a current ISO 4217 currency code.";
     return {};
 }
 

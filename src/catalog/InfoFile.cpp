@@ -146,7 +146,6 @@ const Field<R>* FindField(const std::vector<Field<R>>& fields, std::string_view 
     return it == fields.end() ? nullptr : &*it;
 }
 
-// `Template` is written here in its place but read apart: it is kept only for an installed package.
 const std::vector<Field<MXCatalog>>& SettingFields() {
     using C = MXCatalog;
     static const std::vector<Field<C>> fields = {
@@ -331,19 +330,14 @@ Next NextEntry(LineReader& lines, std::string_view marker, Entry& entry) {
 
 class InfoReader {
 public:
-    InfoReader(std::string_view text, MXCatalog& catalog,
-               const std::function<bool(const std::string&)>& templateExists)
-        : lines_(text), catalog_(catalog), templateExists_(templateExists) {}
+    InfoReader(std::string_view text, MXCatalog& catalog) : lines_(text), catalog_(catalog) {}
 
     bool Read() {
         std::string_view line;
         Entry e;
         while (lines_.Next(line)) {
             if (!Split(line, e)) return false;
-            if (e.key == "Template") {
-                std::string name(e.value);
-                if (templateExists_ && templateExists_(name)) catalog_.Template = name;
-            } else if (e.key == "NumCats") {
+            if (e.key == "NumCats") {
                 if (!ReadCategories()) return false;
             } else if (e.key == "NumItems") {
                 if (!ReadItems()) return false;
@@ -415,7 +409,6 @@ public:
 private:
     LineReader lines_;
     MXCatalog& catalog_;
-    const std::function<bool(const std::string&)>& templateExists_;
 };
 
 }  // namespace
@@ -478,9 +471,8 @@ std::string WriteInfo(const MXCatalog& c) {
     return w.Take();
 }
 
-bool ReadInfo(std::string_view text, MXCatalog& catalog,
-              const std::function<bool(const std::string&)>& templateExists, std::string* error) {
-    InfoReader reader(text, catalog, templateExists);
+bool ReadInfo(std::string_view text, MXCatalog& catalog, std::string* error) {
+    InfoReader reader(text, catalog);
     if (reader.Read()) return true;
     if (error)
         *error = "line " + std::to_string(reader.LineNumber()) +

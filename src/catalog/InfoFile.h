@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,13 +12,12 @@ class MXCatalog;
 std::string WriteInfo(const MXCatalog& catalog);
 
 // Reads `text` into `catalog`, which must be freshly reset and hold no records. Settings may come
-// in any order; unknown keys are ignored. `templateExists` decides whether a `Template` value is
-// kept. False on a line without "=" where no marker may stand, or on a wrong marker; the records
-// read so far then stay in `catalog` for the caller to discard, and `error` (when given) names
-// the line and what is wrong with it.
-bool ReadInfo(std::string_view text, MXCatalog& catalog,
-              const std::function<bool(const std::string&)>& templateExists,
-              std::string* error = nullptr);
+// in any order; unknown keys are ignored. `Template` is kept as written, also when no library
+// holds that package: it is the owner's choice, and generation says what is missing. False on a
+// line without "=" where no marker may stand, or on a wrong marker; the records read so far then
+// stay in `catalog` for the caller to discard, and `error` (when given) names the line and what is
+// wrong with it.
+bool ReadInfo(std::string_view text, MXCatalog& catalog, std::string* error = nullptr);
 
 // Multi-line texts are stored on one line: each CR LF pair becomes one TAB, and back.
 std::string FlattenLineBreaks(std::string_view text);

@@ -77,9 +77,9 @@ public:
     // True when `info` in CatalogFolder is no longer what this program last read or wrote there:
     // another program (`marlix set`, `marlix import`) changed it meanwhile.
     bool InfoChangedOnDisk() const;
-    // Reads the catalog folder named by CatalogFolder. A package named by `Template` is kept only
-    // when the template library below `startupFolder` holds it. On failure `error` (when given)
-    // names the file and what is wrong.
+    // Reads the catalog folder named by CatalogFolder. `Template` is kept as written, whether or
+    // not a template library holds it (the start-up folder is no longer consulted). On failure
+    // `error` (when given) names the file and what is wrong.
     bool Load(const std::string& startupFolder, std::string* error = nullptr);
     // Empties and removes data/ and output/ of CatalogFolder; `info` stays.
     bool ClearFolderContents();

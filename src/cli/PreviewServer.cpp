@@ -31,8 +31,13 @@ std::string Lowered(std::string text) {
 MHD_Result HandleRequest(void* server, MHD_Connection* connection, const char* url,
                          const char* method, const char*, const char*, size_t*, void**) {
     PreviewServer::Reply reply;
-    if (std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0) {
-        reply = static_cast<PreviewServer*>(server)->Answer(url);
+    auto* preview = static_cast<PreviewServer*>(server);
+    if (!preview->HostAllowed(
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST))) {
+        reply.status = MHD_HTTP_FORBIDDEN;
+        reply.body = "Forbidden: only 127.0.0.1 and localhost are served";
+    } else if (std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0) {
+        reply = preview->Answer(url);
     } else {
         reply.status = MHD_HTTP_METHOD_NOT_ALLOWED;
         reply.body = "Method Not Allowed";
@@ -41,6 +46,8 @@ MHD_Result HandleRequest(void* server, MHD_Connection* connection, const char* u
                                                              MHD_RESPMEM_MUST_COPY);
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType.c_str());
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    if (reply.status == MHD_HTTP_SERVICE_UNAVAILABLE)
+        MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, "1");
     const MHD_Result result = MHD_queue_response(connection, reply.status, response);
     MHD_destroy_response(response);
     return result;
@@ -59,9 +66,11 @@ bool PreviewServer::Start(uint16_t port, std::string* error) {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never reachable from other machines
-    daemon_ =
-        MHD_start_daemon(MHD_USE_INTERNAL_POLLING_THREAD, port, nullptr, nullptr, &HandleRequest,
-                         this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_END);
+    // epoll where there is one: select() fails past 1024 open connections.
+    daemon_ = MHD_start_daemon(MHD_USE_AUTO_INTERNAL_THREAD, port, nullptr, nullptr, &HandleRequest,
+                               this, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_TIMEOUT,
+                               kIdleSeconds, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+                               kConnectionsPerClient, MHD_OPTION_END);
     if (!daemon_ && error)
         *error = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
     return daemon_ != nullptr;
@@ -94,6 +103,13 @@ std::string PreviewServer::ResolvePath(const std::string& outputFolder,
     return real.string();
 }
 
+bool PreviewServer::HostAllowed(const char* host) const {
+    if (host == nullptr) return false;
+    const std::string port = ":" + std::to_string(Port());
+    const std::string name(host);
+    return name == "127.0.0.1" + port || Lowered(name) == "localhost" + port;
+}
+
 std::string PreviewServer::WithReloadScript(const std::string& page, uint64_t version) {
     std::string script = kReloadScript;
     script.replace(script.find("%VERSION%"), 9, std::to_string(version));
@@ -110,7 +126,9 @@ PreviewServer::Reply PreviewServer::Answer(const std::string& urlPath) {
         reply = {200, "text/plain", std::to_string(version_.load())};
         return reply;
     }
-    std::shared_lock hold(outputLock_);
+    // The generation holds the lock: answer at once rather than hold up the server's thread.
+    std::shared_lock hold(outputLock_, std::try_to_lock);
+    if (!hold.owns_lock()) return {503, "text/plain", "Generating the store; try again shortly"};
     const std::string file = ResolvePath(outputFolder_, urlPath);
     std::string bytes;
     if (file.empty() || !ReadWholeFile(file, bytes)) return reply;

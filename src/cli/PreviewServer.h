@@ -9,7 +9,10 @@ struct MHD_Daemon;
 
 // Serves a generated store on 127.0.0.1 for `marlix serve`. Pages get a small script that
 // reloads them once the store has been generated again; the files on disk stay as generated.
-// Anything outside the output folder is answered with 404.
+// Anything outside the output folder is answered with 404. A request never waits for a
+// generation: while one runs, the store is answered with 503. Only requests naming the server as
+// 127.0.0.1:PORT or localhost:PORT in their Host header are answered (a web page whose name was
+// made to resolve to 127.0.0.1 gets 403), and idle or too many connections are closed.
 class PreviewServer {
 public:
     explicit PreviewServer(std::string outputFolder);
@@ -23,6 +26,9 @@ public:
 
     // Held while the store is generated again, so that no page is served half-written.
     std::shared_mutex& OutputLock() { return outputLock_; }
+    // Seconds a connection may stay idle, and connections one client may hold at once.
+    static constexpr unsigned kIdleSeconds = 10;
+    static constexpr unsigned kConnectionsPerClient = 32;
     // Makes open pages reload.
     void StoreChanged() { ++version_; }
 
@@ -41,6 +47,8 @@ public:
     };
     // The answer to a GET or HEAD of a decoded request path.
     Reply Answer(const std::string& urlPath);
+    // True for a Host header that names this server ("127.0.0.1:PORT" or "localhost:PORT").
+    bool HostAllowed(const char* host) const;
 
 private:
     std::string outputFolder_;

@@ -7,11 +7,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "CliCommand.h"
 #include "FolderWatcher.h"
@@ -67,11 +70,45 @@ bool Settle(FolderWatcher& watcher) {
     return true;
 }
 
-void Generate(const CliContext& context, MXCatalog& catalog, PreviewServer& server) {
-    std::unique_lock hold(server.OutputLock());
-    GenerateOnTerminal(context, catalog, flags);
-    server.StoreChanged();
-}
+// One generation at a time, on its own thread, so that the watch goes on meanwhile: a change
+// cancels the run in progress (a script may never end) before the next one starts.
+class BackgroundGeneration {
+public:
+    BackgroundGeneration(const CliContext& context, PreviewServer& server)
+        : context_(context), server_(server) {}
+    ~BackgroundGeneration() { Cancel(); }
+
+    void Start(const MXCatalog& catalog) {
+        Cancel();
+        catalog_ = catalog;
+        ended_.store(false);
+        worker_ = std::thread([this] {
+            {
+                std::unique_lock hold(server_.OutputLock());
+                GenerateOnTerminal(context_, catalog_, flags);
+                server_.StoreChanged();
+            }
+            ended_.store(true);
+        });
+    }
+    // Stops the run in progress and waits for its thread. The flag is cleared until the thread
+    // ends: a run that was only about to start sets it once more.
+    void Cancel() {
+        if (!worker_.joinable()) return;
+        while (!ended_.load()) {
+            flags.Running.store(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        worker_.join();
+    }
+
+private:
+    const CliContext& context_;
+    PreviewServer& server_;
+    MXCatalog catalog_;
+    std::thread worker_;
+    std::atomic<bool> ended_{true};
+};
 
 int RunServe(const CliContext& context, const std::vector<std::string>& args) {
     CliArguments arguments;
@@ -103,11 +140,12 @@ int RunServe(const CliContext& context, const std::vector<std::string>& args) {
     }
     FolderWatcher watcher;
     watcher.WatchOnly(WatchesFor(context, catalog));
-    Generate(context, catalog, server);
     std::printf("Serving %s at http://127.0.0.1:%u/ (Ctrl+C stops)\n",
                 std::filesystem::path(catalog.CatalogFolder + "/output").lexically_normal().c_str(),
                 server.Port());
     std::fflush(stdout);
+    BackgroundGeneration generation(context, server);
+    generation.Start(catalog);
 
     pollfd waits[2] = {{watcher.Descriptor(), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
     for (;;) {
@@ -122,8 +160,9 @@ int RunServe(const CliContext& context, const std::vector<std::string>& args) {
         if (!LoadCatalogFolder(context, folder, changed)) continue;  // kept until the next change
         catalog = std::move(changed);
         watcher.WatchOnly(WatchesFor(context, catalog));
-        Generate(context, catalog, server);
+        generation.Start(catalog);
     }
+    generation.Cancel();
     std::printf("Stopped serving.\n");
     return 0;
 }

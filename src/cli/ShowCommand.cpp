@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CliCommand.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/CatalogSettings.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
@@ -36,6 +37,9 @@ int RunShow(const CliContext& context, const std::vector<std::string>& args) {
     std::printf("Template: %s\n", catalog.Template.empty() ? "(none)" : catalog.Template.c_str());
     std::printf("Categories: %zu\n", catalog.Categories.size());
     std::printf("Items: %zu\n", catalog.Items.size());
+    // Only when there are some, so that the usual listing stays as it was.
+    if (const size_t lost = ItemsInNoCategory(catalog).size(); lost != 0)
+        std::printf("Items in no category: %zu\n", lost);
     std::printf("Variants: %zu\n", variants);
     std::printf("Pictures: %zu\n", pictures);
     // Every setting that differs from a new catalog's, as `set` takes it.

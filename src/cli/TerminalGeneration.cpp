@@ -14,13 +14,10 @@
 #include "generator/GenerationState.h"
 #include "generator/TGenThread.h"
 #include "generator/TemplateCheck.h"
+#include "generator/TemplateDescription.h"
 #include "generator/TemplateLibrary.h"
 
 namespace {
-
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
 
 // The terminal as the run's window. Status lines are printed as they come; on a terminal one
 // line is rewritten instead, with the count of pages and pictures done.
@@ -57,37 +54,27 @@ std::string Shown(const std::string& path) {
     return std::filesystem::path(path).lexically_normal().string();
 }
 
-// The template the catalog's info names, also one that loading dropped because the library
-// lacks it.
-std::string TemplateNamed(const MXCatalog& catalog) {
-    if (!catalog.Template.empty()) return catalog.Template;
-    std::string text;
-    if (!ReadWholeFile(catalog.CatalogFolder + "/info", text)) return {};
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (StartsWith(line, "Template=")) return line.substr(9);
-        at = end + 1;
-    }
-    return {};
-}
-
+// Says which template is missing and every library that was searched for it.
 void ExplainBadTemplate(const CliContext& context, const MXCatalog& catalog) {
-    const std::string name = TemplateNamed(catalog);
-    const std::string library = Shown(TemplateLibraryPath(context.home));
+    const std::string& name = catalog.Template;
+    std::string libraries;
+    for (const std::string& library : TemplateLibraries(context.home))
+        libraries += (libraries.empty() ? "" : " or ") + Shown(library);
+    const std::string folder = templateFolder(context.home, name);
     if (name.empty()) {
         std::fprintf(stderr, "marlix: the catalog names no template (choose one of %s)\n",
-                     library.c_str());
-    } else if (!IsPlainFolderName(name) || !IsDirectory(library + "/" + name)) {
+                     libraries.c_str());
+    } else if (!IsPlainFolderName(name) || !IsDirectory(folder)) {
         std::fprintf(stderr,
                      "marlix: template \"%s\" not found in %s (--home DIR names the folder "
                      "that holds Templates/)\n",
-                     name.c_str(), library.c_str());
+                     name.c_str(), libraries.c_str());
     } else {
-        std::fprintf(stderr, "marlix: template \"%s\": %s/%s/mxinfo.dat cannot be opened\n",
-                     name.c_str(), library.c_str(), name.c_str());
+        bool link = false;
+        openTemplateDescription(folder, &link);
+        std::fprintf(stderr, "marlix: template \"%s\": %s/mxinfo.dat %s\n", name.c_str(),
+                     Shown(folder).c_str(),
+                     link ? "is a link; files of a package may not be links" : "cannot be opened");
     }
 }
 

@@ -93,10 +93,15 @@ void TFormCustomize::Load() {
     LMDEditC2->setText(FromCatalogText(c.Color2));
     LMDEditC3->setText(FromCatalogText(c.Color3));
 
+    // Each entry carries the package name; a package the library lacks stays the catalog's
+    // choice and is shown as missing rather than dropped.
     ComboBoxTemplate->clear();
     for (const std::string& name : listTemplates(main_.StartupFolder()))
-        ComboBoxTemplate->addItem(FromCatalogText(name));
-    ComboBoxTemplate->setCurrentIndex(ComboBoxTemplate->findText(FromCatalogText(c.Template)));
+        ComboBoxTemplate->addItem(FromCatalogText(name), FromCatalogText(name));
+    const QString chosen = FromCatalogText(c.Template);
+    if (!chosen.isEmpty() && ComboBoxTemplate->findData(chosen) < 0)
+        ComboBoxTemplate->addItem(chosen + " (missing)", chosen);
+    ComboBoxTemplate->setCurrentIndex(ComboBoxTemplate->findData(chosen));
 }
 
 bool TFormCustomize::LMDButtonOKClick() {
@@ -114,7 +119,7 @@ bool TFormCustomize::LMDButtonOKClick() {
     c.Color2 = ToCatalogText(LMDEditC2->text());
     c.Color3 = ToCatalogText(LMDEditC3->text());
     // With no package selected (an empty library) the catalog is left without a template.
-    c.Template = ToCatalogText(ComboBoxTemplate->currentText());
+    c.Template = ToCatalogText(ComboBoxTemplate->currentData().toString());
     Accepted("Catalog Customizations Updated.");
     return true;
 }
@@ -125,7 +130,7 @@ void TFormCustomize::LMDButtonCancelClick() {
 
 void TFormCustomize::LMDButtonInfoClick() {
     if (ComboBoxTemplate->currentIndex() < 0) return;  // nothing to tell about
-    const std::string name = ToCatalogText(ComboBoxTemplate->currentText());
+    const std::string name = ToCatalogText(ComboBoxTemplate->currentData().toString());
     // The choice takes effect at once, without OK and without marking the catalog changed.
     main_.Catalog().Template = name;
     const std::string notes = templateFolder(main_.StartupFolder(), name) + "/notes.txt";

@@ -46,6 +46,13 @@ struct GenerationState {
     // A page (template text and script output together) may not grow beyond this; a script
     // printing without end would otherwise exhaust memory.
     size_t pageSizeLimit = 256u << 20;
+    // The texts of one script block may hold at most this much beyond the catalog's variables.
+    size_t scriptTextBudget = size_t(1) << 30;
+    // All pages together may not grow beyond 20 times the catalog's size (its `info` as written)
+    // plus this allowance; the run works out outputLimit when it starts and counts outputWritten.
+    size_t outputAllowance = size_t(1) << 30;
+    size_t outputLimit = SIZE_MAX;
+    size_t outputWritten = 0;
     // Measured before the first page, so scripts can print every picture's width and height.
     std::map<std::string, PreparedPictureSizes> categoryPictures, itemPictures;
     std::string lastChange;  // the day the catalog last changed, as YYYY-MM-DD

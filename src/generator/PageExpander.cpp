@@ -13,6 +13,7 @@
 #include "OrderForm.h"
 #include "PageScripts.h"
 #include "StoreTexts.h"
+#include "TemplateDescription.h"
 #include "catalog/MXCatalog.h"
 
 namespace {
@@ -153,6 +154,15 @@ void PageExpander::replaceTags(std::string& line) const {
     }
 }
 
+namespace {
+
+std::string sizeText(size_t bytes) {
+    if (bytes >= (size_t(1) << 20)) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes >> 10) + " KB";
+}
+
+}  // namespace
+
 bool PageExpander::expandPage(const std::string& templatePath, const std::string& outputPath,
                               const std::string& itemId, const std::string& categoryId,
                               std::string& error) {
@@ -161,7 +171,13 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
         error = "cannot write " + name + ": " + std::strerror(errno);
         return false;
     };
-    FileHandle in(std::fopen(templatePath.c_str(), "rb"));
+    bool link = false;
+    FileHandle in(openPackageFile(templatePath, &link));
+    if (link) {
+        error = "the template file " + std::filesystem::path(templatePath).filename().string() +
+                " is a link; files of a package may not be links";
+        return false;
+    }
     if (!in) return true;
     FileHandle out(std::fopen(outputPath.c_str(), "wb"));
     if (!out) return cannotWrite();
@@ -223,6 +239,13 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
             return false;
         }
     }
+    state_.outputWritten += page.size();
+    if (state_.outputWritten > state_.outputLimit) {
+        error = "the pages are larger than " + sizeText(state_.outputLimit) +
+                " together (20 times the catalog's size plus " + sizeText(state_.outputAllowance) +
+                ")";
+        return false;
+    }
     errno = 0;
     const bool written = std::fwrite(page.data(), 1, page.size(), out.get()) == page.size();
     // Closing flushes the last bytes, so its failure is a failed write too.
@@ -231,6 +254,10 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
         return cannotWrite();
     }
     return true;
+}
+
+bool PageExpander::scriptFailed() const {
+    return state_.scriptErrorCode < 0;
 }
 
 std::string PageExpander::recordBeingMade(const std::string& itemId,

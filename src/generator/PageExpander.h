@@ -21,9 +21,13 @@ public:
 
     // Writes outputPath from templatePath with the given current item and category (each may
     // be empty). Writes nothing when the template cannot be read. False, with the reason in
-    // `error`, when the page cannot be written or grows beyond the run's page size limit.
+    // `error`, when the template file is a link, when the page cannot be written, or when it
+    // grows beyond the run's page size limit or takes the pages past the run's output limit.
     bool expandPage(const std::string& templatePath, const std::string& outputPath,
                     const std::string& itemId, const std::string& categoryId, std::string& error);
+
+    // True once a script of the run has failed.
+    bool scriptFailed() const;
 
     // Every tag a page may hold ("!!storename!!", ...).
     std::vector<std::string> tagNames() const;

@@ -27,6 +27,7 @@ private:
 PageScripts::PageScripts(const MXCatalog& catalog, const GenerationState& state,
                          const DataFolderIndex& data, const std::atomic<bool>& running)
     : catalog_(catalog), state_(state), data_(data) {
+    interpreter_.setTextBudget(state_.scriptTextBudget);
     interpreter_.setCancelCheck([this, &running] {
         return !running.load() || (page_ && page_->size() > state_.pageSizeLimit);
     });

@@ -80,6 +80,8 @@ void PageSet::writePage(const std::string& templatePath, const std::string& name
     std::string error;
     if (!expander_.expandPage(templatePath, outputFolder_ + "/" + name, itemId, categoryId, error))
         worker_.fail(error);
+    else if (expander_.scriptFailed())
+        worker_.stop();  // the run fails anyway: no more pages after the first failed one
 }
 
 void PageSet::writeCategoryPages(const std::string& base, const std::string& ext,

@@ -21,8 +21,10 @@
 #include "TemplateLibrary.h"
 #include "WorkerServices.h"
 #include "catalog/ActivityFlags.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/CheckoutRules.h"
 #include "catalog/FileHelpers.h"
+#include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
@@ -136,12 +138,26 @@ void TGenThread::endFailed(const std::string& reason) {
          elapsedTimeText(static_cast<long>(std::time(nullptr) - state_.startTime)));
 }
 
+void TGenThread::warnItemsInNoCategory(WorkerServices& worker) {
+    // An item no category lists has no link from any page; a long list is cut short.
+    constexpr size_t kNamed = 20;
+    const std::vector<std::string> lost = ItemsInNoCategory(catalog_);
+    for (size_t i = 0; i < lost.size() && i < kNamed; ++i)
+        worker.reportStatus("Item " + lost[i] + " \"" + catalog_.Items.at(lost[i]).Name +
+                            "\" is in no category; no category page lists it.");
+    if (lost.size() > kNamed)
+        worker.reportStatus("... and " + std::to_string(lost.size() - kNamed) +
+                            " more items in no category.");
+}
+
 void TGenThread::run() {
     state_.scriptErrorCode = 0;
     state_.scriptErrorLocation.clear();
     state_.scriptErrorPlace = {};
     state_.startTime = std::time(nullptr);
     state_.outcome = {};
+    state_.outputLimit = 20 * WriteInfo(catalog_).size() + state_.outputAllowance;
+    state_.outputWritten = 0;
     WorkerServices worker(host_, flags_.Running);
 
     const std::string outputFolder = catalog_.CatalogFolder + "/output";
@@ -193,6 +209,7 @@ void TGenThread::run() {
     state_.phrases = std::move(phrases.phrases);
     // A language the package has no texts for is no reason to stop: the store stays in English.
     if (!phrases.languageKnown) worker.reportStage(unknownLanguageNotice(language));
+    warnItemsInNoCategory(worker);
 
     const DataFolderIndex data(catalog_.CatalogFolder + "/data");
     PageSet::preparePictureAddresses(catalog_, data);

@@ -6,6 +6,7 @@
 #include "GenerationState.h"
 
 class GenerationHost;
+class WorkerServices;
 class MXCatalog;
 struct ActivityFlags;
 
@@ -38,6 +39,7 @@ private:
     void fail(const std::string& message);
     // Ends a run that failed on the way (a write, a page too large) with the elapsed time.
     void endFailed(const std::string& reason);
+    void warnItemsInNoCategory(WorkerServices& worker);
 
     MXCatalog& catalog_;
     std::string startupFolder_;

@@ -15,6 +15,7 @@
 #include "catalog/StartupFolder.h"
 #include "kalo/KaloInterpreter.h"
 #include "kalo/KaloOutput.h"
+#include "kalo/KaloStaticCheck.h"
 
 namespace {
 
@@ -93,8 +94,13 @@ private:
         KaloStringOutput sink(report);
         KaloInterpreter interpreter;
         if (interpreter.checkProgram(KaloProgramSource::fromText(script),
-                                     {nullptr, nullptr, &sink}) >= 0)
+                                     {nullptr, nullptr, &sink}) >= 0) {
+            // What the walk raises only where it gets to: a page may fail on a rare record.
+            for (const KaloStaticFault& fault : kaloStaticFaults(script))
+                add(firstLine + fault.line - 1,
+                    "script error: " + fault.message + " (fails when reached)");
             return;
+        }
         int line = 0;
         std::string message;
         readScriptReport(report, firstLine, line, message);
@@ -114,8 +120,22 @@ private:
 std::vector<TemplateFinding> checkTemplatePackage(const std::string& packageFolder) {
     const std::string folder = std::filesystem::path(packageFolder).lexically_normal().string();
     const std::string description = folder + "/mxinfo.dat";
-    FileHandle file = openTemplateDescription(folder);
-    if (!file) return {{description, 0, "the template description cannot be opened"}};
+    const char kLink[] = "a link; generation refuses files of a package that are links";
+    bool link = false;
+    FileHandle file = openTemplateDescription(folder, &link);
+    if (!file)
+        return {{description, 0, link ? kLink : "the template description cannot be opened"}};
+    std::vector<TemplateFinding> linkFindings;
+    std::set<std::string> links;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_symlink(ec)) continue;
+        links.insert(it->path().filename().string());
+        linkFindings.push_back({it->path().string(), 0, kLink});
+    }
+    std::sort(linkFindings.begin(), linkFindings.end(),
+              [](const auto& a, const auto& b) { return a.file < b.file; });
     std::vector<PageLine> pages;
     std::vector<TemplateFinding> findings = checkTemplateDescription(file.get(), pages);
     for (TemplateFinding& finding : findings) finding.file = description;
@@ -128,6 +148,7 @@ std::vector<TemplateFinding> checkTemplatePackage(const std::string& packageFold
             findings.push_back({description, page.line, "unsafe page file name " + page.fileName});
             continue;
         }
+        if (links.count(page.fileName)) continue;  // reported once, as a link
         const std::string path = folder + "/" + page.fileName;
         std::string text;
         if (!IsRegularFile(path) || !ReadWholeFile(path, text)) {
@@ -138,6 +159,7 @@ std::vector<TemplateFinding> checkTemplatePackage(const std::string& packageFold
     }
     std::stable_sort(findings.begin(), findings.end(),
                      [](const auto& a, const auto& b) { return a.line < b.line; });
+    findings.insert(findings.end(), linkFindings.begin(), linkFindings.end());
     findings.insert(findings.end(), pageFindings.begin(), pageFindings.end());
     return findings;
 }

@@ -1,7 +1,12 @@
 #include "TemplateDescription.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -136,8 +141,23 @@ bool allHold(const std::string& conditions, const char* const keywords[4], const
 
 }  // namespace
 
-FileHandle openTemplateDescription(const std::string& packageFolder) {
-    return FileHandle(std::fopen((packageFolder + "/mxinfo.dat").c_str(), "rb"));
+FileHandle openPackageFile(const std::string& path, bool* isLink) {
+    if (isLink) *isLink = false;
+    // O_NONBLOCK: a FIFO must not hold the run up before it is refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (isLink && errno == ELOOP) *isLink = true;
+        return nullptr;
+    }
+    struct stat info;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return FileHandle(file);
+}
+
+FileHandle openTemplateDescription(const std::string& packageFolder, bool* isLink) {
+    return openPackageFile(packageFolder + "/mxinfo.dat", isLink);
 }
 
 TemplateSettings readTemplateDescription(FILE* file, const MXCatalog& catalog,

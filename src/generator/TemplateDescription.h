@@ -17,8 +17,13 @@ struct MXItem;
 // Page lines (main, category, item) take effect the moment they are read; setting lines are
 // collected into TemplateSettings, which the run applies after the last line.
 
-// Opens packageFolder/mxinfo.dat; empty when it cannot be opened.
-FileHandle openTemplateDescription(const std::string& packageFolder);
+// Opens one file of a template package for reading. A file that is a link is refused (it could
+// lead to any file of the machine and publish it), as is anything but a regular file; the package
+// folder and the library above it may be links. `isLink` (when given) tells a refused link apart.
+FileHandle openPackageFile(const std::string& path, bool* isLink = nullptr);
+
+// Opens packageFolder/mxinfo.dat (openPackageFile); empty when it cannot be opened.
+FileHandle openTemplateDescription(const std::string& packageFolder, bool* isLink = nullptr);
 
 // Called for each main, category and item line: key, BASE, EXT and the condition list.
 using PageLineHandler = std::function<void(const std::string& key, const std::string& base,

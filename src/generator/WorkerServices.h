@@ -22,8 +22,11 @@ public:
     void reportStage(const std::string& text);
     // Shows the run's final line, with its outcome.
     void reportEnd(const GenerationOutcome& outcome);
-    // The running flag, which Cancel Generation clears; false also once the run has failed.
-    bool isRunning() const { return running_.load() && failure_.empty(); }
+    // The running flag, which Cancel Generation clears; false also once the run has failed or
+    // been stopped.
+    bool isRunning() const { return running_.load() && failure_.empty() && !stopped_; }
+    // Ends the run's work without a reason of its own (the run has recorded why it fails).
+    void stop() { stopped_ = true; }
     // Ends the run with "Vivivud Generation Failed: " and the reason; the first reason stays.
     void fail(const std::string& reason) {
         if (failure_.empty()) failure_ = reason;
@@ -42,4 +45,5 @@ private:
     const std::atomic<bool>& running_;
     WorkerChannel channel_;
     std::string failure_;
+    bool stopped_ = false;
 };

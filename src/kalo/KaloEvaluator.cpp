@@ -586,6 +586,9 @@ KaloValue KaloEvaluator::combined(int cls, KaloValue left, const KaloValue& righ
     switch (left.type()) {
         case KaloValue::kString:
             if (cls != kPlus) return fail(KaloStatus::kMathTypeMismatch);
+            // Checked before the bytes exist: doubling a text needs no loop to exhaust memory.
+            if (in_.textBudgeted() && overTextBudget(left.text().size() + right.text().size()))
+                return KaloValue::error();
             if (right.isText()) {
                 left.appendText(right.text());
             } else {
@@ -706,7 +709,10 @@ KaloValue KaloEvaluator::applied(int cls, const KaloValue& v) {
         case kJson: {
             std::string shown = v.isText() ? std::string() : v.toText();  // as PRINT shows it
             const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
-            return KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
+            if (overTextBudget(text.size())) return KaloValue::error();
+            KaloValue escaped = KaloValue::text(cls == kHtml ? EscapeHtml(text) : EscapeJson(text));
+            if (overTextBudget(0)) return KaloValue::error();
+            return escaped;
         }
         case kPhrase: {
             std::string shown = v.isText() ? std::string() : v.toText();
@@ -717,6 +723,7 @@ KaloValue KaloEvaluator::applied(int cls, const KaloValue& v) {
         }
         default: {  // UPPER, LOWER
             if (!v.isText()) return fail(KaloStatus::kCaseNotText);
+            if (overTextBudget(v.text().size())) return KaloValue::error();
             std::string text(v.text());
             for (char& c : text) {
                 if (cls == kUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -746,5 +753,6 @@ KaloValue KaloEvaluator::substring(const KaloValue& text, const KaloValue& start
     int64_t size = static_cast<int64_t>(text.text().size());
     int64_t from = std::clamp<int64_t>(ToInt32(start.number()), 0, size);
     int64_t count = std::clamp<int64_t>(ToInt32(length.number()), 0, size - from);
+    if (overTextBudget(static_cast<size_t>(count))) return KaloValue::error();
     return KaloValue::text(text.text().substr(from, count));
 }

@@ -148,6 +148,13 @@ private:
     static bool holds(int cls, float a, float b);  // a comparison (== to <=) of two numbers
     KaloValue builtin(int cls);
     KaloValue applied(int cls, const KaloValue& operand);  // a one-operand built-in's result
+    // Fails the run when `more` bytes of text would take it past its budget. Asked wherever text
+    // is made larger or copied (+, the one-operand built-ins, SUBSTR), not on every loop pass.
+    bool overTextBudget(size_t more) {
+        if (!in_.overTextBudget(more)) return false;
+        fail(KaloStatus::kTextBudget, in_.textBudgetText());
+        return true;
+    }
     KaloValue substr();
     KaloValue substring(const KaloValue& text, const KaloValue& start, const KaloValue& length);
 

@@ -116,6 +116,7 @@ int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStrea
     current_ = nullptr;
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     status_ = KaloStatus::kRunning;
+    textBase_ = KaloTextBytesHeld();
 
     std::string text;
     if (loadText(source, text)) {
@@ -145,4 +146,9 @@ int KaloInterpreter::checkProgram(const KaloProgramSource& source, const KaloStr
 
 int KaloInterpreter::runText(std::string_view program, KaloOutput& out) {
     return runProgram(KaloProgramSource::fromText(program), {nullptr, &out, &out});
+}
+
+std::string KaloInterpreter::textBudgetText() const {
+    if (textBudget_ >= (size_t(1) << 20)) return std::to_string(textBudget_ >> 20) + " MB";
+    return std::to_string(textBudget_) + " bytes";
 }

@@ -76,6 +76,10 @@ public:
     // with HALT (status 1).
     void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
     void setDepthLimit(int levels) { depthLimit_ = levels; }
+    // Texts a run makes may hold at most this many bytes at once beyond those held when it
+    // started (the prepared globals); past it the run stops with KaloStatus::kTextBudget.
+    // 0: no budget.
+    void setTextBudget(size_t bytes) { textBudget_ = bytes; }
     void setTranslation(KaloTranslation translation) { translation_ = translation; }
     KaloTranslation translation() const { return translation_; }
 
@@ -101,6 +105,14 @@ public:
     void setCurrentToken(const KaloToken* token) { current_ = token; }
     bool cancelRequested() const { return cancelled_ && cancelled_(); }
     int depthLimit() const { return depthLimit_; }
+    bool textBudgeted() const { return textBudget_ != 0; }
+    // True when `more` bytes of text would take the run past its text budget.
+    bool overTextBudget(size_t more) const {
+        return textBudget_ != 0 && KaloTextBytesHeld() - textBase_ + static_cast<int64_t>(more) >
+                                       static_cast<int64_t>(textBudget_);
+    }
+    // The budget as the report gives it.
+    std::string textBudgetText() const;
     KaloOutput& output() { return *output_; }
     KaloInput* input() { return input_; }
     KaloGlobalScope& globals() { return globals_; }
@@ -118,6 +130,8 @@ private:
     const KaloToken* current_ = nullptr;
     std::function<bool()> cancelled_;
     int depthLimit_ = kDefaultDepthLimit;
+    size_t textBudget_ = 0;
+    int64_t textBase_ = 0;  // the text bytes held when the run started
     KaloTranslation translation_ = KaloTranslation::kWhenRepeated;
     KaloInput* input_ = nullptr;
     KaloOutput* output_ = nullptr;

@@ -44,6 +44,7 @@ constexpr const char* kMessages[] = {
     "Only variables of unknown type can be retyped.\n",
     "FOR loop variable must be of type FLOAT.\n",
     "Calls or expressions nested more than %s deep.\n",
+    "Texts need more than %s of memory.\n",
 };
 
 }  // namespace

@@ -46,6 +46,7 @@ enum Code : int {
     kRetypeNotUnknown = -35,
     kForVariableType = -36,
     kTooDeep = -37,
-    kLowestCode = kTooDeep,
+    kTextBudget = -38,
+    kLowestCode = kTextBudget,
 };
 }  // namespace KaloStatus

@@ -14,6 +14,32 @@ locale_t KaloCLocale() {
 
 namespace {
 
+thread_local int64_t textBytesHeld = 0;
+
+}  // namespace
+
+// A text's shared bytes, counted while they exist.
+struct KaloTextBytes : std::string {
+    explicit KaloTextBytes(std::string&& bytes) : std::string(std::move(bytes)) {
+        textBytesHeld += static_cast<int64_t>(capacity());
+    }
+    ~KaloTextBytes() { textBytesHeld -= static_cast<int64_t>(capacity()); }
+    KaloTextBytes(const KaloTextBytes&) = delete;
+    KaloTextBytes& operator=(const KaloTextBytes&) = delete;
+
+    void grow(std::string_view more) {
+        const size_t before = capacity();
+        append(more);
+        textBytesHeld += static_cast<int64_t>(capacity() - before);
+    }
+};
+
+int64_t KaloTextBytesHeld() {
+    return textBytesHeld;
+}
+
+namespace {
+
 // Rounds to single precision; numbers beyond its range become infinities (never undefined).
 float ToFloat(double d) {
     if (d > FLT_MAX) return INFINITY;
@@ -31,7 +57,7 @@ KaloValue KaloValue::text(std::string&& bytes) {
     KaloValue v;
     v.type_ = kString;
     v.size_ = bytes.size();
-    if (!bytes.empty()) v.bytes_ = std::make_shared<std::string>(std::move(bytes));
+    if (!bytes.empty()) v.bytes_ = std::make_shared<KaloTextBytes>(std::move(bytes));
     return v;
 }
 
@@ -100,16 +126,16 @@ void KaloValue::appendText(std::string_view more) {
         // This value holds the whole shared text: others see only their shorter prefixes.
         if (more.data() >= bytes_->data() && more.data() < bytes_->data() + bytes_->size()) {
             std::string copy(more);
-            bytes_->append(copy);
+            bytes_->grow(copy);
         } else {
-            bytes_->append(more);
+            bytes_->grow(more);
         }
     } else {
-        auto grown = std::make_shared<std::string>();
-        grown->reserve(size_ + more.size());
-        grown->append(text());
-        grown->append(more);
-        bytes_ = std::move(grown);
+        std::string grown;
+        grown.reserve(size_ + more.size());
+        grown.append(text());
+        grown.append(more);
+        bytes_ = std::make_shared<KaloTextBytes>(std::move(grown));
         frozen_ = false;
     }
     size_ += more.size();

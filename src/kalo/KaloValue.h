@@ -13,6 +13,8 @@
 // grows in place when the value appending to it is the one that last extended the shared bytes,
 // so SET $S := $S + "x" in a loop never copies $S whole. Frozen values (the prepared globals and
 // literals) never grow in place; appending to them starts a new text.
+struct KaloTextBytes;
+
 class KaloValue {
 public:
     static constexpr char kNone = 0;
@@ -84,9 +86,13 @@ private:
     uint8_t flags_ = 0;
     bool frozen_ = false;
     float number_ = 0;
-    std::shared_ptr<std::string> bytes_;  // null for the empty text
-    size_t size_ = 0;                     // this value's text is the first size_ bytes
+    std::shared_ptr<KaloTextBytes> bytes_;  // null for the empty text
+    size_t size_ = 0;                       // this value's text is the first size_ bytes
 };
+
+// The bytes that texts made on this thread hold now, shared bytes once: what a run's text budget
+// (KaloInterpreter::setTextBudget) is measured against.
+int64_t KaloTextBytesHeld();
 
 // C "%g" of a single-precision number widened to double: 3, 2.5, 1.23457e+06, -0.
 std::string KaloFormatNumber(float value);

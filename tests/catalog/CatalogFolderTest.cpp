@@ -79,20 +79,24 @@ TEST(CatalogFolder, LoadFailures) {
     EXPECT_FALSE(missing.Load(tmp.path()));
 }
 
-TEST(CatalogFolder, TemplateKeptOnlyForAPackageOfTheLibrary) {
+// The template is the owner's choice: a package the library lacks is kept, and saving writes the
+// same file again.
+TEST(CatalogFolder, TemplateKeptAsWrittenWhetherOrNotTheLibraryHoldsIt) {
     TempFolder home, cat;
     fs::create_directories(home / "Templates/Modern");
     fs::create_directories(home / "Outside");
-    for (const auto& [name, kept] : std::vector<std::pair<std::string, bool>>{
-             {"Modern", true}, {"Classic", false}, {"../Outside", false}, {"..", false}}) {
+    for (const std::string name : {"Modern", "Classic", "../Outside", ".."}) {
         MXCatalog c;
         c.CatalogFolder = cat.path();
         c.Template = name;
         ASSERT_TRUE(c.Save());
+        const std::string info = ReadFileBytes(cat / "info");
         MXCatalog back;
         back.CatalogFolder = cat.path();
         ASSERT_TRUE(back.Load(home.path()));
-        EXPECT_EQ(back.Template, kept ? name : "") << name;
+        EXPECT_EQ(back.Template, name);
+        ASSERT_TRUE(back.Save());
+        EXPECT_EQ(ReadFileBytes(cat / "info"), info) << name;
     }
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-const auto kNoTemplates = [](const std::string&) { return false; };
-
 // The 31 setting lines of a document with default settings.
 const char kDefaultSettings[] =
     "FTPHost=\r\nFTPDirectory=\r\nFTPUsername=\r\nFTPPassword=\r\nDemoMode=true\r\n"
@@ -21,7 +19,7 @@ const char kDefaultSettings[] =
 
 MXCatalog Read(const std::string& text, bool expectOk = true) {
     MXCatalog c;
-    EXPECT_EQ(ReadInfo(text, c, kNoTemplates), expectOk) << text;
+    EXPECT_EQ(ReadInfo(text, c), expectOk) << text;
     return c;
 }
 
@@ -180,7 +178,7 @@ TEST(InfoFile, EveryFieldSurvivesARoundTrip) {
     c.Items["300"].ID = "300";
 
     MXCatalog back;
-    ASSERT_TRUE(ReadInfo(WriteInfo(c), back, [](const std::string& n) { return n == "Modern"; }));
+    ASSERT_TRUE(ReadInfo(WriteInfo(c), back));
     back.RebuildLinks();
     c.RebuildLinks();
     EXPECT_EQ(WriteInfo(back), WriteInfo(c));
@@ -255,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const MXCatalog& c) { EXPECT_EQ(c.IconSize, 2147483647); }},
         ReaderCase{"WelcomeMessageTabsBecomeLineBreaks", "WelcomeMsg=Hi\tthere\r\n", true,
                    [](const MXCatalog& c) { EXPECT_EQ(c.WelcomeMsg, "Hi\r\nthere"); }},
-        ReaderCase{"TemplateDroppedWhenLibraryLacksIt", "Template=Gone\r\n", true,
-                   [](const MXCatalog& c) { EXPECT_EQ(c.Template, ""); }},
+        ReaderCase{"TemplateKeptWhenNoLibraryHoldsIt", "Template=Gone\r\n", true,
+                   [](const MXCatalog& c) { EXPECT_EQ(c.Template, "Gone"); }},
         ReaderCase{"EmptyLineAtTopLevelFails", "StoreName=x\r\n\r\nPhone=1\r\n", false, {}},
         ReaderCase{"LineWithoutEqualsFails", "StoreName=x\r\nhello\r\n", false, {}},
         ReaderCase{"MarkerAtTopLevelFails", "CEND\r\n", false, {}},
@@ -344,10 +342,3 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{
             "BinaryGarbageFails", std::string("\x00\x01\xff\xfe\n\x89PNG\r\n", 11), false, {}}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
-
-TEST(InfoFile, TemplateKeptWhenTheLibraryHoldsIt) {
-    MXCatalog c;
-    ASSERT_TRUE(
-        ReadInfo("Template=Modern\r\n", c, [](const std::string& n) { return n == "Modern"; }));
-    EXPECT_EQ(c.Template, "Modern");
-}

@@ -227,7 +227,7 @@ TEST(ItemSpreadsheet, ControlCharactersDoNotReachTheCatalog) {
     EXPECT_EQ(added->CategoryIDs, std::vector<std::string>{"11"});
     // Saved and read again, the long description keeps its one line break.
     MXCatalog reread;
-    ASSERT_TRUE(ReadInfo(WriteInfo(plan.result), reread, [](const std::string&) { return true; }));
+    ASSERT_TRUE(ReadInfo(WriteInfo(plan.result), reread));
     EXPECT_EQ(reread.Items.at(added->ID).LongDesc, "one two\r\nthree");
 }
 

@@ -117,6 +117,25 @@ TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
     EXPECT_EQ(Load(sample).Items.size(), 27u);
 }
 
+// Without a template library (no --home holding Templates/) the catalog's template stays named.
+TEST(CatalogCommands, SetAndImportKeepATemplateNoLibraryHolds) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    ASSERT_EQ(Marlix({"export", sample, tmp / "items.csv"}).exitCode, 0);
+    fs::create_directories(tmp / "Empty");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"set", sample, "StoreName=Other"},
+          std::vector<std::string>{"import", sample, tmp / "items.csv"}}) {
+        std::vector<std::string> args = {MARLIX_BIN, "--home", tmp / "Empty"};
+        args.insert(args.end(), command.begin(), command.end());
+        ProgramResult r = RunProgram(args);
+        EXPECT_EQ(r.exitCode, 0) << command[0] << ": " << r.err;
+        EXPECT_NE(ReadFileBytes(sample + "/info").find("\r\nTemplate=Modern\r\n"),
+                  std::string::npos)
+            << command[0];
+    }
+}
+
 // A picture cell reads only pictures from the catalog's data folder and the spreadsheet's folder
 // (or the folder --pictures-from names), and no reason quotes what a file holds.
 TEST(CatalogCommands, PictureCellsReadOnlyTheirFolders) {
@@ -169,6 +188,8 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
          "PayPal checkout needs the PayPal account's e-mail address or merchant ID.\n"},
         {{"Checkout=email", "CheckoutAccount=owner@tea.example", "Currency=EURO"},
          "The currency \"EURO\" is not a three-letter code such as USD or EUR.\n"},
+        {{"Checkout=email", "CheckoutAccount=owner@tea.example", "Currency=XYZ"},
+         "The currency \"XYZ\" is not a current ISO 4217 currency code.\n"},
         {{"Checkout=cash"}, "The checkout \"cash\" is unknown: use vendor, paypal or email.\n"},
         {{"ShipFromCountry=XX"},
          "ShipFromCountry: The country \"XX\" is not a two-letter code such as US or DE.\n"},

@@ -24,8 +24,8 @@ struct Reply {
     std::string body;
 };
 
-// One HTTP/1.0 GET with the path sent exactly as given (no client tidies "..").
-Reply Get(int port, const std::string& path) {
+// A connected socket to the preview server; -1 when it cannot connect.
+int Connect(int port) {
     Reply reply;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -34,9 +34,20 @@ Reply Get(int port, const std::string& path) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return reply;
+        return -1;
     }
-    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    return fd;
+}
+
+// One HTTP/1.0 GET with the path sent exactly as given (no client tidies "..") and the Host
+// header given ("127.0.0.1:PORT" when empty; none for "-").
+Reply Get(int port, const std::string& path, std::string host = "") {
+    Reply reply;
+    const int fd = Connect(port);
+    if (fd < 0) return reply;
+    if (host.empty()) host = "127.0.0.1:" + std::to_string(port);
+    const std::string request =
+        "GET " + path + " HTTP/1.0\r\n" + (host == "-" ? "" : "Host: " + host + "\r\n") + "\r\n";
     if (::write(fd, request.data(), request.size()) < 0) return reply;
     std::string text;
     char buffer[4096];
@@ -82,7 +93,12 @@ TEST(Serve, ServesTheStoreRegeneratesAfterAChangeAndKeepsToTheOutputFolder) {
     const int port = preview.WaitForPort();
     ASSERT_GT(port, 0) << preview.Output();
 
-    Reply page = Get(port, "/");
+    // The address is printed before the first generation ends: until then pages get 503.
+    Reply page;
+    for (int tries = 0; tries < 100 && page.status != 200; ++tries) {
+        page = Get(port, "/");
+        if (page.status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.body.rfind("<html><body>First<script>", 0), 0) << page.body;
     EXPECT_NE(page.body.find("</script>\n</body></html>\n"), std::string::npos) << page.body;
@@ -104,6 +120,68 @@ TEST(Serve, ServesTheStoreRegeneratesAfterAChangeAndKeepsToTheOutputFolder) {
     }
     EXPECT_EQ(page.body.rfind("<html><body>Second<script>", 0), 0) << page.body;
     EXPECT_NE(Get(port, "/.marlix-preview-version").body, version);
+
+    EXPECT_EQ(preview.Stop(), 0);
+}
+
+// A script that never ends holds up neither the requests nor its own fix; the server answers only
+// requests made for 127.0.0.1 or localhost, and closes idle connections.
+TEST(Serve, AnEndlessScriptBlocksNothingAndOnlyTheLocalNameIsAnswered) {
+    TempFolder home;
+    WriteFileBytes(home / "Templates/t/mxinfo.dat", "main:index:html\n");
+    WriteFileBytes(home / "Templates/t/index.html",
+                   "<!-- BEGINKALO WHILE 1 < 2 DO [ SET %I := 1 ] ENDKALO -->\n");
+    MXCatalog catalog;
+    catalog.CatalogFolder = home / "Shop";
+    fs::create_directories(catalog.CatalogFolder);
+    catalog.Template = "t";
+    ASSERT_TRUE(catalog.Save());
+
+    Preview preview(home.path(), catalog.CatalogFolder);
+    const int port = preview.WaitForPort();
+    ASSERT_GT(port, 0) << preview.Output();
+    // Once the endless page has begun, the store is answered at once: unavailable for now.
+    Reply page;
+    for (int tries = 0; tries < 100 && page.status != 503; ++tries) {
+        page = Get(port, "/");
+        if (page.status != 503) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(page.status, 503);
+
+    // The fix cancels the endless run, and the store made from it is served.
+    WriteFileBytes(home / "Templates/t/index.html", "<html><body>Fixed</body></html>\n");
+    for (int tries = 0; tries < 200; ++tries) {
+        page = Get(port, "/");
+        if (page.body.find("Fixed") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body.rfind("<html><body>Fixed<script>", 0), 0) << page.body;
+
+    const std::string at = ":" + std::to_string(port);
+    const struct {
+        std::string host;
+        int status;
+    } hosts[] = {
+        {"127.0.0.1" + at, 200},
+        {"localhost" + at, 200},
+        {"LocalHost" + at, 200},
+        {"shop.example" + at, 403},
+        {"127.0.0.1", 403},
+        {"127.0.0.1:1", 403},
+        {"-", 403},
+    };
+    for (const auto& h : hosts) EXPECT_EQ(Get(port, "/", h.host).status, h.status) << h.host;
+
+    // A connection that never finishes its request is closed after a while.
+    const int idle = Connect(port);
+    ASSERT_GE(idle, 0);
+    ASSERT_EQ(::write(idle, "GET / HTTP/1.1\r\n", 16), 16);
+    timeval wait{60, 0};
+    ::setsockopt(idle, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char byte;
+    EXPECT_GE(::read(idle, &byte, 1), 0);  // closed by the server, not timed out here
+    ::close(idle);
 
     EXPECT_EQ(preview.Stop(), 0);
 }

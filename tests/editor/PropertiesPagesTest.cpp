@@ -136,6 +136,8 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
          "\"owner\" is neither an e-mail address nor a PayPal merchant ID.", nullptr},
         {"PayPal", "owner@harbourtea.example", "US",
          "The currency \"US\" is not a three-letter code", nullptr},
+        {"E-mail", "orders@harbourtea.example", "xyz",
+         "The currency \"XYZ\" is not a current ISO 4217 currency code.", nullptr},
         {"PayPal", " owner@harbourtea.example ", "eur", nullptr, "EUR"},
         {"PayPal", "ABCDEFGH12345", "USD", nullptr, "USD"},
         {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.",
@@ -250,20 +252,28 @@ TEST_F(PropertiesPages, CustomizeListsTheTemplatesAndStoresTheLook) {
     EXPECT_EQ(window->LabelTemplate->text(), "Autumn");
     EXPECT_FALSE(Catalog().Saved);
 
-    // A package removed since the last visit is gone from the list; an emptied library leaves
-    // nothing to select, and OK then stores no template.
+    // The catalog's package removed from the library stays chosen, shown as missing; also with
+    // no library at all, and OK keeps it.
     fs::remove_all(home / "Templates/Autumn");
     Click(kPageProperties, "LMDButtonCustomize");
-    EXPECT_EQ(list->count(), 3);
-    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_EQ(list->currentText(), "Autumn (missing)");
     fs::remove_all(home / "Templates");
     Click(kPageProperties, "LMDButtonCustomize");
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->currentText(), "Autumn (missing)");
     Type(kPageCustomize, "LMDMaskEditIconSize", "");
     Click(kPageCustomize, "LMDButtonInfo");
     Click(kPageCustomize, "LMDButtonOK");
-    EXPECT_EQ(Catalog().Template, "");
+    EXPECT_EQ(Catalog().Template, "Autumn");
     EXPECT_EQ(Catalog().IconSize, 120);  // an emptied icon size keeps the one stored
+
+    // A catalog without a template and an empty library leave nothing to select.
+    Catalog().Template.clear();
+    Click(kPageProperties, "LMDButtonCustomize");
+    EXPECT_EQ(list->count(), 0);
+    Click(kPageCustomize, "LMDButtonOK");
+    EXPECT_EQ(Catalog().Template, "");
 }
 
 // The account line and the Account page speak of the checkout the catalog uses; only the

@@ -35,6 +35,7 @@ TEST(GenerateCommand, PrintsEachStatusLineAndExitsByTheEnding) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(std::regex_match(
         r.out, std::regex("Vivivud Generation: Preparing Output Directory\\.\n"
+                          "Item 200 \"Cup\" is in no category; no category page lists it\\.\n"
                           "Working on File: index\\.html\n"
                           "Working on Category: Mugs\nWorking on Category: Cups\n"
                           "Working on Category: Plates\n"
@@ -45,6 +46,34 @@ TEST(GenerateCommand, PrintsEachStatusLineAndExitsByTheEnding) {
                           "Vivivud Generation Succeeded\\.\nTime: [0-9]+ sec\\.\n")))
         << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/cat10.html"), "Mugs\n");
+}
+
+// An item no category lists is reachable from no page: generation names at most 20, then
+// counts the rest, and `show` counts them all.
+TEST(GenerateCommand, WarnsOfItemsInNoCategoryAndShowCountsThem) {
+    ShopFixture shop(kSmallShop);
+    for (int id = 1000; id < 1022; ++id) {
+        MXItem& item = shop.catalog.Items[std::to_string(id)];
+        item.ID = std::to_string(id);
+        item.SKU = "S-" + item.ID;
+        item.Name = "Lost " + item.ID;
+    }
+    shop.catalog.RebuildLinks();
+    ASSERT_TRUE(shop.catalog.Save());
+    ProgramResult r = Marlix(shop, shop.catalog.CatalogFolder);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // IDs in the catalog's order, as texts: 1000 to 1019 are named, 1020, 1021 and 200 counted.
+    std::string expected;
+    for (int id = 1000; id < 1020; ++id)
+        expected += "Item " + std::to_string(id) + " \"Lost " + std::to_string(id) +
+                    "\" is in no category; no category page lists it.\n";
+    expected += "... and 3 more items in no category.\nWorking on File: index.html\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+
+    ProgramResult show =
+        RunProgram({MARLIX_BIN, "--home", shop.home.path(), "show", shop.catalog.CatalogFolder});
+    EXPECT_NE(show.out.find("\nItems: 25\nItems in no category: 23\n"), std::string::npos)
+        << show.out;
 }
 
 TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
@@ -63,6 +92,8 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
              return s.catalog.CatalogFolder;
          },
          1,
+         "Template warning: {home}/Templates/shop/cat.html:4: script error: THEN required after "
+         "IF. (fails when reached)\n"
          "Vivivud Generation Failed: Template script error (-16) in\n   cat.html\nTime: N sec.\n"
          "{home}/Templates/shop/cat.html:4: script error (-16): THEN required after IF.\n"
          "   while making category 10 \"Mugs\"\n1 problem\n"},

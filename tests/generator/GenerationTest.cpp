@@ -16,6 +16,7 @@
 #include "FileSizeLimit.h"
 #include "ShopFixture.h"
 #include "catalog/ActivityFlags.h"
+#include "catalog/InfoFile.h"
 #include "generator/GenerationHost.h"
 #include "generator/GenerationState.h"
 #include "generator/Picture.h"
@@ -137,12 +138,15 @@ struct RunRecord {
     GenerationState state;
 };
 
-RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "", size_t pageLimit = 0) {
+RunRecord Generate(ShopFixture& shop, const std::string& cancelAt = "", size_t pageLimit = 0,
+                   size_t textBudget = 0, size_t outputAllowance = 0) {
     ActivityFlags flags;
     RecordingHost host(flags);
     host.cancelAt = cancelAt;
     RunRecord run;
     if (pageLimit) run.state.pageSizeLimit = pageLimit;
+    if (textBudget) run.state.scriptTextBudget = textBudget;
+    if (outputAllowance) run.state.outputAllowance = outputAllowance;
     TGenThread generation(shop.catalog, shop.home.path(), run.state, flags, host);
     EXPECT_TRUE(generation.start());
     generation.wait();
@@ -199,6 +203,7 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
     }
     EXPECT_EQ(run.lines, (std::vector<std::string>{
                              "Vivivud Generation: Preparing Output Directory.",
+                             "Item 200 \"Cup\" is in no category; no category page lists it.",
                              "Working on File: index.html",
                              "Skipped File: ../evil.html (unsafe name)",
                              "Working on Category: Mugs",
@@ -280,6 +285,7 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         std::string page = "", pageBytes = "";  // one page to compare, when named
         rlim_t fileSizeLimit = 0;  // as a full disk, every write past this many bytes fails
         size_t pageLimit = 0;
+        size_t textBudget = 0;
     } cases[] = {
         {"output folder that is a link",
          [](ShopFixture& s) {
@@ -367,6 +373,49 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          "Vivivud Generation Failed: Checkout not set up: The checkout \"cash\" is unknown: use "
          "vendor, paypal or email.",
          {}},
+        {"currency that is not a current ISO 4217 code",
+         [](ShopFixture& s) {
+             s.catalog.Checkout = "email";
+             s.catalog.CheckoutAccount = "orders@mugs.example";
+             s.catalog.Currency = "XYZ";
+         },
+         "",
+         "Vivivud Generation Failed: Checkout not set up: The currency \"XYZ\" is not a current "
+         "ISO 4217 currency code.",
+         {}},
+        {"template the library lacks",
+         [](ShopFixture& s) { s.catalog.Template = "gone"; },
+         "",
+         "Vivivud Generation Failed: Bad Template.",
+         {}},
+        {"page file that is a link",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "secret.txt", "secret");
+             fs::remove(s.home / "Templates/shop/index.html");
+             fs::create_symlink(s.home / "secret.txt", s.home / "Templates/shop/index.html");
+         },
+         "",
+         "Vivivud Generation Failed: the template file index.html is a link; files of a package "
+         "may not be links\nTime: N sec.",
+         {".marlix-unfinished"}},
+        {"mxinfo.dat that is a link",
+         [](ShopFixture& s) {
+             fs::rename(s.home / "Templates/shop/mxinfo.dat", s.home / "mxinfo.dat");
+             fs::create_symlink(s.home / "mxinfo.dat", s.home / "Templates/shop/mxinfo.dat");
+         },
+         "",
+         "Vivivud Generation Failed: Bad Template.",
+         {}},
+        {"library and package folder that are links",
+         [](ShopFixture& s) {
+             fs::rename(s.home / "Templates", s.home / "Library");
+             fs::create_directory_symlink(s.home / "Library", s.home / "Templates");
+             fs::rename(s.home / "Library/shop", s.home / "shop");
+             fs::create_directory_symlink(s.home / "shop", s.home / "Library/shop");
+         },
+         "",
+         "Vivivud Generation Succeeded.\nTime: N sec.",
+         {}},
         {"a negative flat rate with the store's own cart",
          [](ShopFixture& s) {
              s.catalog.Checkout = "email";
@@ -411,6 +460,21 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          "",
          "Vivivud Generation Failed: Template version not understood: one",
          {".marlix-unfinished", "index.html"}},
+        {"a script doubling a text past the budget",
+         [](ShopFixture& s) {
+             WriteFileBytes(s.home / "Templates/shop/index.html",
+                            "<!-- BEGINKALO SET $S := \"0123456789\"\n"
+                            "WHILE 1 < 2 DO [ SET $S := $S + $S ] ENDKALO -->\n");
+         },
+         "",
+         "Vivivud Generation Failed: Template script error (-38) in\n   index.html\nTime: N sec.",
+         {".marlix-unfinished", "index.html"},
+         "index.html",
+         "\n_KALO_ version: 1.3.3 ***ERROR***\nLine 2: Texts need more than 1 MB of memory.\n"
+         "Failure: Halting... \n\n",
+         0,
+         0,
+         1u << 20},
         {"script errors in two pages",
          [](ShopFixture& s) {
              WriteFileBytes(s.home / "Templates/shop/sub.html",
@@ -420,11 +484,9 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          },
          "",
          "Vivivud Generation Failed: Template script error (-22) in\n   sub.html\nTime: N sec.",
-         {".marlix-unfinished", "_c10.jpg",   "_i200.jpg",    "_i300.jpg",    "bg.gif",
-          "cat10.html",         "cat20.html", "cat30.html",   "i100.jpg",     "i200.jpg",
-          "i300.jpg",           "index.html", "item100.html", "item200.html", "item300.html",
-          "logo.gif",           "notes.txt",  "pic100.html",  "pic300.html",  "rc10.jpg",
-          "ri200.jpg",          "ri300.jpg",  "sub20.html"},
+         // The run stops at the first failed page: no later pages, data files or pictures.
+         {".marlix-unfinished", "cat10.html", "cat20.html", "cat30.html", "index.html",
+          "sub20.html"},
          "sub20.html",
          "ax\n_KALO_ version: 1.3.3 ***ERROR***\nLine 1: Division by zero error.\n"
          "Failure: Halting... \nb\n"},
@@ -447,7 +509,7 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
         if (c.arrange) c.arrange(shop);
         std::optional<FileSizeLimit> fullDisk;
         if (c.fileSizeLimit) fullDisk.emplace(c.fileSizeLimit);
-        RunRecord run = Generate(shop, c.cancelAt, c.pageLimit);
+        RunRecord run = Generate(shop, c.cancelAt, c.pageLimit, c.textBudget);
         fullDisk.reset();
         ASSERT_FALSE(run.lines.empty()) << c.name;
         EXPECT_EQ(WithoutTime(run.lines.back()), c.lastLine) << c.name;
@@ -464,6 +526,24 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
             EXPECT_EQ(shop.output(c.page), c.pageBytes) << c.name;
         }
     }
+}
+
+// Each page stays below the page size limit, all of them together do not: the run fails at the
+// page that passes 20 times the catalog's size plus the allowance.
+TEST(Generation, PagesPastTheOutputLimitFailTheRun) {
+    ShopFixture shop(kShop);
+    WriteFileBytes(shop.home / "Templates/shop/item.html",
+                   "<!-- BEGINKALO SET $S := \"0123456789\"\n"
+                   "FOR %I := 1 TO 14 [ SET $S := $S + $S ] PRINT [ $S ] ENDKALO -->\n");
+    const size_t limit = 20 * WriteInfo(shop.catalog).size() + (100u << 10);
+    RunRecord run = Generate(shop, "", 0, 0, 100u << 10);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(WithoutTime(run.lines.back()),
+              "Vivivud Generation Failed: the pages are larger than " +
+                  std::to_string(limit >> 10) +
+                  " KB together (20 times the catalog's size plus 100 KB)\nTime: N sec.");
+    EXPECT_EQ(run.state.outcome.result, GenerationOutcome::Result::Failed);
+    EXPECT_EQ(shop.output("item100.html"), "");  // nothing of the page past the limit
 }
 
 // The cart's price list is written only for a package that asks for it, with every amount

@@ -147,6 +147,51 @@ TEST(KaloHost, ACancelledRunStopsQuietly) {
     }
 }
 
+// Each row: a program that keeps making text, and the line its report names. Under a budget of
+// 4 MB each stops with -38, walked and translated alike; a program within the budget ends.
+TEST(KaloHost, TextsStopAtTheRunsBudget) {
+    std::string unrolled = "SET $S := \"0123456789\"\n";
+    for (int i = 0; i < 40; ++i) unrolled += "SET $S := $S + $S\n";
+    const struct {
+        const char* name;
+        std::string program;
+        int line;
+    } cases[] = {
+        {"doubling in a loop", "SET $S := \"0123456789\"\nWHILE 1 DO [ SET $S := $S + $S ]", 2},
+        {"doubling without a loop", unrolled, 20},
+        {"copies kept in an array",
+         "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
+         "FOR %I := 1 TO 100000 [ SET &A(%I) := $S + \"y\" ]",
+         2},
+        {"upper-case copies kept in an array",
+         "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
+         "FOR %I := 1 TO 100000 [ SET &A(%I) := UPPER($S) ]",
+         2},
+        {"pieces kept in an array",
+         "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ]\n"
+         "FOR %I := 1 TO 100000 [ SET &A(%I) := SUBSTR($S, 1, 1000000) ]",
+         2},
+    };
+    for (const auto& c : cases) {
+        for (KaloTranslation translation : {KaloTranslation::kNever, KaloTranslation::kAlways}) {
+            KaloInterpreter interpreter;
+            interpreter.setTranslation(translation);
+            interpreter.setTextBudget(4u << 20);
+            KaloRun run = RunKalo(interpreter, c.program);
+            EXPECT_EQ(run.status, -38) << c.name;
+            EXPECT_EQ(run.written, KaloReport(c.line, "Texts need more than 4 MB of memory.\n"))
+                << c.name;
+        }
+    }
+    KaloInterpreter interpreter;
+    interpreter.setTextBudget(4u << 20);
+    KaloRun within =
+        RunKalo(interpreter,
+                "SET $S := \"x\" FOR %I := 1 TO 20 [ SET $S := $S + $S ] PRINT [ LENGTH($S) ]");
+    EXPECT_EQ(within.status, 1);
+    EXPECT_EQ(within.written, "1.04858e+06");
+}
+
 TEST(KaloHost, OutputAndErrorSinks) {
     KaloInterpreter interpreter;
     std::string output, error;
