@@ -135,15 +135,17 @@ std::string ItemCheckoutProblem(const MXItem& item) {
         if (variant.Weight < 0) return variantNamed + " has a negative weight.";
     }
     return {};
-    std::string CheckoutSummary(std::string_view checkout, std::string_view account,
-                                std::string_view currency) {
-        std::string prefix;
-        if (checkout == kPayPalCheckout)
-            prefix = "PayPal: ";
-        else if (checkout == kEmailCheckout)
-            prefix = "Orders by e-mail: ";
-        else
-            return {};
-        return prefix + std::string(account.empty() ? "(no account)" : account) + " (" +
-               std::string(currency) + ")";
-    }
+}
+
+std::string CheckoutSummary(std::string_view checkout, std::string_view account,
+                            std::string_view currency) {
+    std::string prefix;
+    if (checkout == kPayPalCheckout)
+        prefix = "PayPal: ";
+    else if (checkout == kEmailCheckout)
+        prefix = "Orders by e-mail: ";
+    else
+        return {};
+    return prefix + std::string(account.empty() ? "(no account)" : account) + " (" +
+           std::string(currency) + ")";
+}
