@@ -102,7 +102,9 @@
     return source && {
       sku: source.getAttribute("data-sku") || "",
       name: source.getAttribute("data-name") || "",
-      cents: toCents(source.getAttribute("data-price"))
+      cents: toCents(source.getAttribute("data-price")),
+      // A counted stock is the most the cart takes; none: not counted.
+      stock: source.hasAttribute("data-stock") ? parseInt(source.getAttribute("data-stock"), 10) : -1
     };
   }
 
@@ -133,11 +135,17 @@
       }
       var lines = load();
       var line = lines.find(function (l) { return l.sku === article.sku && l.name === article.name; });
+      if (article.stock >= 0 && (line ? line.qty : 0) + qty > article.stock) {
+        if (status) status.textContent = article.stock > 0 ? "Only " + article.stock + " left." : "Sold out";
+        return;
+      }
       if (line) {
         line.qty += qty;
         line.cents = article.cents;
+        line.stock = article.stock;
       } else {
         lines.push({ sku: article.sku, name: article.name, cents: article.cents, qty: qty,
+                     stock: article.stock,
                      page: location.pathname.replace(/^.*\//, "") });
       }
       save(lines);
@@ -252,10 +260,13 @@
     input.min = "1";
     input.step = "1";
     input.value = String(line.qty);
+    // The stock counted when the line was added is the most it may hold.
+    if (line.stock >= 0) input.max = String(line.stock);
     input.setAttribute("aria-label", "Quantity of " + line.name);
     input.addEventListener("change", function () {
       var n = parseInt(input.value, 10);
       if (!(n >= 1)) n = line.qty;
+      if (line.stock >= 0 && n > line.stock) n = line.stock;
       input.value = String(n);
       onChange(n);
     });

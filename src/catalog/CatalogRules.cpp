@@ -353,3 +353,31 @@ Availability StockAvailability(int32_t stock) {
     if (stock > 0 && stock <= kLowStockLimit) return Availability::LowStock;
     return Availability::InStock;
 }
+
+bool HasDrafts(const MXCatalog& catalog) {
+    return std::any_of(catalog.Items.begin(), catalog.Items.end(),
+                       [](const auto& entry) { return entry.second.Draft; });
+}
+
+void RemoveDrafts(MXCatalog& catalog) {
+    std::set<std::string> drafts;
+    for (const auto& [id, item] : catalog.Items)
+        if (item.Draft) drafts.insert(id);
+    if (drafts.empty()) return;
+    for (auto& [key, category] : catalog.Categories)
+        category.ItemIDs.erase(
+            std::remove_if(category.ItemIDs.begin(), category.ItemIDs.end(),
+                           [&](const std::string& id) { return drafts.count(id) != 0; }),
+            category.ItemIDs.end());
+    for (const std::string& id : drafts) catalog.Items.erase(id);
+}
+
+int32_t ItemStoreStock(const MXItem& item) {
+    if (item.Variants.empty()) return item.Stock;
+    int32_t best = 0;
+    for (const auto& [id, variant] : item.Variants) {
+        if (variant.Stock < 0) return kStockNotTracked;
+        best = std::max(best, variant.Stock);
+    }
+    return best;
+}

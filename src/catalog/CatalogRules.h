@@ -145,6 +145,14 @@ std::string ItemFieldProblem(const std::string& itemId, std::string_view field,
 enum class Availability { InStock, LowStock, SoldOut };
 inline constexpr int32_t kLowStockLimit = 5;
 Availability StockAvailability(int32_t stock);
+// The stock an item's availability is told from: its own, or for an item with variants that of
+// its best-stocked variant (an untracked one counts as plenty).
+int32_t ItemStoreStock(const MXItem& item);
+// Drafts are kept in the catalog but never generated.
+bool HasDrafts(const MXCatalog& catalog);
+// Removes every draft item, as RemoveItem does: the store as it is generated.
+void RemoveDrafts(MXCatalog& catalog);
+
 // On sale: a compare-at price above the price.
 inline bool OnSale(float price, float compareAt) {
     return compareAt > price;

@@ -13,6 +13,14 @@ namespace {
 
 const char kRemoveCaption[] = "Remove Item";
 
+// The name as the lists show it, marked when the store leaves the item out or cannot sell it.
+std::string ListedName(const MXItem& item) {
+    if (item.Draft) return item.Name + " (draft)";
+    if (StockAvailability(ItemStoreStock(item)) == Availability::SoldOut)
+        return item.Name + " (sold out)";
+    return item.Name;
+}
+
 }  // namespace
 
 TFormItems::TFormItems(TFormMain& main, QWidget* parent)
@@ -32,7 +40,7 @@ void TFormItems::FillItemLists() {
     const MXCatalog& catalog = main_.Catalog();
     ClearLists();
     for (QListWidget* list : {ListBoxModify, ListBoxRemove})
-        for (const auto& [id, item] : catalog.Items) InsertByName(list, item.Name, id);
+        for (const auto& [id, item] : catalog.Items) InsertByName(list, ListedName(item), id);
     ShowListControls(!catalog.Items.empty());
 }
 
