@@ -199,9 +199,13 @@ TEST(CatalogRules, StockAndCompareAtAsEntered) {
         float price = 0;
         std::string error;
         EXPECT_EQ(ReadStock(c.text, stock, &error), c.stockOk) << c.text;
-        if (c.stockOk) EXPECT_EQ(stock, c.stock) << c.text;
+        if (c.stockOk) {
+            EXPECT_EQ(stock, c.stock) << c.text;
+        }
         EXPECT_EQ(ReadCompareAt(c.text, price, &error), c.priceOk) << c.text;
-        if (c.priceOk) EXPECT_EQ(price, c.price) << c.text;
+        if (c.priceOk) {
+            EXPECT_EQ(price, c.price) << c.text;
+        }
     }
     EXPECT_EQ(ItemPictureName("12"), "i12.jpg");
     EXPECT_EQ(ItemPictureName("12", 2), "i12-2.jpg");

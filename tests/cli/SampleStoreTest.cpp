@@ -247,8 +247,8 @@ TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThe
         for (int n = 1; n <= 1 + static_cast<int>(item.PictureAlts.size()); ++n)
             if (fs::exists(ItemPicturePath(catalog, id, n)))
                 pictures << QString::fromStdString(
-                    base + "r" + ItemPictureName(id, n).substr(0, ItemPictureName(id, n).size() - 4) +
-                    ".jpg");
+                    base + "r" +
+                    ItemPictureName(id, n).substr(0, ItemPictureName(id, n).size() - 4) + ".jpg");
         EXPECT_EQ(product["image"].toVariant().toStringList(), pictures);
 
         // One offer for an item without variants, else one per variant in the catalog's order,
@@ -286,8 +286,10 @@ TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThe
             EXPECT_EQ(Text(offer["availability"]), articles[n][3]);
             const QJsonObject strikethrough = offer["priceSpecification"].toObject();
             EXPECT_EQ(Text(strikethrough["price"]), articles[n][4]);
-            if (!articles[n][4].empty())
-                EXPECT_EQ(Text(strikethrough["priceType"]), "https://schema.org/StrikethroughPrice");
+            if (!articles[n][4].empty()) {
+                EXPECT_EQ(Text(strikethrough["priceType"]),
+                          "https://schema.org/StrikethroughPrice");
+            }
             EXPECT_EQ(Text(offer["url"]), base + "item" + id + ".html");
         }
 

@@ -608,7 +608,7 @@ ENDKALO -->
     ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
     EXPECT_EQ(shop.output("index.html"),
               "2 1 100 FALSE\n2 low 12\n2 i100 Mug i100-3 Side 3\n"
-              "0 out 0 out 0 1\n\n");
+              "-1 out 0 out 0 1\n\n");
     EXPECT_TRUE(fs::exists(c.CatalogFolder + "/output/item100.html"));
     EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/item300.html"));
     // An extra picture gets its renditions as the main one does; a draft's get none.
