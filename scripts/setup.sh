@@ -10,7 +10,7 @@ puppeteer="puppeteer-core@24.43.1"
 
 packages="build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
-  libpng-dev libwebp-dev libcsv-dev libgumbo-dev
+  libpng-dev libwebp-dev libcsv-dev libgumbo-dev libicu-dev
   libmicrohttpd-dev libgtest-dev python3 python3-pyftpdlib python3-openssl
   openssh-client openssh-server chromium
   dpkg-dev appstream desktop-file-utils"

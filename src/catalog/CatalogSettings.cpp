@@ -149,6 +149,21 @@ const std::vector<CatalogSetting> kSettings = {
     Text("Checkout", &MXCatalog::Checkout),
     Text("CheckoutAccount", &MXCatalog::CheckoutAccount),
     Text("Currency", &MXCatalog::Currency, UpperCase),
+    {"ShipFromCountry",
+     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+         const std::string code = UpperCase(std::string(value));
+         const std::string problem = ShippingProblem(code, kDefaultWeightUnit);
+         if (!problem.empty()) return Refuse(error, problem);
+         c.ShipFromCountry = code;
+         return true;
+     }},
+    {"WeightUnit",
+     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+         const std::string problem = ShippingProblem("", value);
+         if (!problem.empty()) return Refuse(error, problem);
+         c.WeightUnit = std::string(value);
+         return true;
+     }},
 };
 
 }  // namespace

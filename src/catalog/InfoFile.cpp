@@ -198,6 +198,9 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("Checkout", &C::Checkout), kVendorCheckout},
         {TextField("CheckoutAccount", &C::CheckoutAccount), ""},
         {TextField("Currency", &C::Currency), kDefaultCurrency},
+        {TextField("AllowPlain", &C::AllowPlain), ""},
+        {TextField("ShipFromCountry", &C::ShipFromCountry), ""},
+        {TextField("WeightUnit", &C::WeightUnit), kDefaultWeightUnit},
     };
     return settings;
 }

@@ -42,6 +42,9 @@ void MXCatalog::ResetDefaults() {
     Checkout = kVendorCheckout;
     CheckoutAccount.clear();
     Currency = kDefaultCurrency;
+    AllowPlain.clear();
+    ShipFromCountry.clear();
+    WeightUnit = kDefaultWeightUnit;
     CatalogFolder.clear();
     Saved = true;
 }

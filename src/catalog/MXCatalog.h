@@ -31,6 +31,12 @@ public:
     // How the store takes orders: "vendor" (the cart service's order forms), "paypal" or "email";
     // the PayPal account or the address that receives the orders; the ISO 4217 currency code.
     std::string Checkout, CheckoutAccount, Currency;
+    // The `FTPHost` whose owner agreed to log in without encryption where the server offers none;
+    // it lapses when `FTPHost` changes.
+    std::string AllowPlain;
+    // Where the store ships from (an ISO 3166 code, or empty: "Domestic" and "International"),
+    // and the unit of the weights the store's own cart sends ("lbs" or "kgs").
+    std::string ShipFromCountry, WeightUnit;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;

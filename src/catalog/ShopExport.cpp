@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -159,13 +160,24 @@ void MakeUnique(ShopExport& shop, const std::string& skuColumn, const std::strin
     }
 }
 
-// Grams in the unit the shop showed the weight in.
-float WeightInUnit(float grams, const std::string& unit) {
+// Grams in one unit of a shop's weights ("kg", "g", "lbs", "oz"); 0 for an unknown unit.
+double GramsPer(const std::string& unit) {
     const std::string u = Lower(unit);
-    if (u == "kg") return grams / 1000.0f;
-    if (u == "lb") return static_cast<float>(grams / 453.59237);
-    if (u == "oz") return static_cast<float>(grams / 28.349523125);
-    return grams;
+    if (u == "kg" || u == "kgs") return 1000;
+    if (u == "g") return 1;
+    if (u == "lb" || u == "lbs") return 453.59237;
+    if (u == "oz") return 28.349523125;
+    return 0;
+}
+
+// A weight in `unit` as the catalog's WeightUnit holds it; an unknown unit is taken as it is. A
+// converted weight keeps four decimals, so that `info` holds it exactly and the same export
+// imported again changes nothing.
+float CatalogWeight(float weight, const std::string& unit, std::string_view catalogUnit) {
+    const double grams = GramsPer(unit);
+    const double target = GramsPer(std::string(catalogUnit));
+    if (grams == 0 || grams == target) return weight;
+    return static_cast<float>(std::round(weight * grams / target * 10000) / 10000);
 }
 
 // The pictures of a product in order: the first is the main one, the next kMaxExtraPictures the
@@ -238,7 +250,7 @@ bool ShopFormatByName(const std::string& name, ShopFormat& format) {
     return false;
 }
 
-ShopExport ReadShopifyExport(const CsvTable& table) {
+ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit) {
     ShopExport shop;
     shop.format = ShopFormat::Shopify;
     shop.columns = {{"sku", "Variant SKU"},
@@ -286,6 +298,7 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
         }
         item.categories.push_back({category});
         bool allUntaxed = true;
+        bool noneShipped = true;
         std::vector<const CsvRow*> variantRows;
         std::vector<std::pair<int, ShopPicture>> pictures;  // by Image Position
         for (const CsvRow* row : rows) {
@@ -301,8 +314,11 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
                 continue;
             variantRows.push_back(row);
             allUntaxed = allUntaxed && Lower(sheet.Cell(*row, "Variant Taxable")) == "false";
+            noneShipped =
+                noneShipped && Lower(sheet.Cell(*row, "Variant Requires Shipping")) == "false";
         }
         item.nonTaxable = !variantRows.empty() && allUntaxed;
+        if (!variantRows.empty() && noneShipped) item.itemCount = 0;
         // A variant's own picture joins the product's pictures when they lack it.
         for (const CsvRow* row : variantRows) {
             const std::string src = sheet.Cell(*row, "Variant Image");
@@ -327,8 +343,9 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
             }
             variant.price = sheet.Number(row, "Variant Price");
             const float none = 0;
-            variant.weight = WeightInUnit(sheet.Number(row, "Variant Grams", &none),
-                                          sheet.Cell(row, "Variant Weight Unit"));
+            // Shopify keeps every weight in grams; its weight unit only says how it is shown.
+            variant.weight =
+                CatalogWeight(sheet.Number(row, "Variant Grams", &none), "g", weightUnit);
             if (!sheet.Cell(row, "Variant Inventory Tracker").empty())
                 variant.stock = StockCount(sheet.Cell(row, "Variant Inventory Qty"));
             variant.compareAt = sheet.Number(row, "Variant Compare At Price", &none);
@@ -359,11 +376,17 @@ ShopExport ReadShopifyExport(const CsvTable& table) {
     return shop;
 }
 
-ShopExport ReadWooCommerceExport(const CsvTable& table) {
+ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightUnit) {
     ShopExport shop;
     shop.format = ShopFormat::WooCommerce;
     Sheet sheet(table, shop);
     const std::string weightColumn = sheet.ColumnStarting("Weight (");
+    // "Weight (kg)": the unit between the brackets.
+    const std::string shopUnit =
+        weightColumn.size() > 9 ? weightColumn.substr(8, weightColumn.size() - 9) : "";
+    auto weightOf = [&](const CsvRow& row, const float* fallback) {
+        return CatalogWeight(sheet.Number(row, weightColumn, fallback), shopUnit, weightUnit);
+    };
     shop.columns = {{"sku", "SKU"},
                     {"name", "Name"},
                     {"price", "Regular price"},
@@ -430,7 +453,8 @@ ShopExport ReadWooCommerceExport(const CsvTable& table) {
         if (simple || !sheet.Cell(row, "Sale price").empty() ||
             !sheet.Cell(row, "Regular price").empty())
             pricedItems.insert(shop.items.size());
-        if (!weightColumn.empty()) item.weight = sheet.Number(row, weightColumn, &none);
+        if (!weightColumn.empty()) item.weight = weightOf(row, &none);
+        if (is("virtual") || is("downloadable")) item.itemCount = 0;
         item.nonTaxable = Lower(sheet.Cell(row, "Tax status")) == "none";
         item.keywords = sheet.Cell(row, "Tags");
         const std::string description = sheet.Html(row, "Description");
@@ -473,7 +497,8 @@ ShopExport ReadWooCommerceExport(const CsvTable& table) {
         variant.price = price(*row, true);
         stockAndSale(*row, variant);
         variant.weight = item.weight;
-        if (!weightColumn.empty()) variant.weight = sheet.Number(*row, weightColumn, &item.weight);
+        if (!weightColumn.empty() && !sheet.Cell(*row, weightColumn).empty())
+            variant.weight = weightOf(*row, nullptr);
         item.variants.push_back(std::move(variant));
     }
     for (size_t i = 0; i < shop.items.size(); ++i) {
@@ -501,6 +526,7 @@ CsvTable ShopItemTable(const ShopExport& shop) {
                     "short_description",
                     "long_description",
                     "categories",
+                    "item_count",
                     "picture",
                     "stock",
                     "compare_at_price",
@@ -539,14 +565,15 @@ CsvTable ShopItemTable(const ShopExport& shop) {
             {item.row,
              {"item", GuardedCell(item.sku), GuardedCell(item.name), number(item.price),
               number(item.weight), item.nonTaxable ? "yes" : "no", GuardedCell(item.keywords),
-              GuardedCell(item.shortDesc), GuardedCell(item.longDesc), GuardedCell(categories), "",
-              StockText(item.stock), item.compareAt > 0 ? number(item.compareAt) : "",
-              GuardedCell(pictures), GuardedCell(ListCell(alts)), item.draft ? "yes" : "no"}});
+              GuardedCell(item.shortDesc), GuardedCell(item.longDesc), GuardedCell(categories),
+              std::to_string(item.itemCount), "", StockText(item.stock),
+              item.compareAt > 0 ? number(item.compareAt) : "", GuardedCell(pictures),
+              GuardedCell(ListCell(alts)), item.draft ? "yes" : "no"}});
         for (const ShopVariant& variant : item.variants)
             table.rows.push_back({variant.row,
                                   {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
                                    number(variant.price), number(variant.weight), "", "", "", "",
-                                   "", variant.picture > 0 ? std::to_string(variant.picture) : "",
+                                   "", "", variant.picture > 0 ? std::to_string(variant.picture) : "",
                                    StockText(variant.stock),
                                    variant.compareAt > 0 ? number(variant.compareAt) : ""}});
     }

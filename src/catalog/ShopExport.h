@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "CheckoutRules.h"
 #include "CsvTable.h"
 
 // Product exports of other shops, read into the catalog's own terms: items with their variants,
@@ -38,7 +40,8 @@ struct ShopItem {
     std::string sku, name;
     float price = 0, weight = 0;
     bool nonTaxable = false;
-    std::string keywords, shortDesc, longDesc;         // descriptions: safe HTML
+    int itemCount = 1;                          // 0: nothing to ship (virtual or downloadable)
+    std::string keywords, shortDesc, longDesc;  // descriptions: safe HTML
     std::vector<std::vector<std::string>> categories;  // paths from a top-level category down
     std::string pictureUrl;
     int pictureRow = 0;
@@ -70,14 +73,18 @@ struct ShopExport {
     std::vector<std::pair<std::string, std::string>> columns;
 };
 
+// Weights arrive in the catalog's WeightUnit ("lbs" or "kgs"), whatever unit the shop used.
+
 // A Shopify product export: the rows of one Handle make one item; a product whose only variant
 // is "Default Title" has no variants. Its pictures come in Image Position order, the first the
 // main one; an unpublished, draft or archived product becomes a draft.
-ShopExport ReadShopifyExport(const CsvTable& table);
+ShopExport ReadShopifyExport(const CsvTable& table,
+                             std::string_view weightUnit = kDefaultWeightUnit);
 // A WooCommerce product export: simple and variable products become items, their variations
 // variants; grouped and external products are skipped, unpublished and private ones become
 // drafts. The regular price is the compare-at price while a sale price is set.
-ShopExport ReadWooCommerceExport(const CsvTable& table);
+ShopExport ReadWooCommerceExport(const CsvTable& table,
+                                 std::string_view weightUnit = kDefaultWeightUnit);
 
 // The items as a spreadsheet in the catalog's own columns, each row numbered as in the export,
 // ready for the catalog's import and its rules.

@@ -201,9 +201,9 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     if (!formatGiven) format = DetectShopFormat(table.header);
     ShopExport shop;
     if (format == ShopFormat::Shopify)
-        shop = ReadShopifyExport(table);
+        shop = ReadShopifyExport(table, catalog.WeightUnit);
     else if (format == ShopFormat::WooCommerce)
-        shop = ReadWooCommerceExport(table);
+        shop = ReadWooCommerceExport(table, catalog.WeightUnit);
     if (!shop.problems.empty()) return failed(shop.problems);
     ImportPlan plan =
         PlanImport(catalog, format == ShopFormat::Marlix ? std::move(table) : ShopItemTable(shop),

@@ -1,5 +1,5 @@
-// marlix upload CATALOG [--full] [--dry-run] [--accept-new-host-key]: publishes the catalog's
-// output folder with its upload settings.
+// marlix upload CATALOG [--full] [--dry-run] [--force] [--accept-new-host-key] [--allow-plain]:
+// publishes the catalog's output folder with its upload settings.
 
 #include <signal.h>
 #include <unistd.h>
@@ -17,12 +17,15 @@ int RunUpload(const CliContext& context, const std::vector<std::string>& args);
 
 const CliCommand kUpload{
     "upload",
-    "upload CATALOG [--full] [--dry-run] [--accept-new-host-key]",
+    "upload CATALOG [--full] [--dry-run] [--force] [--accept-new-host-key] [--allow-plain]",
     "send what changed in the catalog's output folder to its server",
     RunUpload,
-    "--full --dry-run --accept-new-host-key",
+    "--full --dry-run --force --accept-new-host-key --allow-plain",
     "--full sends every file; --dry-run prints the plan and sends nothing;\n"
-    "--accept-new-host-key trusts an SFTP server's key that known_hosts does not hold.\n"
+    "--force sends a store generated before the last change to the catalog;\n"
+    "--accept-new-host-key trusts an SFTP server's key that known_hosts does not hold;\n"
+    "--allow-plain logs in without encryption to a server (named without ftp://) that offers\n"
+    "none, and the catalog remembers it for that server.\n"
     "Refuses an output folder whose last generation did not finish. Exit 0 after\n"
     "\"FTP Upload Succeeded.\", 1 when the upload failed, was refused or cancelled, 2 when\n"
     "the catalog cannot be loaded.\n"};
@@ -39,8 +42,8 @@ extern "C" void CancelUpload(int) {
 // behind it.
 class ConsoleUploadHost : public UploadHost {
 public:
-    ConsoleUploadHost(bool terminal, bool acceptNewHostKey)
-        : terminal_(terminal), acceptNewHostKey_(acceptNewHostKey) {}
+    ConsoleUploadHost(bool terminal, bool acceptNewHostKey, bool allowPlain)
+        : terminal_(terminal), acceptNewHostKey_(acceptNewHostKey), allowPlain_(allowPlain) {}
     ~ConsoleUploadHost() override { EndLine(); }
 
     void ShowStatus(const std::string& text) override {
@@ -70,6 +73,16 @@ public:
                                         "--accept-new-host-key."));
         return acceptNewHostKey_;
     }
+    bool AllowPlainLogin(const std::string& host) override {
+        if (!allowPlain_)
+            ShowStatus("The server " + host +
+                       " does not offer encryption. To send the password unencrypted anyway, run "
+                       "again with --allow-plain.");
+        plainAllowed_ = allowPlain_;
+        return allowPlain_;
+    }
+    // The owner allowed an unencrypted login and the server needed it.
+    bool PlainAllowed() const { return plainAllowed_; }
 
 private:
     // The lines that end an upload without sending everything go to standard error.
@@ -84,6 +97,8 @@ private:
     }
     bool terminal_;
     bool acceptNewHostKey_;
+    bool allowPlain_;
+    bool plainAllowed_ = false;
     bool open_ = false;
     std::string line_;
 };
@@ -95,6 +110,7 @@ int RunUpload(const CliContext& context, const std::vector<std::string>& args) {
     UploadOptions options;
     options.everything = arguments.has("--full");
     options.dryRun = arguments.has("--dry-run");
+    options.force = arguments.has("--force");
     const bool acceptNewHostKey = arguments.has("--accept-new-host-key");
     if (folders.size() != 1) return UsageError(kUpload, "upload takes one catalog folder");
     MXCatalog catalog;
@@ -108,9 +124,16 @@ int RunUpload(const CliContext& context, const std::vector<std::string>& args) {
     sigaction(SIGINT, &cancel, nullptr);
 
     UploadOutcome outcome;
+    bool remember = false;
     {
-        ConsoleUploadHost host(isatty(STDOUT_FILENO), acceptNewHostKey);
+        ConsoleUploadHost host(isatty(STDOUT_FILENO), acceptNewHostKey,
+                               arguments.has("--allow-plain"));
         outcome = UploadCatalog(catalog, flags, host, options);
+        remember = host.PlainAllowed() && catalog.AllowPlain != catalog.FTPHost;
+    }
+    if (remember) {
+        catalog.AllowPlain = catalog.FTPHost;
+        if (!catalog.Save()) std::fprintf(stderr, "Catalog Save Failed.\n");
     }
     signal(SIGINT, SIG_DFL);
     uploadFlag = nullptr;

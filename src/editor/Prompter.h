@@ -4,7 +4,8 @@
 #include <optional>
 #include <vector>
 
-enum class PromptButton { Ok, Cancel, Yes, No };
+// Generate and UploadAnyway answer the question about uploading an outdated store.
+enum class PromptButton { Ok, Cancel, Yes, No, Generate, UploadAnyway };
 enum class PromptIcon { Information, Warning, Error };
 
 // Every modal question of the editor goes through one prompter: the desktop program answers with

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -15,8 +16,16 @@ QMessageBox::StandardButton ToStandard(PromptButton button) {
             return QMessageBox::Yes;
         case PromptButton::No:
             return QMessageBox::No;
+        case PromptButton::Generate:
+        case PromptButton::UploadAnyway:
+            break;
     }
     return QMessageBox::NoButton;
+}
+
+// The buttons without a standard one of their own.
+QString OwnText(PromptButton button) {
+    return button == PromptButton::Generate ? "Generate" : "Upload Anyway";
 }
 
 QMessageBox::Icon ToIcon(PromptIcon icon) {
@@ -41,11 +50,17 @@ void QtPrompter::ShowMessage(const QString& caption, const QString& text, Prompt
 PromptButton QtPrompter::Ask(const QString& caption, const QString& text,
                              const std::vector<PromptButton>& buttons) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent_);
-    for (PromptButton b : buttons) box.addButton(ToStandard(b));
-    if (!buttons.empty()) box.setEscapeButton(ToStandard(buttons.back()));
-    const int answer = box.exec();
-    for (PromptButton b : buttons)
-        if (answer == ToStandard(b)) return b;
+    std::vector<QAbstractButton*> shown;
+    for (PromptButton b : buttons) {
+        const QMessageBox::StandardButton standard = ToStandard(b);
+        shown.push_back(standard != QMessageBox::NoButton
+                            ? box.addButton(standard)
+                            : box.addButton(OwnText(b), QMessageBox::AcceptRole));
+    }
+    if (!shown.empty()) box.setEscapeButton(shown.back());
+    box.exec();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (box.clickedButton() == shown[i]) return buttons[i];
     return buttons.empty() ? PromptButton::Cancel : buttons.back();
 }
 

@@ -25,6 +25,12 @@ bool QtUploadHost::AcceptNewHostKey(const std::string& host, const std::string& 
     return accepted;
 }
 
+bool QtUploadHost::AllowPlainLogin(const std::string& host) {
+    bool allowed = false;
+    CallOnUiThread(context_, [&] { allowed = window_.allowPlainLogin(host); });
+    return allowed;
+}
+
 int QtUploadHost::Percent(const UploadProgress& p) {
     if (p.bytesPlanned > 0)
         return static_cast<int>(std::min(p.bytesSent, p.bytesPlanned) * 100 / p.bytesPlanned);
@@ -49,4 +55,24 @@ bool QtUploadHost::AskHostKey(Prompter& prompter, const std::string& host,
             .arg(FromCatalogText(host), QString::fromStdString(fingerprint));
     return prompter.Ask("Unknown Host Key", text, {PromptButton::Yes, PromptButton::No}) ==
            PromptButton::Yes;
+}
+
+bool QtUploadHost::AskPlainLogin(Prompter& prompter, const std::string& host) {
+    const QString text =
+        QString(
+            "The server %1 does not offer encryption. Uploading to it sends your FTP password and "
+            "your store unencrypted: anyone on the network between this computer and the server "
+            "can read the password and use it to change your web site.\n\n"
+            "Use ftps:// or sftp:// if your host offers them. Upload without encryption to this "
+            "server from now on?")
+            .arg(FromCatalogText(host));
+    return prompter.Ask("Unencrypted Upload", text, {PromptButton::Yes, PromptButton::No}) ==
+           PromptButton::Yes;
+}
+
+PromptButton QtUploadHost::AskStaleOutput(Prompter& prompter) {
+    return prompter.Ask("Upload",
+                        "The store was generated before the last change to the catalog. Generate "
+                        "it again before uploading?",
+                        {PromptButton::Generate, PromptButton::UploadAnyway, PromptButton::Cancel});
 }

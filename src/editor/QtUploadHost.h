@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "Prompter.h"
 #include "publish/UploadHost.h"
 
-class Prompter;
 class QObject;
 class QString;
 
@@ -18,6 +18,7 @@ public:
         std::function<void(const UploadProgress&)> setProgress;
         std::function<bool(const std::string& host, const std::string& fingerprint)>
             acceptNewHostKey;
+        std::function<bool(const std::string& host)> allowPlainLogin;
     };
     QtUploadHost(QObject* context, Window window) : context_(context), window_(std::move(window)) {}
 
@@ -25,6 +26,7 @@ public:
     void ShowProgress(bool visible) override;
     void SetProgress(const UploadProgress& progress) override;
     bool AcceptNewHostKey(const std::string& host, const std::string& fingerprint) override;
+    bool AllowPlainLogin(const std::string& host) override;
 
     // The progress bar's value and text: the part of the planned bytes sent (of the files
     // when there are no bytes), and the files and bytes done.
@@ -33,6 +35,11 @@ public:
     // Shows a new SFTP host key's fingerprint and asks whether to trust it.
     static bool AskHostKey(Prompter& prompter, const std::string& host,
                            const std::string& fingerprint);
+    // Names the risk of a server without encryption and asks whether to log in all the same.
+    static bool AskPlainLogin(Prompter& prompter, const std::string& host);
+    // Asks what to do with a store generated before the last change to the catalog: Generate,
+    // UploadAnyway or Cancel.
+    static PromptButton AskStaleOutput(Prompter& prompter);
 
 private:
     QObject* context_;

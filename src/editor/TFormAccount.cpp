@@ -19,6 +19,7 @@
 TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormAccount", "Account Information", parent),
       ComboBoxCheckout(new QComboBox),
+      ComboBoxWeightUnit(new QComboBox),
       LMDCheckBoxDemo(new QCheckBox("Demo Mode?")),
       LMDButtonCreate(new QPushButton("Create Account")),
       LMDButtonAdmin(new QPushButton("Account Admin")) {
@@ -39,6 +40,20 @@ TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
                           "The three-letter code of the currency of your prices, such as USD "
                           "or EUR");
     LMDCurrency->setMaxLength(3);
+    LMDShipFromCountry =
+        AddEdit(checkoutForm, "LMDShipFromCountry", "Ships from:",
+                "The two-letter code of the country you ship from, such as US or DE; empty: the "
+                "cart asks for domestic or international shipping");
+    LMDShipFromCountry->setMaxLength(2);
+    ComboBoxWeightUnit->setObjectName("ComboBoxWeightUnit");
+    ComboBoxWeightUnit->addItem("Pounds (lbs)", "lbs");
+    ComboBoxWeightUnit->addItem("Kilograms (kgs)", "kgs");
+    const QString weightHint = "The unit of your items' weights, as PayPal receives them";
+    ComboBoxWeightUnit->setToolTip(weightHint);
+    auto* weightLabel = new QLabel("Weight unit:");
+    weightLabel->setToolTip(weightHint);
+    weightLabel->setBuddy(ComboBoxWeightUnit);
+    checkoutForm->addRow(weightLabel, ComboBoxWeightUnit);
     auto* checkoutNote = new QLabel(
         "PayPal and e-mail orders take the prices from your store's pages: check each payment "
         "or order against your catalog before you ship.");
@@ -109,6 +124,9 @@ void TFormAccount::Load() {
     ComboBoxCheckout->setCurrentIndex(ComboBoxCheckout->findData(FromCatalogText(c.Checkout)));
     LMDCheckoutAccount->setText(FromCatalogText(c.CheckoutAccount));
     LMDCurrency->setText(FromCatalogText(c.Currency));
+    LMDShipFromCountry->setText(FromCatalogText(c.ShipFromCountry));
+    ComboBoxWeightUnit->setCurrentIndex(
+        ComboBoxWeightUnit->findData(FromCatalogText(c.WeightUnit)));
     ComboBoxCheckoutChange();
 }
 
@@ -125,6 +143,8 @@ void TFormAccount::ComboBoxCheckoutChange() {
     LMDCheckBoxDemo->setEnabled(vendor);
     LMDCheckoutAccount->setEnabled(!vendor);
     LMDCurrency->setEnabled(!vendor);
+    LMDShipFromCountry->setEnabled(!vendor);
+    ComboBoxWeightUnit->setEnabled(!vendor);
     const QString hint =
         checkout == kPayPalCheckout  ? "Your PayPal account's e-mail address or merchant ID"
         : checkout == kEmailCheckout ? "The e-mail address that receives the orders"
@@ -145,7 +165,15 @@ bool TFormAccount::LMDButtonOKClick() {
     const std::string checkout = ChosenCheckout();
     const std::string account = ToCatalogText(LMDCheckoutAccount->text().trimmed());
     const std::string currency = ToCatalogText(LMDCurrency->text().trimmed().toUpper());
-    const std::string problem = CheckoutProblem(checkout, account, currency);
+    const std::string shipFrom = ToCatalogText(LMDShipFromCountry->text().trimmed().toUpper());
+    // An unknown unit edited into `info` shows as no choice and is kept.
+    const std::string weightUnit =
+        ComboBoxWeightUnit->currentIndex() < 0
+            ? main_.Catalog().WeightUnit
+            : ToCatalogText(ComboBoxWeightUnit->currentData().toString());
+    std::string problem = CheckoutProblem(checkout, account, currency);
+    if (problem.empty() && checkout != kVendorCheckout)
+        problem = ShippingProblem(shipFrom, weightUnit);
     if (!problem.empty()) {
         main_.Prompts().ShowMessage("Account Error", FromCatalogText(problem), PromptIcon::Error);
         return false;
@@ -166,6 +194,8 @@ bool TFormAccount::LMDButtonOKClick() {
     c.Checkout = checkout;
     c.CheckoutAccount = account;
     c.Currency = currency;
+    c.ShipFromCountry = shipFrom;
+    c.WeightUnit = weightUnit;
     Accepted("New Zelmo Krant Account Values Set.");
     return true;
 }

@@ -18,7 +18,8 @@ public:
     void Load();
 
     QComboBox* ComboBoxCheckout;  // the item data hold the catalog's Checkout values
-    QLineEdit *LMDCheckoutAccount, *LMDCurrency;
+    QLineEdit *LMDCheckoutAccount, *LMDCurrency, *LMDShipFromCountry;
+    QComboBox* ComboBoxWeightUnit;  // the item data hold the catalog's WeightUnit values
     QCheckBox* LMDCheckBoxDemo;
     QLineEdit *LMDSITEID, *LMDSERVER, *LMDPassword, *LMDPARTNERID;
     QPushButton *LMDButtonCreate, *LMDButtonAdmin;

@@ -38,7 +38,9 @@
 #include "TFormUploadInfo.h"
 #include "TFormWelcome.h"
 #include "UiThreadCall.h"
+#include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
+#include "catalog/UnfinishedBuild.h"
 #include "catalog/Version.h"
 #include "generator/TGenThread.h"
 #include "publish/FtpUpload.h"
@@ -92,6 +94,17 @@ TFormMain::TFormMain(MainWindowOptions options, QWidget* parent)
                          },
                          [this](const std::string& host, const std::string& fingerprint) {
                              return QtUploadHost::AskHostKey(*prompter_, host, fingerprint);
+                         },
+                         [this](const std::string& host) {
+                             if (!QtUploadHost::AskPlainLogin(*prompter_, host)) return false;
+                             // Remembered for this server address only.
+                             MXCatalog& catalog = commands_.Catalog();
+                             if (catalog.FTPHost == host && catalog.AllowPlain != host) {
+                                 catalog.AllowPlain = host;
+                                 catalog.Saved = false;
+                                 SyncFileMenu();
+                             }
+                             return true;
                          }}),
       spreadsheet_(std::make_unique<ItemSpreadsheetMenu>(*this)) {
     if (!options_.openUrl)
@@ -464,9 +477,24 @@ void TFormMain::LMDButtonGenerateClick() {
 
 void TFormMain::LMDButtonUploadClick() {
     if (WorkRunning()) return;
+    const MXCatalog& current = commands_.Catalog();
+    UploadOptions options{options_.probe, {}};
+    // Asked only where the upload would otherwise go ahead; the upload reports the rest.
+    if (PlanUpload(current, options_.probe()).failure.empty() &&
+        !OutputUnfinished(current.CatalogFolder + "/output") && !OutputCurrent(current)) {
+        switch (QtUploadHost::AskStaleOutput(*prompter_)) {
+            case PromptButton::Generate:
+                return LMDButtonGenerateClick();
+            case PromptButton::UploadAnyway:
+                break;
+            default:
+                return;
+        }
+    }
+    options.force = true;  // asked above, or current
     // The worker sends from its own copy, so nothing it reads can change under it.
-    uploadWorker_.reset(QThread::create([this, catalog = commands_.Catalog()] {
-        UploadCatalog(catalog, flags_, uploadHost_, UploadOptions{options_.probe, {}});
+    uploadWorker_.reset(QThread::create([this, catalog = current, options] {
+        UploadCatalog(catalog, flags_, uploadHost_, options);
     }));
     uploadWorker_->start();
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "CartData.h"
 #include "DataFolderIndex.h"
 #include "PageExpander.h"
 #include "StoreTexts.h"
@@ -109,7 +110,15 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
         worker_.reportPage("Working on Item: " + item.Name);
         const std::string firstCategory = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0];
         writePage(templatePath, name, id, firstCategory);
+        itemPages_.emplace(id, name);
     }
+}
+
+void PageSet::writeCartData(const std::string& name) {
+    if (!safeName(name)) return;
+    worker_.reportPage("Working on File: " + name);
+    if (!ReplaceFileAtomically(outputFolder_ + "/" + name, cartDataScript(catalog_, itemPages_)))
+        worker_.fail("cannot write " + name);
 }
 
 void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& itemSkip) {

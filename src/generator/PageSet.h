@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 class DataFolderIndex;
@@ -33,6 +34,9 @@ public:
     // that are not regular files are passed over with a status line. A failed copy fails the
     // run.
     void copyDataFiles(const std::string& categorySkip, const std::string& itemSkip);
+    // Writes the cart's price list (cartDataScript) as `name`, linking each item to the first
+    // page written for it.
+    void writeCartData(const std::string& name);
 
 private:
     // False, with a status line, for a name that could lead out of its folder.
@@ -46,4 +50,5 @@ private:
     const DataFolderIndex& data_;
     PageExpander& expander_;
     WorkerServices& worker_;
+    std::map<std::string, std::string> itemPages_;  // item ID -> its first page
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "CartData.h"
 #include "DataFolderIndex.h"
 #include "GenerationState.h"
 #include "OrderForm.h"
@@ -182,6 +183,9 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.text("$checkout", c.Checkout);
     v.text("$checkoutaccount", c.CheckoutAccount);
     v.text("$currency", c.Currency);
+    v.text("$pricemask", priceMask(priceDigits(c)));
+    v.text("$shipfromcountry", c.ShipFromCountry);
+    v.text("$weightunit", c.WeightUnit);
     v.text("$paypalurl", payPalCartAddress());
     v.truth("@haslogopic", data.has("logo.gif"));
     v.truth("@hasbgpic", data.has("bg.gif"));

@@ -25,6 +25,7 @@
 #include "catalog/CheckoutRules.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/UnfinishedBuild.h"
 
@@ -154,10 +155,20 @@ void TGenThread::run() {
         return fail("Vivivud Generation Failed: Bad Template.");
     }
     // A store that cannot take an order is not made at all, so it cannot be published by mistake.
-    const std::string checkoutProblem =
+    std::string checkoutProblem =
         CheckoutProblem(catalog_.Checkout, catalog_.CheckoutAccount, catalog_.Currency);
+    if (checkoutProblem.empty() && catalog_.Checkout != kVendorCheckout) {
+        checkoutProblem = ShippingProblem(catalog_.ShipFromCountry, catalog_.WeightUnit);
+        for (auto it = catalog_.Items.begin();
+             checkoutProblem.empty() && it != catalog_.Items.end(); ++it)
+            checkoutProblem = ItemCheckoutProblem(it->second);
+    }
     if (!checkoutProblem.empty())
         return fail("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
+
+    // What the store is made from, taken before it is read, so that a change during the run
+    // leaves the output older than the catalog.
+    const std::string fingerprint = OutputFingerprint(catalog_, packageFolder);
 
     // A linked output folder is refused before anything, the marker included, is written there.
     std::error_code ec;
@@ -229,6 +240,7 @@ void TGenThread::run() {
         return fail("Vivivud Generation Failed: Template requires Marlix version upgrade to " +
                     settings.requiredVersion);
 
+    if (worker.isRunning() && !settings.cartData.empty()) pages.writeCartData(settings.cartData);
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
     if (worker.isRunning())
         pictures.preparePictures(PicturePreparation::Kind::Categories, settings);
@@ -241,7 +253,9 @@ void TGenThread::run() {
     if (state_.scriptErrorCode < 0) {
         message = "Vivivud Generation Failed: Template script error (" +
                   std::to_string(state_.scriptErrorCode) + ") in\n   " + state_.scriptErrorLocation;
-    } else if (worker.isRunning() && !MarkOutputFinished(outputFolder)) {
+    } else if (worker.isRunning() &&
+               (!RecordOutputFingerprint(outputFolder, fingerprint, packageFolder) ||
+                !MarkOutputFinished(outputFolder))) {
         message = kOutputNotWritable;
     } else if (worker.isRunning()) {
         result = Result::Succeeded;

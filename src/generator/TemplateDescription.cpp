@@ -98,6 +98,8 @@ void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
             (isDouble ? settings.categoryDouble : settings.categoryWebp) = lowerCased(line.second);
         else if (line.first == "item")
             (isDouble ? settings.itemDouble : settings.itemWebp) = lowerCased(line.second);
+    } else if (line.key == "cartdata") {
+        settings.cartData = line.first + "." + line.second;
     } else if (line.key == "version") {
         if (upperCased(line.first) == "MARLIX") settings.requiredVersion = lowerCased(line.second);
     }
@@ -218,6 +220,9 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
                 finding(at, "malformed " + key +
                                 " line: \"category\" or \"item\" expected, not \"" + parts.first +
                                 "\"");
+        } else if (key == "cartdata") {
+            if (parts.first.empty() || parts.second.empty())
+                finding(at, "malformed cartdata line: a file name and extension expected");
         } else if (key == "version") {
             TemplateSettings settings;
             settings.requiredVersion = parts.second;

@@ -24,4 +24,6 @@ struct TemplateSettings {
     std::string categoryDouble, itemDouble;
     std::string categoryWebp, itemWebp;
     std::string requiredVersion = "1.00";
+    // The file name of the cart's price list ("cartdata:cart-data:js"); empty: none is written.
+    std::string cartData;
 };

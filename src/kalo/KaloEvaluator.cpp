@@ -76,8 +76,8 @@ std::string EscapeHtml(std::string_view text) {
     return escaped;
 }
 
-// The text as the inside of a JSON string: backslash, quote and control characters escaped, and
-// < > & written as \u003c \u003e \u0026 so the text is also safe inside an HTML <script>.
+}  // namespace
+
 std::string EscapeJson(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
@@ -110,6 +110,8 @@ std::string EscapeJson(std::string_view text) {
     }
     return escaped;
 }
+
+namespace {
 
 char Sigil(const KaloToken* token) {
     return token->text.empty() ? '\0' : token->text[0];

@@ -13,6 +13,11 @@
 #include "kalo/KaloToken.h"
 #include "kalo/KaloValue.h"
 
+// The text as the inside of a JSON string (KALO's JSON): backslash, quote and control characters
+// escaped, and < > & written as \u003c \u003e \u0026 so the text is also safe inside an HTML
+// <script>.
+std::string EscapeJson(std::string_view text);
+
 // Walks a laid-out token list, evaluating as it goes. Every evaluation step advances to the next
 // token and acts on its class; expressions, statements and calls nest on the machine stack up to
 // the interpreter's depth limit. Once the run's status leaves 2 every step yields the error value

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -62,15 +64,38 @@ size_t ReadLocalFile(char* buffer, size_t size, size_t count, void* data) {
     }
 }
 
+// No exception may leave a callback: the library's C frames lie between it and any handler, so
+// each one ends the request instead.
 int ReportProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
     auto* upload = static_cast<Upload*>(data);
-    if (*upload->progress) (*upload->progress)(static_cast<uint64_t>(sent), upload->size);
-    return 0;
+    try {
+        if (*upload->progress) (*upload->progress)(static_cast<uint64_t>(sent), upload->size);
+        return 0;
+    } catch (...) {
+        return 1;
+    }
 }
 
-size_t KeepBytes(char* data, size_t size, size_t count, void* bytes) {
-    static_cast<std::string*>(bytes)->append(data, size * count);
-    return size * count;
+// What a fetch keeps: at most `limit` bytes.
+struct Download {
+    std::string bytes;
+    uint64_t limit;
+    bool oversized = false;
+};
+
+size_t KeepBytes(char* data, size_t size, size_t count, void* target) {
+    auto* download = static_cast<Download*>(target);
+    const size_t n = size * count;
+    if (n > download->limit - download->bytes.size()) {
+        download->oversized = true;
+        return 0;
+    }
+    try {
+        download->bytes.append(data, n);
+        return n;
+    } catch (...) {
+        return 0;
+    }
 }
 
 size_t DropBytes(char*, size_t size, size_t count, void*) {
@@ -150,17 +175,25 @@ std::string KeyType(const std::string& key) {
 // The library's callbacks, which reach the client's private parts.
 struct FtpClientCallbacks {
     static size_t Reply(char* data, size_t size, size_t count, void* self) {
-        std::string line(data, size * count);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        static_cast<FtpClient*>(self)->OnReply(line);
-        return size * count;
+        try {
+            std::string line(data, size * count);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            static_cast<FtpClient*>(self)->OnReply(line);
+            return size * count;
+        } catch (...) {
+            return 0;
+        }
     }
     static int HostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
                        void* self) {
-        std::string key = found->len ? std::string(found->key, found->len) : std::string();
-        bool fine = static_cast<FtpClient*>(self)->JudgeHostKey(key, match == CURLKHMATCH_OK,
-                                                                match == CURLKHMATCH_MISMATCH);
-        return fine ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
+        try {
+            std::string key = found->len ? std::string(found->key, found->len) : std::string();
+            bool fine = static_cast<FtpClient*>(self)->JudgeHostKey(key, match == CURLKHMATCH_OK,
+                                                                    match == CURLKHMATCH_MISMATCH);
+            return fine ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
+        } catch (...) {
+            return CURLKHSTAT_REJECT;
+        }
     }
 };
 
@@ -266,10 +299,12 @@ void FtpClient::Prepare(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     if (endpoint_.protocol != FtpProtocol::Ftp) {
         // Explicit TLS (AUTH TLS) on the control and the data connections.
-        curl_easy_setopt(
-            curl, CURLOPT_USE_SSL,
-            static_cast<long>(endpoint_.protocol == FtpProtocol::Ftps ? CURLUSESSL_ALL
-                                                                      : CURLUSESSL_TRY));
+        // Without TLS the password would go out in clear: the library stops before the login
+        // unless the owner has agreed to that.
+        const bool plainAllowed =
+            endpoint_.protocol == FtpProtocol::TlsIfOffered && trust_.plainLoginAllowed;
+        curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                         static_cast<long>(plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL));
         curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
         if (!trust_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, trust_.caFile.c_str());
     }
@@ -307,6 +342,7 @@ bool FtpClient::Connect(const std::string& host, const std::string& username,
     Disconnect();
     lost_ = false;
     encrypted_ = false;
+    tlsNotOffered_ = false;
     if (HoldsLineBreak(username) || HoldsLineBreak(password)) {
         error_ = "The user name or password holds a line break.";
         return false;
@@ -354,6 +390,8 @@ bool FtpClient::Connect(const std::string& host, const std::string& username,
         encrypted_ = encrypted_ || Sftp();
         return true;
     }
+    tlsNotOffered_ =
+        endpoint_.protocol == FtpProtocol::TlsIfOffered && result_ == CURLE_USE_SSL_FAILED;
     Disconnect();
     return false;
 }
@@ -408,6 +446,11 @@ bool FtpClient::MakeDirectory(const std::string& directory) {
     return Command("mkdir " + QuotedPath(path));
 }
 
+bool FtpClient::MakeFolder(const std::string& name) {
+    if (!Sftp()) return Command("MKD " + name);
+    return Command("mkdir " + QuotedPath(directory_ + name));
+}
+
 bool FtpClient::Store(const std::string& localPath, const std::string& remoteName,
                       const FtpProgress& progress) {
     if (!curl_) {
@@ -415,7 +458,7 @@ bool FtpClient::Store(const std::string& localPath, const std::string& remoteNam
         return false;
     }
     // Non-blocking, so that a named pipe in the folder cannot stall the upload.
-    int fd = ::open(localPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(localPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     struct stat info;
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         error_ = "Not a file that can be sent: " + localPath;
@@ -437,18 +480,29 @@ bool FtpClient::Store(const std::string& localPath, const std::string& remoteNam
     return ok;
 }
 
-bool FtpClient::Fetch(const std::string& remoteName, std::optional<std::string>& bytes) {
+bool FtpClient::Fetch(const std::string& remoteName, std::optional<std::string>& bytes,
+                      uint64_t limit) {
     bytes.reset();
+    oversized_ = false;
     if (!curl_) {
         error_ = "Not connected.";
         return false;
     }
-    std::string received;
+    Download download{{}, limit};
     Prepare(UrlOf(remoteName));
+    // A size the server announces is checked before the transfer starts; the callback holds
+    // the limit where it announces none.
+    curl_easy_setopt(
+        curl_, CURLOPT_MAXFILESIZE_LARGE,
+        static_cast<curl_off_t>(std::min<uint64_t>(limit, std::numeric_limits<curl_off_t>::max())));
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &KeepBytes);
-    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &download);
     if (Perform(true)) {
-        bytes = std::move(received);
+        bytes = std::move(download.bytes);
+        return true;
+    }
+    if (result_ == CURLE_FILESIZE_EXCEEDED || download.oversized) {
+        oversized_ = true;
         return true;
     }
     return result_ == CURLE_REMOTE_FILE_NOT_FOUND;

@@ -23,6 +23,9 @@ struct FtpTrust {
     // Asked with the fingerprint of a host key seen for the first time; true trusts it, and
     // the key is then added to `known_hosts`. A changed key is refused without asking.
     std::function<bool(const std::string& fingerprint)> acceptNewHostKey;
+    // A host without a scheme may log in without encryption when the server offers none;
+    // otherwise the connection ends before the password is sent.
+    bool plainLoginAllowed = false;
 };
 
 // Receives the bytes of the current file sent so far and the file's size.
@@ -45,16 +48,25 @@ public:
     bool Connect(const std::string& host, const std::string& username, const std::string& password);
     // True when the connection is protected: by TLS (FTP) or SSH.
     bool Encrypted() const { return encrypted_; }
+    // After a failed Connect: a host without a scheme offered no TLS, and plain logins were not
+    // allowed, so nothing was sent after the greeting but the request for TLS.
+    bool TlsNotOffered() const { return tlsNotOffered_; }
+    void AllowPlainLogin() { trust_.plainLoginAllowed = true; }
     const FtpEndpoint& Endpoint() const { return endpoint_; }
     // Each sends the directory text unchanged in one request.
     bool ChangeDirectory(const std::string& directory);
     bool MakeDirectory(const std::string& directory);
-    // Sends a local regular file under `remoteName` into the current remote directory, replacing
-    // a remote file of that name.
+    // Makes a folder inside the current remote directory; `name` may hold "/" for a folder
+    // below one already there.
+    bool MakeFolder(const std::string& name);
+    // Sends a local regular file (not a link) under `remoteName` into the current remote
+    // directory, replacing a remote file of that name; the name may hold "/" for a folder below.
     bool Store(const std::string& localPath, const std::string& remoteName,
                const FtpProgress& progress);
-    // Reads a remote file of the current directory; nothing in `bytes` when there is none.
-    bool Fetch(const std::string& remoteName, std::optional<std::string>& bytes);
+    // Reads a remote file of the current directory; nothing in `bytes` when there is none, or
+    // when it is larger than `limit` bytes: Oversized() then tells.
+    bool Fetch(const std::string& remoteName, std::optional<std::string>& bytes, uint64_t limit);
+    bool Oversized() const { return oversized_; }
     // Deletes a remote file of the current directory; one that is already gone counts as deleted.
     bool Delete(const std::string& remoteName);
     void Disconnect();
@@ -91,6 +103,8 @@ private:
     bool greeted_ = false;  // the server greeted: the request opened a new connection
     bool encrypted_ = false;
     bool lost_ = false;
+    bool oversized_ = false;
+    bool tlsNotOffered_ = false;
     int result_ = 0;            // the library's code for the last request
     std::string hostKeyError_;  // why the server's host key was refused
     std::string error_;

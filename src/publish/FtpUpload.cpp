@@ -1,17 +1,19 @@
 #include "FtpUpload.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "PublishRecord.h"
 #include "UploadHost.h"
 #include "UploadPlan.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "catalog/UnfinishedBuild.h"
 
 namespace {
@@ -19,17 +21,19 @@ namespace {
 const char* const kPlainWarning =
     "Warning: The server does not offer encryption; the password was sent unencrypted. Use "
     "ftps:// or sftp:// if your host offers them.";
+const char* const kPlainRefused =
+    "FTP ERROR: Upload Failed- The server does not offer encryption; the password was not sent.";
+const char* const kStaleOutput =
+    "Upload Refused: The store was generated before the last change to the catalog. Generate it "
+    "again (or use --force).";
+const char* const kNothingGenerated =
+    "Upload Refused: The output folder holds nothing to publish. Generate the store first.";
+const char* const kRecordDamaged =
+    "Upload: The record of published files is damaged and was set aside; sending every file and "
+    "deleting none.";
 const char* const kServerCopyDiffers =
     "Upload: The server's manifest differs from this computer's (published from elsewhere?); "
     "sending every file.";
-
-// The folder's entries in the order the system lists them.
-bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return false;
-    while (dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-    return ::closedir(dir) == 0;
-}
 
 // Clears the upload flag however the upload ends.
 struct UploadFlagHold {
@@ -72,9 +76,10 @@ public:
 
     FtpClient& Ftp() { return ftp_; }
 
+    // A dry run changes nothing on the server, so it makes no missing directory.
     bool EnterDirectory() {
         return ftp_.ChangeDirectory(plan_.directory) ||
-               (!ftp_.ConnectionLost() && ftp_.MakeDirectory(plan_.directory) &&
+               (!ftp_.ConnectionLost() && !options_.dryRun && ftp_.MakeDirectory(plan_.directory) &&
                 ftp_.ChangeDirectory(plan_.directory));
     }
 
@@ -131,15 +136,29 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
         host.ShowStatus(refusal);
         return UploadOutcome::Failed;
     }
+    if (!options.force && !OutputCurrent(catalog)) {
+        host.ShowStatus(kStaleOutput);
+        return UploadOutcome::Failed;
+    }
 
     host.ShowStatus("Upload: Connecting...");
     FtpTrust trust = options.trust;
     trust.acceptNewHostKey = [&](const std::string& fingerprint) {
         return host.AcceptNewHostKey(plan.host, fingerprint);
     };
+    trust.plainLoginAllowed = !catalog.AllowPlain.empty() && catalog.AllowPlain == catalog.FTPHost;
     Session session(plan, options, std::move(trust), flags, host);
     FtpClient& ftp = session.Ftp();
-    if (!ftp.Connect(plan.host, plan.username, plan.password)) {
+    bool connected = ftp.Connect(plan.host, plan.username, plan.password);
+    if (!connected && ftp.TlsNotOffered()) {
+        if (!host.AllowPlainLogin(plan.host)) {
+            host.ShowStatus(kPlainRefused);
+            return UploadOutcome::Failed;
+        }
+        ftp.AllowPlainLogin();
+        connected = ftp.Connect(plan.host, plan.username, plan.password);
+    }
+    if (!connected) {
         const std::string& why = ftp.ErrorText();
         host.ShowStatus(why.empty() ? "FTP ERROR: Upload Failed"
                                     : "FTP ERROR: Upload Failed- " + why);
@@ -153,22 +172,34 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
         host.ShowStatus(status);
         return UploadOutcome::Failed;
     };
-    if (!session.EnterDirectory()) {
+    // A dry run that finds no directory plans against an empty one.
+    bool entered = session.EnterDirectory();
+    if (!entered && !(options.dryRun && !ftp.ConnectionLost())) {
         ftp.Disconnect();
         host.ShowStatus("FTP ERROR: Upload Failed");
         return UploadOutcome::Failed;
     }
-    std::vector<std::string> listing;
-    if (!ListFolder(plan.outputFolder, listing)) {
+    OutputListing listing;
+    if (!ListOutput(plan.outputFolder, listing)) {
         ftp.Disconnect();
         host.ShowStatus("FTP ERROR: Upload Failed.");
         return UploadOutcome::Failed;
     }
+    for (const std::string& link : listing.links)
+        host.ShowStatus(SkippedFileLine(link, CopyResult::Link));
 
-    // What the output holds against what was published; the manifest's copy is never taken
-    // from the output.
-    std::vector<UploadFile> files = PlanFiles(plan.outputFolder, listing);
-    std::erase_if(files, [](const UploadFile& f) { return f.remoteName == kServerManifestName; });
+    // What the output holds against what was published; the manifest's copy and the
+    // generation's fingerprint are never taken from the output.
+    std::vector<UploadFile>& files = listing.files;
+    std::erase_if(files, [](const UploadFile& f) {
+        return f.remoteName == kServerManifestName || f.remoteName == kFingerprintName;
+    });
+    // Even when forced, a folder never generated does not empty the server's record.
+    if (files.empty() && options.force && !OutputCurrent(catalog)) {
+        ftp.Disconnect();
+        host.ShowStatus(kNothingGenerated);
+        return UploadOutcome::Failed;
+    }
     std::vector<PublishedFile> output;
     for (const UploadFile& file : files)
         output.push_back(DescribeFile(file.localPath, file.remoteName));
@@ -177,9 +208,14 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
                          {endpoint.protocol == FtpProtocol::Sftp, endpoint.host, endpoint.port,
                           plan.directory, plan.username});
     if (!record.Load()) return fail("FTP ERROR: Upload Failed- " + record.Error());
+    if (record.Damaged()) host.ShowStatus(kRecordDamaged);
     std::optional<std::string> serverCopy;
-    if (!session.Run([&] { return ftp.Fetch(kServerManifestName, serverCopy); }))
+    if (entered && !session.Run([&] {
+            return ftp.Fetch(kServerManifestName, serverCopy, record.ServerCopyLimit());
+        }))
         return fail("FTP ERROR: Upload Failed- " + ftp.ErrorText());
+    // Larger than any copy this record could expect: it differs, without being read.
+    if (ftp.Oversized()) serverCopy = std::string();
     const bool matches = record.MatchesServer(serverCopy);
     if (!matches && !record.Files().empty()) host.ShowStatus(kServerCopyDiffers);
     const TransferPlan transfer =
@@ -201,6 +237,7 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     UploadProgress progress;
     progress.filesPlanned = transfer.send.size();
     progress.bytesPlanned = transfer.bytes;
+    std::set<std::string> madeFolders;
     for (const PublishedFile& file : transfer.send) {
         if (!flags.Uploading) break;
         host.ShowStatus("Upload: sending " + file.path);
@@ -216,6 +253,15 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
             host.SetProgress(progress);
         };
         const std::string localPath = plan.outputFolder + "/" + file.path;
+        // Each folder below the directory is made once per upload, before its first file; one
+        // that is already there refuses, which is fine.
+        for (size_t slash = file.path.find('/'); slash != std::string::npos;
+             slash = file.path.find('/', slash + 1)) {
+            const std::string folder = file.path.substr(0, slash);
+            if (!madeFolders.insert(folder).second) continue;
+            if (!session.Run([&] { return ftp.MakeFolder(folder) || !ftp.ConnectionLost(); }))
+                return fail("FTP ERROR: File Upload Failed. " + file.path + ": " + ftp.ErrorText());
+        }
         if (!session.Run([&] { return ftp.Store(localPath, file.path, report); }))
             return fail("FTP ERROR: File Upload Failed. " + file.path + ": " + ftp.ErrorText());
         ++progress.filesDone;

@@ -27,6 +27,9 @@ struct UploadOptions {
     FtpTrust trust = DefaultFtpTrust();
     bool everything = false;  // send every file, changed or not
     bool dryRun = false;      // report the plan; send and delete nothing
+    // Send output that was generated before the last change to the catalog, its data folder or
+    // its template package, or never generated here.
+    bool force = false;
     // The waits before each new connection after the connection was lost.
     std::vector<std::chrono::milliseconds> reconnectDelays = {
         std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4)};

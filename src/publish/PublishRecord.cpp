@@ -1,16 +1,18 @@
 #include "PublishRecord.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "catalog/ContentHash.h"
 
 const char* const kServerManifestName = ".marlix-manifest";
 
@@ -54,6 +56,20 @@ std::string FileLine(const PublishedFile& file) {
     return "file " + std::to_string(file.size) + " " + file.sha256 + " " + Escape(file.path);
 }
 
+// A recorded path names a file at or below the remote directory. A "..", a leading "/" or a "\"
+// (a separator to some servers) can only come from an altered record, and would reach files
+// outside the store's folder.
+bool InsideDirectory(const std::string& path) {
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // "file SIZE SHA256 PATH"; the path is last, so it may hold blanks.
 bool ReadFileLine(const std::string& rest, PublishedFile& file) {
     size_t a = rest.find(' ');
@@ -64,7 +80,7 @@ bool ReadFileLine(const std::string& rest, PublishedFile& file) {
     file.size = std::stoull(size);
     file.sha256 = rest.substr(a + 1, b - a - 1);
     file.path = Unescape(rest.substr(b + 1));
-    return file.sha256.size() == 64 && !file.path.empty();
+    return file.sha256.size() == 64 && InsideDirectory(file.path);
 }
 
 bool ReadWhole(const std::string& path, std::string& text, bool& exists) {
@@ -76,35 +92,6 @@ bool ReadWhole(const std::string& path, std::string& text, bool& exists) {
     text = bytes.str();
     return !in.bad();
 }
-
-std::string Hex(const unsigned char* bytes, size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (size_t i = 0; i < size; ++i) {
-        hex += digits[bytes[i] >> 4];
-        hex += digits[bytes[i] & 15];
-    }
-    return hex;
-}
-
-// Feeds a file to SHA-256 in blocks.
-class Sha256 {
-public:
-    Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
-    ~Sha256() { EVP_MD_CTX_free(context_); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void Add(const void* data, size_t size) { EVP_DigestUpdate(context_, data, size); }
-    std::string HexDigest() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(context_, digest, &size);
-        return Hex(digest, size);
-    }
-
-private:
-    EVP_MD_CTX* context_;
-};
 
 std::string DestinationKey(const PublishDestination& d) {
     std::string host = d.host;
@@ -135,34 +122,9 @@ bool ReadManifestFiles(const std::string& text, PublishedFiles& files) {
     return true;
 }
 
-std::string Sha256Hex(const std::string& bytes) {
-    Sha256 sha;
-    sha.Add(bytes.data(), bytes.size());
-    return sha.HexDigest();
-}
-
 PublishedFile DescribeFile(const std::string& localPath, const std::string& path) {
     PublishedFile file{path, 0, ""};
-    // Non-blocking, so that a named pipe in the folder cannot stall the upload.
-    int fd = ::open(localPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info;
-    if (fd < 0) return file;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        Sha256 sha;
-        uint64_t size = 0;
-        char buffer[1 << 16];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-            if (n < 0) continue;
-            sha.Add(buffer, static_cast<size_t>(n));
-            size += static_cast<uint64_t>(n);
-        }
-        if (n == 0) {
-            file.size = size;
-            file.sha256 = sha.HexDigest();
-        }
-    }
-    ::close(fd);
+    if (!HashPlainFile(localPath, file.size, file.sha256)) file = {path, 0, ""};
     return file;
 }
 
@@ -182,12 +144,14 @@ bool PublishRecord::Load() {
     recorded_.clear();
     files_.clear();
     base_.clear();
+    damaged_ = false;
     std::string text;
     bool exists = false;
-    if (!ReadWhole(manifest_, text, exists) || (exists && !ReadManifestFiles(text, recorded_))) {
+    if (!ReadWhole(manifest_, text, exists)) {
         error_ = "The record of published files cannot be read: " + manifest_;
         return false;
     }
+    damaged_ = exists && !ReadManifestFiles(text, recorded_);
     files_ = recorded_;
     text.clear();
     if (!ReadWhole(journal_, text, exists)) {
@@ -196,17 +160,36 @@ bool PublishRecord::Load() {
     }
     // A line cut short by an interruption is the last one; it is left out.
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line; std::getline(in, line) && !damaged_;) {
         if (in.eof()) break;
         PublishedFile file;
-        if (line.rfind("base ", 0) == 0)
+        if (line.rfind("base ", 0) == 0) {
             base_ = line.substr(5);
-        else if (line.rfind("file ", 0) == 0 && ReadFileLine(line.substr(5), file))
-            files_[file.path] = file;
-        else if (line.rfind("deleted ", 0) == 0)
-            files_.erase(Unescape(line.substr(8)));
+        } else if (line.rfind("file ", 0) == 0) {
+            // A whole line that is not a file's is not an interruption's doing.
+            if (ReadFileLine(line.substr(5), file))
+                files_[file.path] = file;
+            else
+                damaged_ = true;
+        } else if (line.rfind("deleted ", 0) == 0) {
+            const std::string path = Unescape(line.substr(8));
+            damaged_ = !InsideDirectory(path);
+            files_.erase(path);
+        }
+    }
+    if (damaged_) {
+        // Nothing it says is trusted: every file is sent again and nothing is deleted.
+        recorded_.clear();
+        files_.clear();
+        base_.clear();
     }
     return true;
+}
+
+size_t PublishRecord::ServerCopyLimit() const {
+    const size_t expected =
+        std::max(ServerManifestText(recorded_).size(), ServerManifestText(files_).size());
+    return 2 * expected + (1 << 20);
 }
 
 bool PublishRecord::MatchesServer(const std::optional<std::string>& serverCopy) const {
@@ -218,7 +201,8 @@ bool PublishRecord::MatchesServer(const std::optional<std::string>& serverCopy) 
 bool PublishRecord::Begin(const std::optional<std::string>& serverCopy) {
     std::error_code failed;
     std::filesystem::create_directories(folder_, failed);
-    journalFd_ = ::open(journal_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    journalFd_ = ::open(journal_.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (damaged_ ? O_TRUNC : 0), 0644);
     if (journalFd_ < 0) {
         error_ = "The record of published files cannot be written: " + journal_;
         return false;

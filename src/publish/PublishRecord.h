@@ -22,7 +22,6 @@ std::string ServerManifestText(const PublishedFiles& files);
 // Reads the file lines of a manifest (local or server copy); false when it is not one.
 bool ReadManifestFiles(const std::string& text, PublishedFiles& files);
 
-std::string Sha256Hex(const std::string& bytes);
 // Size and SHA-256 of a local regular file; an entry without a digest when it cannot be read.
 PublishedFile DescribeFile(const std::string& localPath, const std::string& path);
 
@@ -37,8 +36,13 @@ public:
     PublishRecord& operator=(const PublishRecord&) = delete;
 
     // Reads the manifest and the journal; a missing one is empty. False when one exists but
-    // cannot be read.
+    // cannot be read. A record that is not one, or names a path outside the remote directory,
+    // is Damaged() and taken as empty.
     bool Load();
+    bool Damaged() const { return damaged_; }
+    // How many bytes of the server's copy are worth reading: twice the copy this record expects,
+    // and 1 MB; a larger one cannot be it.
+    size_t ServerCopyLimit() const;
     // True when the server's copy (nothing when it has none) is the one this record expects, so
     // that an upload can send only what changed.
     bool MatchesServer(const std::optional<std::string>& serverCopy) const;
@@ -66,5 +70,6 @@ private:
     PublishedFiles files_;     // the manifest and the journal
     std::string base_;         // the server copy the journal's steps were made against
     int journalFd_ = -1;
+    bool damaged_ = false;
     std::string error_;
 };

@@ -22,4 +22,7 @@ public:
     virtual bool AcceptNewHostKey(const std::string& host, const std::string& fingerprint) {
         return false;
     }
+    // Asked, before the password is sent, when `host` (written without a scheme) offers no
+    // encryption; true logs in unencrypted this time. Remembering the answer is the caller's.
+    virtual bool AllowPlainLogin(const std::string& host) { return false; }
 };

@@ -1,5 +1,8 @@
 #include "UploadPlan.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -67,14 +70,36 @@ UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress)
     return plan;
 }
 
-std::vector<UploadFile> PlanFiles(const std::string& outputFolder,
-                                  const std::vector<std::string>& listing) {
-    std::vector<UploadFile> files;
-    for (const std::string& name : listing) {
+namespace {
+
+bool ListFolder(const std::string& folder, const std::string& prefix, OutputListing& listing) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    if (::closedir(dir) != 0) return false;
+    for (const std::string& name : names) {
         if (name == "." || name == "..") continue;
-        files.push_back({outputFolder + "/" + name, name});
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        const bool known = ::lstat(path.c_str(), &info) == 0;
+        if (known && S_ISLNK(info.st_mode)) {
+            listing.links.push_back(prefix + name);
+        } else if (known && S_ISDIR(info.st_mode)) {
+            if (!ListFolder(path, prefix + name + "/", listing)) return false;
+        } else {
+            // Anything else is tried, and what is not a regular file then fails to send.
+            listing.files.push_back({path, prefix + name});
+        }
     }
-    return files;
+    return true;
+}
+
+}  // namespace
+
+bool ListOutput(const std::string& outputFolder, OutputListing& listing) {
+    listing = {};
+    return ListFolder(outputFolder, "", listing);
 }
 
 TransferPlan PlanTransfer(const std::vector<PublishedFile>& output, const PublishedFiles& published,

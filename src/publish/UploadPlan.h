@@ -41,9 +41,16 @@ struct UploadFile {
     std::string localPath, remoteName;
 };
 
-// The files to send, in the order of the output folder's listing, without "." and "..".
-std::vector<UploadFile> PlanFiles(const std::string& outputFolder,
-                                  const std::vector<std::string>& listing);
+// What the output folder holds to send, in the order the system lists each folder: a folder's
+// files in its place, named "FOLDER/NAME". Links are never followed (one could publish any file
+// of the machine): they are listed apart, by the same names.
+struct OutputListing {
+    std::vector<UploadFile> files;
+    std::vector<std::string> links;
+};
+
+// False when a folder cannot be listed.
+bool ListOutput(const std::string& outputFolder, OutputListing& listing);
 
 // A published file as the manifest records it. An empty `sha256` marks a local entry that could
 // not be read: it never matches, so it is always sent (and its sending fails).

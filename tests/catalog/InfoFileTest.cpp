@@ -37,6 +37,8 @@ TEST(InfoFile, DefaultDocumentWritesSettingsAndEmptySections) {
 TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
     struct Case {
         const char *checkout, *account, *currency, *lines;
+        const char* allowPlain = "";
+        const char *shipFrom = "", *weightUnit = "lbs";
     };
     const Case cases[] = {
         {"vendor", "", "USD", ""},
@@ -46,12 +48,20 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
          "Checkout=email\r\nCheckoutAccount=orders@example.com\r\nCurrency=EUR\r\n"},
         {"vendor", "", "GBP", "Currency=GBP\r\n"},
         {"", "", "", "Checkout=\r\nCurrency=\r\n"},  // an empty value is not the default
+        {"vendor", "", "USD", "AllowPlain=ftp.example.com\r\n", "ftp.example.com"},
+        {"paypal", "shop@example.com", "USD",
+         "Checkout=paypal\r\nCheckoutAccount=shop@example.com\r\nShipFromCountry=DE\r\n"
+         "WeightUnit=kgs\r\n",
+         "", "DE", "kgs"},
     };
     for (const Case& c : cases) {
         MXCatalog catalog;
         catalog.Checkout = c.checkout;
         catalog.CheckoutAccount = c.account;
         catalog.Currency = c.currency;
+        catalog.AllowPlain = c.allowPlain;
+        catalog.ShipFromCountry = c.shipFrom;
+        catalog.WeightUnit = c.weightUnit;
         const std::string text = WriteInfo(catalog);
         EXPECT_EQ(text, std::string(kDefaultSettings) + c.lines +
                             "NumCats=0\r\nCEND\r\nNumItems=0\r\nIEND\r\n")
@@ -60,6 +70,9 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
         EXPECT_EQ(back.Checkout, c.checkout);
         EXPECT_EQ(back.CheckoutAccount, c.account);
         EXPECT_EQ(back.Currency, c.currency);
+        EXPECT_EQ(back.AllowPlain, c.allowPlain);
+        EXPECT_EQ(back.ShipFromCountry, c.shipFrom);
+        EXPECT_EQ(back.WeightUnit, c.weightUnit);
     }
     // The reader takes them anywhere, like every setting.
     MXCatalog early = Read("Currency=CHF\r\nCheckout=email\r\nNumCats=0\r\nCEND\r\n");

@@ -64,7 +64,7 @@ std::vector<std::string> Texts(const std::vector<CsvProblem>& problems) {
 }  // namespace
 
 TEST(ShopExport, ShopifyProductsBecomeItems) {
-    const ShopExport shop = ReadShopifyExport(Fixture("shopify.csv"));
+    const ShopExport shop = ReadShopifyExport(Fixture("shopify.csv"), "kgs");
     EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
     EXPECT_EQ(Lines(shop),
               (std::vector<std::string>{
@@ -73,7 +73,7 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
                   "  2 TEE-S-BLK | S / Black | 19.5 | 0.2",
                   "  3 TEE-M-BLK | M / Black | 19.5 | 0.22",
                   "  4 TEE-M-BLK-2 | M / White | 21 | 0.22",
-                  "5 MUG-1 | Enamel Mug | 12.5 | 350 | untaxed | Mugs |  | "
+                  "5 MUG-1 | Enamel Mug | 12.5 | 0.35 | untaxed | Mugs |  | "
                   "http://pictures.invalid/missing.png | A sturdy mug for tea & coffee.",
                   "6 gift-card | Gift Card | 25 | 0 | untaxed | Products |  |  | Give a present!",
                   "7 HAT-1 | Old Hat | 9 | 100 | taxed | Hats |  |  | Gone.",
@@ -89,7 +89,7 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
 }
 
 TEST(ShopExport, WooCommerceProductsBecomeItems) {
-    const ShopExport shop = ReadWooCommerceExport(Fixture("woocommerce.csv"));
+    const ShopExport shop = ReadWooCommerceExport(Fixture("woocommerce.csv"), "kgs");
     EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
     EXPECT_EQ(Lines(shop),
               (std::vector<std::string>{
@@ -164,6 +164,51 @@ TEST(ShopExport, MoneyIsCheckedByRowAndColumn) {
         if (c.problems.empty() && !shop.items.empty()) {
             EXPECT_EQ(shop.items[0].price, c.price);
         }
+    }
+}
+
+// Weights arrive in the catalog's unit whatever the shop's was, and products with nothing to ship
+// count no units, so the checkout asks for no address.
+TEST(ShopExport, WeightsArriveInTheCatalogsUnitAndUnshippedProductsCountNoUnits) {
+    struct Case {
+        const char* name;
+        ShopFormat format;
+        const char* csv;
+        const char* catalogUnit;
+        float weight;
+        int itemCount;
+    };
+    const char kShopify[] =
+        "Handle,Title,Option1 Value,Variant Price,Variant Grams,Variant Weight Unit,"
+        "Variant Requires Shipping\n";
+    const char kWoo[] = "Type,SKU,Name,Regular price,";
+    const Case cases[] = {
+        {"Shopify grams as kilograms", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,g,TRUE\n",
+         "kgs", 0.5f, 1},
+        {"Shopify grams as pounds", ShopFormat::Shopify, "mug,Mug,Default Title,1,500,kg,TRUE\n",
+         "lbs", 1.1023f, 1},
+        {"Shopify without shipping", ShopFormat::Shopify, "card,Card,Default Title,25,0,g,FALSE\n",
+         "lbs", 0, 0},
+        {"WooCommerce grams", ShopFormat::WooCommerce, "Weight (g)\nsimple,A,Apple,1,250\n", "kgs",
+         0.25f, 1},
+        {"WooCommerce pounds", ShopFormat::WooCommerce, "Weight (lbs)\nsimple,A,Apple,1,2\n", "kgs",
+         0.9072f, 1},
+        {"WooCommerce kilograms", ShopFormat::WooCommerce, "Weight (kg)\nsimple,A,Apple,1,1\n",
+         "lbs", 2.2046f, 1},
+        {"WooCommerce virtual", ShopFormat::WooCommerce,
+         "Weight (kg)\n\"simple, virtual\",A,Apple,1,\n", "lbs", 0, 0},
+        {"WooCommerce downloadable", ShopFormat::WooCommerce,
+         "Weight (kg)\n\"simple, downloadable\",A,Apple,1,\n", "lbs", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const bool shopify = c.format == ShopFormat::Shopify;
+        const CsvTable table = Read(std::string(shopify ? kShopify : kWoo) + c.csv);
+        const ShopExport shop = shopify ? ReadShopifyExport(table, c.catalogUnit)
+                                        : ReadWooCommerceExport(table, c.catalogUnit);
+        ASSERT_EQ(shop.items.size(), 1u) << c.name;
+        EXPECT_FLOAT_EQ(shop.items[0].weight, c.weight) << c.name;
+        EXPECT_EQ(shop.items[0].itemCount, c.itemCount) << c.name;
+        EXPECT_EQ(ShopItemTable(shop).rows[0].fields[10], std::to_string(c.itemCount)) << c.name;
     }
 }
 

@@ -169,6 +169,9 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
         {{"Checkout=email", "CheckoutAccount=owner@tea.example", "Currency=EURO"},
          "The currency \"EURO\" is not a three-letter code such as USD or EUR.\n"},
         {{"Checkout=cash"}, "The checkout \"cash\" is unknown: use vendor, paypal or email.\n"},
+        {{"ShipFromCountry=XX"},
+         "ShipFromCountry: The country \"XX\" is not a two-letter code such as US or DE.\n"},
+        {{"WeightUnit=g"}, "WeightUnit: The weight unit \"g\" is neither lbs nor kgs.\n"},
     };
     for (const Case& c : refused) {
         std::vector<std::string> args = {"set", sample};
@@ -195,9 +198,12 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
 
     // Another checkout needs no cart account; the currency is stored in capitals.
     ProgramResult paypal = Marlix({"set", sample, "DemoMode=false", "SITEID=", "Checkout=paypal",
-                                   "CheckoutAccount=owner@tea.example", "Currency=eur"});
+                                   "CheckoutAccount=owner@tea.example", "Currency=eur",
+                                   "ShipFromCountry=de", "WeightUnit=kgs"});
     EXPECT_EQ(paypal.exitCode, 0) << paypal.err;
     EXPECT_EQ(Load(sample).Currency, "EUR");
+    EXPECT_EQ(Load(sample).ShipFromCountry, "DE");
+    EXPECT_EQ(Load(sample).WeightUnit, "kgs");
 
     ProgramResult show = Marlix({"show", sample});
     EXPECT_EQ(show.exitCode, 0);

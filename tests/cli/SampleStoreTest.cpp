@@ -100,11 +100,10 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
             EXPECT_TRUE(fs::exists(output + "/" + file)) << name << ": " << file;
         }
     }
-    // front page, "Page not found", categories, items, and Modern's cart and thank-you pages
-    const bool cart = std::string(GetParam()) == "Modern";
-    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + (cart ? 2 : 0));
-    EXPECT_EQ(fs::exists(output + "/cart.js"), cart);
-    for (const char* file : {"index.html", "sitemap.xml", "robots.txt", "logo.gif"})
+    // front page, "Page not found", categories, items, and the cart and thank-you pages
+    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + 2);
+    for (const char* file :
+         {"index.html", "sitemap.xml", "robots.txt", "logo.gif", "cart.js", "cart-data.js"})
         EXPECT_TRUE(fs::exists(output + "/" + file)) << file;
 
     // The sitemap lists every page under the store's address.
@@ -159,6 +158,13 @@ TEST_P(ShippedTemplate, DescriptionsAreNeverNestedInAParagraph) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "Classic"));
+
+// A package publishes only its own files, so Classic carries a copy of Modern's cart script; the
+// two must never drift apart.
+TEST(SampleStore, BothPackagesShipTheSameCartScript) {
+    EXPECT_EQ(ReadFileBytes(kHome + "/Templates/Classic/cart.js"),
+              ReadFileBytes(kHome + "/Templates/Modern/cart.js"));
+}
 
 namespace {
 

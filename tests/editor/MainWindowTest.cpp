@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "FtpServer.h"
 #include "RunProgram.h"
 #include "ScriptedPrompter.h"
 #include "SourcePath.h"
@@ -20,6 +21,7 @@
 #include "TempFolder.h"
 #include "VendorTestServer.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "editor/EditorPage.h"
 #include "editor/PageHost.h"
 #include "editor/TFormExport.h"
@@ -365,6 +367,7 @@ TEST_F(MainWindow, UploadAsksWhetherToTrustANewHostKeyAndRemembersIt) {
     catalog.FTPHost = server.Host();
     catalog.FTPUsername = server.User();
     catalog.FTPPassword = "key";
+    ASSERT_TRUE(RecordOutputFingerprint(shop / "output", OutputFingerprint(catalog, ""), ""));
     // The upload finds known_hosts and the key in $HOME/.ssh.
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("HOME", std::filesystem::path(server.SshFolder()).parent_path().c_str(), 1);
@@ -388,6 +391,97 @@ TEST_F(MainWindow, UploadAsksWhetherToTrustANewHostKeyAndRemembersIt) {
         EXPECT_EQ(shown.caption, "Unknown Host Key");
         EXPECT_TRUE(shown.text.contains(QString::fromStdString(server.Fingerprint())))
             << shown.text.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/index.html"), "<html></html>");
+}
+
+TEST_F(MainWindow, UploadOfAStoreGeneratedBeforeTheLastChangeAsksFirst) {
+    window->Timer1->stop();
+    FtpServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    const std::string shop = OpenTinyShop();
+    WriteFileBytes(shop + "/output/index.html", "made by hand");  // never generated
+    MXCatalog& catalog = window->Catalog();
+    catalog.FTPHost = "ftp://" + server.Host();
+    catalog.FTPUsername = "shop";
+    catalog.FTPPassword = "secret";
+    catalog.FTPDirectory = "www";
+    ip = "192.0.2.1";
+    Click("LMDMMButtonExport");
+    auto upload = [&] {
+        window->SetStatus("");
+        QTest::mouseClick(window->FormExport->LMDButtonUpload, Qt::LeftButton);
+    };
+    const QString question =
+        "The store was generated before the last change to the catalog. Generate it again "
+        "before uploading?";
+
+    prompter.Answer(PromptButton::Cancel);
+    upload();
+    EXPECT_EQ(Status(), "");
+    EXPECT_FALSE(window->Flags().Uploading);
+    EXPECT_TRUE(server.Commands().empty());
+
+    prompter.Answer(PromptButton::Generate);
+    upload();
+    EXPECT_TRUE(WaitFor([&] { return Status().startsWith("Vivivud Generation Succeeded."); }))
+        << Status().toStdString();
+    // The run has ended once its store is offered.
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
+    EXPECT_TRUE(server.Commands().empty());
+    upload();  // current: asks nothing
+    EXPECT_TRUE(WaitFor([&] { return Status() == "FTP Upload Succeeded."; }))
+        << Status().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/www/index.html"), "<p>Harbour Tea</p>\r\n");
+
+    Edit("Green Tea");
+    prompter.Answer(PromptButton::UploadAnyway);
+    upload();
+    EXPECT_TRUE(WaitFor([&] { return Status() == "FTP Upload Succeeded."; }))
+        << Status().toStdString();
+    EXPECT_EQ(prompter.texts(), QStringList({"Load Catalog...", question, question, question}));
+}
+
+TEST_F(MainWindow, UploadAsksBeforeSendingThePasswordUnencryptedAndRemembersIt) {
+    window->Timer1->stop();
+    FtpServer server;  // without TLS
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    TempFolder shop;
+    fs::create_directories(shop / "output");
+    WriteFileBytes(shop / "output/index.html", "<html></html>");
+    MXCatalog& catalog = window->Catalog();
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = server.Host();
+    catalog.FTPUsername = "shop";
+    catalog.FTPPassword = "secret";
+    ASSERT_TRUE(RecordOutputFingerprint(shop / "output", OutputFingerprint(catalog, ""), ""));
+    ip = "192.0.2.1";
+    Click("LMDMMButtonExport");
+    const std::pair<PromptButton, QString> answers[] = {
+        {PromptButton::No,
+         "FTP ERROR: Upload Failed- The server does not offer encryption; the password was not "
+         "sent."},
+        {PromptButton::Yes, "FTP Upload Succeeded."},
+        {PromptButton::Cancel, "FTP Upload Succeeded."},  // remembered: not asked again
+    };
+    for (const auto& [answer, status] : answers) {
+        if (answer != PromptButton::Cancel) prompter.Answer(answer);
+        server.ForgetCommands();
+        window->SetStatus("");
+        QTest::mouseClick(window->FormExport->LMDButtonUpload, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return Status() == status; })) << Status().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
+        if (answer == PromptButton::No)
+            for (const std::string& command : server.Commands())
+                EXPECT_NE(command.rfind("PASS", 0), 0u) << "the password was sent";
+    }
+    EXPECT_EQ(window->Catalog().AllowPlain, server.Host());
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    for (const auto& shown : prompter.shown()) {
+        EXPECT_EQ(shown.caption, "Unencrypted Upload");
+        EXPECT_TRUE(shown.text.contains(QString::fromStdString(server.Host())));
+        EXPECT_TRUE(shown.text.contains("password"));
     }
     EXPECT_EQ(ReadFileBytes(server.Root() + "/index.html"), "<html></html>");
 }

@@ -128,6 +128,7 @@ TEST_F(PropertiesPages, AccountPageNeedsSiteServerAndPasswordOutsideDemoMode) {
 TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
     const struct {
         const char *choice, *account, *currency, *error, *storedCurrency;
+        const char *shipFrom = "", *weightUnit = "Pounds (lbs)", *storedUnit = "lbs";
     } cases[] = {
         {"PayPal", "", "USD",
          "PayPal checkout needs the PayPal account's e-mail address or merchant ID.", nullptr},
@@ -140,6 +141,10 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         {"E-mail", "", "USD", "E-mail checkout needs the address that receives the orders.",
          nullptr},
         {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP"},
+        {"E-mail", "orders@harbourtea.example", "GBP", nullptr, "GBP", "de", "Kilograms (kgs)",
+         "kgs"},
+        {"PayPal", "owner@harbourtea.example", "USD", "The country \"XX\" is not a two-letter code",
+         nullptr, "XX"},
         // Not in demo mode, with no site, server or password: the cart service's checkout is not
         // taken, the others do not need those fields.
         {"Zelmo Krant cart", "", "", "You must fill in all entries for non-demo catalogs.",
@@ -161,6 +166,9 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         if (!vendor) {
             Type(kPageAccount, "LMDCheckoutAccount", c.account);
             Type(kPageAccount, "LMDCurrency", c.currency);
+            Type(kPageAccount, "LMDShipFromCountry", c.shipFrom);
+            auto* unit = On<QComboBox>(kPageAccount, "ComboBoxWeightUnit");
+            unit->setCurrentIndex(unit->findText(c.weightUnit));
         }
         Click(kPageAccount, "LMDButtonOK");
         if (c.error) {
@@ -179,6 +187,8 @@ TEST_F(PropertiesPages, AccountPageChecksTheChosenCheckout) {
         EXPECT_EQ(Catalog().Checkout, std::string(c.choice) == "PayPal" ? "paypal" : "email");
         EXPECT_EQ(Catalog().CheckoutAccount, QString(c.account).trimmed().toStdString());
         EXPECT_EQ(Catalog().Currency, c.storedCurrency);
+        EXPECT_EQ(Catalog().ShipFromCountry, QString(c.shipFrom).trimmed().toUpper().toStdString());
+        EXPECT_EQ(Catalog().WeightUnit, c.storedUnit);
         EXPECT_FALSE(Catalog().DemoMode);  // stored as shown, unchecked
     }
 

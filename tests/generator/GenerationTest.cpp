@@ -232,13 +232,31 @@ TEST(Generation, WritesThePagesCopiesAndPicturesInOrder) {
 
     for (const auto& [name, bytes] : shop.expectedPages)
         EXPECT_EQ(shop.output(name), bytes) << name;
-    EXPECT_EQ(
-        FilesIn(output),
-        (std::vector<std::string>{
-            "_c10.jpg",     "_i200.jpg",    "_i300.jpg", "bg.gif",    "cat10.html", "cat20.html",
-            "cat30.html",   "i100.jpg",     "i200.jpg",  "i300.jpg",  "index.html", "item100.html",
-            "item200.html", "item300.html", "keep",      "logo.gif",  "notes.txt",  "pic100.html",
-            "pic300.html",  "rc10.jpg",     "ri200.jpg", "ri300.jpg", "sub20.html"}));
+    // .marlix-generated: what the store was made from, for the upload to check.
+    EXPECT_EQ(FilesIn(output), (std::vector<std::string>{".marlix-generated",
+                                                         "_c10.jpg",
+                                                         "_i200.jpg",
+                                                         "_i300.jpg",
+                                                         "bg.gif",
+                                                         "cat10.html",
+                                                         "cat20.html",
+                                                         "cat30.html",
+                                                         "i100.jpg",
+                                                         "i200.jpg",
+                                                         "i300.jpg",
+                                                         "index.html",
+                                                         "item100.html",
+                                                         "item200.html",
+                                                         "item300.html",
+                                                         "keep",
+                                                         "logo.gif",
+                                                         "notes.txt",
+                                                         "pic100.html",
+                                                         "pic300.html",
+                                                         "rc10.jpg",
+                                                         "ri200.jpg",
+                                                         "ri300.jpg",
+                                                         "sub20.html"}));
     EXPECT_EQ(run.state.logoWidth, 30);
     EXPECT_EQ(run.state.logoHeight, 20);
 
@@ -348,6 +366,29 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
          "Vivivud Generation Failed: Checkout not set up: The checkout \"cash\" is unknown: use "
          "vendor, paypal or email.",
          {}},
+        {"a negative flat rate with the store's own cart",
+         [](ShopFixture& s) {
+             s.catalog.Checkout = "email";
+             s.catalog.CheckoutAccount = "orders@example.com";
+             MXItem& item = s.catalog.Items.begin()->second;
+             item.UseFlatShip = true;
+             item.IntlFlatShipMore = -1;
+             WriteFileBytes(s.catalog.CatalogFolder + "/output/old.html", "stays");
+         },
+         "",
+         "Vivivud Generation Failed: Checkout not set up: The item \"Mug\" (M-1) has a negative "
+         "flat shipping rate.",
+         {"old.html"}},
+        {"a ship-from country edited into the catalog by hand",
+         [](ShopFixture& s) {
+             s.catalog.Checkout = "email";
+             s.catalog.CheckoutAccount = "orders@example.com";
+             s.catalog.ShipFromCountry = "XX";
+         },
+         "",
+         "Vivivud Generation Failed: Checkout not set up: The country \"XX\" is not a two-letter "
+         "code such as US or DE.",
+         {}},
         {"template leading outside the library",
          [](ShopFixture& s) { s.catalog.Template = ".."; },
          "",
@@ -422,6 +463,52 @@ TEST(Generation, EveryEndingReportsItsLineHidesCancelAndClearsTheFlag) {
             EXPECT_EQ(shop.output(c.page), c.pageBytes) << c.name;
         }
     }
+}
+
+// The cart's price list is written only for a package that asks for it, with every amount
+// rounded once to the currency's minor unit and every text safe inside a script.
+TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit) {
+    ShopFixture plain(kShop);
+    ASSERT_EQ(WithoutTime(Generate(plain).lines.back()),
+              "Vivivud Generation Succeeded.\nTime: N sec.");
+    EXPECT_FALSE(fs::exists(plain.catalog.CatalogFolder + "/output/cart-data.js"));
+
+    ShopFixture shop(kShop);
+    WriteFileBytes(shop.home / "Templates/shop/mxinfo.dat",
+                   "main:index:html\nitem:item:html\ncartdata:cart-data:js\n");
+    MXCatalog& c = shop.catalog;
+    c.Checkout = "paypal";
+    c.CheckoutAccount = "shop@example.com";
+    c.Currency = "JPY";
+    c.ShipFromCountry = "DE";
+    c.Language = "de";
+    c.WeightUnit = "kgs";
+    MXItem& mug = c.Items["100"];
+    mug.Name = "Mug \"Tall\" </script><b>&\r\n\xC3\x9Cber";
+    mug.Price = 1234.5f;  // rounds like the pages' MASK: half to even
+    mug.UseFlatShip = true;
+    mug.FlatShip = 500;
+    mug.FlatShipMore = 250.4f;
+    mug.IntlFlatShip = 1500;
+    mug.IntlFlatShipMore = 999.6f;
+    mug.NonTaxable = true;
+    c.Items["300"].ItemCount = 0;
+    ASSERT_EQ(WithoutTime(Generate(shop).lines.back()),
+              "Vivivud Generation Succeeded.\nTime: N sec.");
+    EXPECT_EQ(shop.output("cart-data.js"),
+              "\xEF\xBB\xBF/* The store's price list for cart.js, written by marlix at each "
+              "generation. */\n"
+              "window.marlixCartData = {\"currency\":\"JPY\",\"digits\":0,\"shipFrom\":\"DE\","
+              "\"shipFromName\":\"Deutschland\",\"weightUnit\":\"kgs\",\"articles\":{\n"
+              "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" "
+              "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
+              "\\r\\n\xC3\x9Cber\",\"price\":1234,\"weight\":0.5,\"page\":\"item100.html\","
+              "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
+              "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":4,\"weight\":0.25,"
+              "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
+              "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":12,\"weight\":0,"
+              "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
+              "}};\n");
 }
 
 // A link in the data folder could publish any file of the machine, a FIFO would block the run.

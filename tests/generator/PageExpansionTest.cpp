@@ -95,12 +95,12 @@ TEST(PageExpansion, ScriptBlocksTakeThePlaceOfTheirComments) {
 
 TEST(PageExpansion, CheckoutSettingsReachTheScriptsAndOnlyTheVendorCheckoutHasOrderForms) {
     const char kPage[] =
-        "<!-- BEGINKALO PRINT [$CHECKOUT \"|\" $CHECKOUTACCOUNT \"|\" $CURRENCY \"|\" $PAYPALURL] "
-        "ENDKALO -->\n[!!forml!!]\n";
+        "<!-- BEGINKALO PRINT [$CHECKOUT \"|\" $CHECKOUTACCOUNT \"|\" $CURRENCY \"|\" $PAYPALURL "
+        "\"|\" $PRICEMASK \"|\" $SHIPFROMCOUNTRY \"|\" $WEIGHTUNIT] ENDKALO -->\n[!!forml!!]\n";
     unsetenv("MARLIX_PAYPAL_URL");
     const std::string vendor = Expand(kPage);
     EXPECT_EQ(vendor.substr(0, vendor.find('\n')),
-              "vendor||USD|https://www.paypal.com/cgi-bin/webscr");
+              "vendor||USD|https://www.paypal.com/cgi-bin/webscr|%0.2f||lbs");
     EXPECT_NE(vendor.find("[<FORM TARGET="), std::string::npos);
 
     setenv("MARLIX_PAYPAL_URL", "http://127.0.0.1:9/record", 1);
@@ -108,9 +108,11 @@ TEST(PageExpansion, CheckoutSettingsReachTheScriptsAndOnlyTheVendorCheckoutHasOr
                      [](MXCatalog& c) {
                          c.Checkout = "paypal";
                          c.CheckoutAccount = "shop@example.com";
-                         c.Currency = "EUR";
+                         c.Currency = "JPY";
+                         c.ShipFromCountry = "JP";
+                         c.WeightUnit = "kgs";
                      }),
-              "paypal|shop@example.com|EUR|http://127.0.0.1:9/record\n[]\n");
+              "paypal|shop@example.com|JPY|http://127.0.0.1:9/record|%0.0f|JP|kgs\n[]\n");
     unsetenv("MARLIX_PAYPAL_URL");
 }
 

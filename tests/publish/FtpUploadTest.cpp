@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "FtpServer.h"
 #include "TempFolder.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "publish/FtpUpload.h"
 #include "publish/UploadHost.h"
 
@@ -25,6 +28,14 @@ const char* kRecording = "Upload: recording the published files";
 const char* kPlainWarning =
     "Warning: The server does not offer encryption; the password was sent unencrypted. Use "
     "ftps:// or sftp:// if your host offers them.";
+const char* kPlainRefused =
+    "FTP ERROR: Upload Failed- The server does not offer encryption; the password was not sent.";
+const char* kRecordDamaged =
+    "Upload: The record of published files is damaged and was set aside; sending every file and "
+    "deleting none.";
+const char* kServerCopyDiffers =
+    "Upload: The server's manifest differs from this computer's (published from elsewhere?); "
+    "sending every file.";
 
 std::string SummaryLine(size_t send, const std::string& bytes, size_t remove, size_t unchanged) {
     return "Upload: files to send: " + std::to_string(send) + " (" + bytes +
@@ -41,6 +52,8 @@ struct RecordingHost : UploadHost {
     std::function<void(const std::string& file, int percent)> onProgress;
     bool acceptKey = false;
     std::vector<std::string> keysAsked;
+    bool allowPlain = false;
+    std::vector<std::string> plainAsked;
 
     void ShowStatus(const std::string& text) override { lines.push_back(text); }
     void ShowProgress(bool visible) override { progressShown.push_back(visible); }
@@ -52,6 +65,10 @@ struct RecordingHost : UploadHost {
     bool AcceptNewHostKey(const std::string& host, const std::string& fingerprint) override {
         keysAsked.push_back(fingerprint);
         return acceptKey;
+    }
+    bool AllowPlainLogin(const std::string& host) override {
+        plainAsked.push_back(host);
+        return allowPlain;
     }
     std::string CurrentFile() const {
         const std::string prefix = "Upload: sending ";
@@ -82,11 +99,13 @@ std::string RandomBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
-// The names of a folder in the order the system lists them, which is the order of sending.
+// The names of a folder in the order the system lists them, which is the order of sending; the
+// generation's fingerprint is never sent.
 std::vector<std::string> ListingOrder(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != kFingerprintName)
+            names.push_back(entry.path().filename().string());
     return names;
 }
 
@@ -118,6 +137,9 @@ protected:
         options_.reconnectDelays = {std::chrono::milliseconds(50), std::chrono::milliseconds(50),
                                     std::chrono::milliseconds(50)};
         options_.trust.caFile.clear();
+        // The output counts as generated from this catalog; the upload settings the tests
+        // change are not part of what pages are made from.
+        ASSERT_TRUE(RecordOutputFingerprint(Output(), OutputFingerprint(catalog_, ""), ""));
     }
 
     std::string Output() const { return local_ / "output"; }
@@ -235,7 +257,7 @@ TEST_F(FtpUpload, FailedConnectionsCarryTheirReason) {
         std::string host, password, status;  // a status ending in "- " is a prefix
         long stallSeconds;
     } cases[] = {
-        {server_->Host(), "wrong", prefix + "530 Authentication failed.", 10},
+        {"ftp://" + server_->Host(), "wrong", prefix + "530 Authentication failed.", 10},
         {"127.0.0.1:" + std::to_string(UnusedPort()), "secret", prefix, 10},
         {"127.0.0.1:" + std::to_string(silent.port), "secret", prefix, 1},
         {"127.0.0.1:99999", "secret", prefix, 10},
@@ -277,6 +299,7 @@ TEST_F(FtpUpload, FailuresAfterConnectingSendNothing) {
         server_->ForgetCommands();
         catalog_.FTPDirectory = c.directory;
         if (!c.hasOutput) fs::remove_all(Output());
+        options_.force = !c.hasOutput;  // past the refusal of output never generated
         EXPECT_EQ(Upload(), UploadOutcome::Failed) << c.directory;
         EXPECT_EQ(host_.lines, (std::vector<std::string>{kConnecting, c.status}));
         EXPECT_EQ(CountCommand("QUIT"), 1) << "the connection is closed";
@@ -298,10 +321,11 @@ TEST_F(FtpUpload, AFileThatCannotBeStoredEndsTheUpload) {
     } cases[] = {
         {"the server refuses it",
          [&](const std::string& second) { fs::create_directories(Remote(second)); }},
-        {"it is a folder",
+        // (A folder is sent with its files.)
+        {"it is a named pipe",
          [&](const std::string& second) {
              fs::remove(Output() + "/" + second);
-             fs::create_directories(Output() + "/" + second);
+             ASSERT_EQ(::mkfifo((Output() + "/" + second).c_str(), 0600), 0);
          }},
     };
     for (const Case& c : cases) {
@@ -426,6 +450,141 @@ TEST_F(FtpUpload, AnUploadStoppedHalfWayResumesWithoutResendingFinishedFiles) {
         EXPECT_TRUE(SameBytes(ReadFileBytes(Remote(name)), ReadFileBytes(Output() + "/" + name)));
 }
 
+TEST_F(FtpUpload, AnEmptyOutputFolderNeverGeneratedIsNotSentEvenWhenForced) {
+    WriteFileBytes(Output() + "/index.html", "store");
+    ASSERT_EQ(Upload(), UploadOutcome::Succeeded);
+    const std::string manifest = ReadFileBytes(Remote(".marlix-manifest"));
+    fs::remove_all(Output());
+    fs::create_directories(Output());
+    options_.force = true;
+    server_->ForgetCommands();
+    host_ = RecordingHost();
+
+    EXPECT_EQ(Upload(), UploadOutcome::Failed);
+
+    EXPECT_EQ(host_.lines.back(),
+              "Upload Refused: The output folder holds nothing to publish. Generate the store "
+              "first.");
+    EXPECT_EQ(Arguments("DELE", *server_), std::vector<std::string>{});
+    EXPECT_EQ(CountCommand("STOR .marlix-manifest"), 0);
+    EXPECT_EQ(ReadFileBytes(Remote(".marlix-manifest")), manifest);
+}
+
+TEST_F(FtpUpload, ADryRunChangesNothingOnTheServer) {
+    WriteFileBytes(Output() + "/index.html", "store");
+    WriteFileBytes(Output() + "/.well-known/security.txt", "contact");
+    options_.dryRun = true;
+
+    EXPECT_EQ(Upload(), UploadOutcome::Succeeded);
+
+    EXPECT_EQ(host_.lines.back(),
+              "Plan: files to send: 2 (12 bytes), to delete: 0, unchanged: 0. Nothing was sent "
+              "(dry run).");
+    for (const std::string& command : server_->Commands())
+        for (const char* verb : {"MKD", "STOR", "DELE", "RMD", "RNFR", "APPE", "SITE"})
+            EXPECT_NE(command.rfind(verb, 0), 0u) << command;
+    EXPECT_FALSE(fs::exists(Remote())) << "the missing directory was made";
+}
+
+TEST_F(FtpUpload, LinksAreSkippedAndFoldersAreSentWithTheirFiles) {
+    WriteFileBytes(local_ / "info", "FTPPassword=secret\r\n");
+    WriteFileBytes(local_ / "private/notes.txt", "not for the web");
+    WriteFileBytes(Output() + "/index.html", "store");
+    WriteFileBytes(Output() + "/.well-known/acme-challenge/token", "proof");
+    fs::create_symlink("../info", Output() + "/leak.txt");
+    fs::create_directory_symlink("../private", Output() + "/private");
+    fs::create_symlink("../../info", Output() + "/.well-known/leak.txt");
+
+    EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << host_.lines.back();
+
+    for (const char* link : {"leak.txt", "private", ".well-known/leak.txt"})
+        EXPECT_NE(std::find(host_.lines.begin(), host_.lines.end(),
+                            "Skipped File: " + std::string(link) + " (link)"),
+                  host_.lines.end())
+            << link;
+    EXPECT_EQ(ReadFileBytes(Remote(".well-known/acme-challenge/token")), "proof");
+    EXPECT_EQ(ReadFileBytes(Remote("index.html")), "store");
+    EXPECT_FALSE(fs::exists(Remote("leak.txt")));
+    EXPECT_FALSE(fs::exists(Remote("private")));
+    EXPECT_FALSE(fs::exists(Remote(".well-known/leak.txt")));
+    EXPECT_EQ(CountCommand("MKD .well-known"), 1);
+    EXPECT_EQ(CountCommand("MKD .well-known/acme-challenge"), 1);
+
+    // A file gone from a folder is deleted there.
+    fs::remove(Output() + "/.well-known/acme-challenge/token");
+    server_->ForgetCommands();
+    EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << host_.lines.back();
+    EXPECT_EQ(Arguments("DELE", *server_),
+              std::vector<std::string>{".well-known/acme-challenge/token"});
+    EXPECT_FALSE(fs::exists(Remote(".well-known/acme-challenge/token")));
+}
+
+TEST_F(FtpUpload, ARecordNamingAPathOutsideTheDirectorySendsEverythingAndDeletesNothing) {
+    const std::string hash(64, 'a');
+    struct Case {
+        const char* why;
+        bool journal;  // the line goes into the journal, else into the manifest
+        std::string line;
+    } cases[] = {
+        {"a parent folder in the journal", true, "file 1 " + hash + " ../victim.txt"},
+        {"an escaped parent folder in the journal", true, "file 1 " + hash + " %2E%2E/victim.txt"},
+        {"an absolute path in the manifest", false, "file 1 " + hash + " /victim.txt"},
+        {"a parent folder inside a path", false, "file 1 " + hash + " a/../../victim.txt"},
+        {"a backslash", false, "file 1 " + hash + " ..\\victim.txt"},
+        {"a deletion in the journal", true, "deleted ../index.html"},
+    };
+    WriteFileBytes(Output() + "/index.html", "store");
+    for (const Case& c : cases) {
+        ForgetPublished();
+        host_ = RecordingHost();
+        ASSERT_EQ(Upload(), UploadOutcome::Succeeded) << c.why;
+        WriteFileBytes(server_->Root() + "/victim.txt", "someone else's");
+        fs::path manifest;
+        for (const auto& entry : fs::directory_iterator(local_ / "published"))
+            if (entry.path().extension() == ".manifest") manifest = entry.path();
+        fs::path record = manifest;
+        if (c.journal) record.replace_extension(".journal");
+        {
+            std::ofstream out(record, std::ios::app | std::ios::binary);
+            out << c.line << "\n";
+        }
+
+        server_->ForgetCommands();
+        host_ = RecordingHost();
+        EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << c.why;
+        EXPECT_EQ(Arguments("DELE", *server_), std::vector<std::string>{}) << c.why;
+        EXPECT_EQ(Arguments("STOR", *server_), std::vector<std::string>{"index.html"}) << c.why;
+        EXPECT_NE(std::find(host_.lines.begin(), host_.lines.end(), kRecordDamaged),
+                  host_.lines.end())
+            << c.why;
+        EXPECT_EQ(ReadFileBytes(server_->Root() + "/victim.txt"), "someone else's") << c.why;
+
+        // The next upload trusts the record it wrote.
+        server_->ForgetCommands();
+        EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << c.why;
+        EXPECT_EQ(Arguments("STOR", *server_), std::vector<std::string>{}) << c.why;
+    }
+}
+
+TEST_F(FtpUpload, AnOversizedServerManifestIsNotReadAndDiffers) {
+    WriteFileBytes(Output() + "/index.html", "store");
+    ASSERT_EQ(Upload(), UploadOutcome::Succeeded);
+    // Over twice the expected copy and 1 MB.
+    WriteFileBytes(Remote(".marlix-manifest"), std::string((1 << 20) + 4096, 'x'));
+
+    server_->ForgetCommands();
+    host_ = RecordingHost();
+    EXPECT_EQ(Upload(), UploadOutcome::Succeeded) << host_.lines.back();
+
+    EXPECT_EQ(CountCommand("RETR .marlix-manifest"), 0) << "read although too large";
+    EXPECT_NE(std::find(host_.lines.begin(), host_.lines.end(), kServerCopyDiffers),
+              host_.lines.end());
+    EXPECT_EQ(Arguments("STOR", *server_), std::vector<std::string>{"index.html"});
+    EXPECT_EQ(std::count_if(host_.lines.begin(), host_.lines.end(),
+                            [](const std::string& l) { return l.find("reconnecting") != l.npos; }),
+              0);
+}
+
 // The fixture's plain server with faults of its own.
 class FtpFaults : public FtpUpload {
 protected:
@@ -502,7 +661,9 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
         std::string scheme;
         bool trustCa;
         bool succeeds, warned;
-        std::string failure;  // a prefix of the last line
+        std::string failure;     // a prefix of the last line
+        std::string allowPlain;  // the catalog's AllowPlain: "" none, "same" FTPHost, or another
+        bool answer = false;     // to the question whether to log in unencrypted
     } cases[] = {
         {"TLS offered and trusted", {.tls = true}, "", true, true, false, ""},
         {"ftps:// on a server that requires TLS",
@@ -512,7 +673,19 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
          true,
          false,
          ""},
-        {"plain server, no scheme", {}, "", false, true, true, ""},
+        // The password never goes out in clear unless the owner agreed for this address.
+        {"plain server, no scheme", {}, "", false, false, false, kPlainRefused},
+        {"plain server, no scheme, agreed when asked", {}, "", false, true, true, "", "", true},
+        {"plain server, no scheme, agreed before", {}, "", false, true, true, "", "same"},
+        {"plain server, agreed for an address since changed",
+         {},
+         "",
+         false,
+         false,
+         false,
+         kPlainRefused,
+         "ftp.old.example"},
+        {"ftp:// on a plain server", {}, "ftp://", false, true, false, ""},
         {"ftps:// on a plain server",
          {},
          "ftps://",
@@ -542,8 +715,14 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
         ForgetPublished();
         host_ = RecordingHost();
         catalog_.FTPHost = c.scheme + server.Host();
+        catalog_.AllowPlain = c.allowPlain == "same" ? catalog_.FTPHost : c.allowPlain;
+        host_.allowPlain = c.answer;
         options_.trust.caFile = c.trustCa ? server.CaFile() : "";
         EXPECT_EQ(Upload(), c.succeeds ? UploadOutcome::Succeeded : UploadOutcome::Failed) << c.why;
+        const bool asked = !c.server.tls && c.scheme.empty() && c.allowPlain != "same";
+        EXPECT_EQ(host_.plainAsked,
+                  asked ? std::vector<std::string>{catalog_.FTPHost} : std::vector<std::string>{})
+            << c.why;
         EXPECT_EQ(std::count(host_.lines.begin(), host_.lines.end(), kPlainWarning), c.warned)
             << c.why;
         if (!c.succeeds) {
@@ -555,6 +734,9 @@ TEST_F(FtpUpload, TheHostChoosesTheProtectionAndCertificatesAreChecked) {
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "PROT P"),
                   c.server.tls && c.succeeds)
             << c.why << ": the data connection is protected too";
+        if (c.failure == kPlainRefused)
+            for (const std::string& command : commands)
+                EXPECT_NE(command.rfind("PASS", 0), 0u) << c.why << ": the password was sent";
     }
 }
 

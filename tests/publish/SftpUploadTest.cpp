@@ -8,6 +8,7 @@
 #include "SshServer.h"
 #include "TempFolder.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "publish/FtpUpload.h"
 #include "publish/UploadHost.h"
 
@@ -44,6 +45,8 @@ protected:
         options_.limits = {10, 10};
         options_.trust.sshFolder = server_->SshFolder();
         fs::remove(KnownHosts());
+        ASSERT_TRUE(
+            RecordOutputFingerprint(local_ / "output", OutputFingerprint(catalog_, ""), ""));
     }
     UploadOutcome Upload() {
         host_ = KeyHost();
@@ -142,6 +145,16 @@ TEST_F(SftpUpload, SendsIntoANewDirectoryThenOnlyWhatChangedAndDeletesWhatWasRem
     EXPECT_EQ(std::count_if(host_.lines.begin(), host_.lines.end(),
                             [](const std::string& l) { return l.rfind("Warning", 0) == 0; }),
               0);
+}
+
+TEST_F(SftpUpload, FoldersInsideTheOutputAreMadeInsideTheDirectory) {
+    WriteFileBytes(KnownHosts(), "");
+    accept_ = true;
+    WriteFileBytes(local_ / "output/index.html", "store");
+    WriteFileBytes(local_ / "output/.well-known/acme-challenge/token", "proof");
+    ASSERT_EQ(Upload(), UploadOutcome::Succeeded) << host_.lines.back();
+    EXPECT_EQ(ReadFileBytes(Remote(".well-known/acme-challenge/token")), "proof");
+    EXPECT_EQ(ReadFileBytes(Remote("index.html")), "store");
 }
 
 }  // namespace

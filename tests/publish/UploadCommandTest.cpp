@@ -9,9 +9,17 @@
 #include "SshServer.h"
 #include "TempFolder.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/OutputFingerprint.h"
 #include "publish/NetworkProbe.h"
 
 namespace {
+
+// Saves the catalog and marks its output folder as generated from it, without a template.
+void SaveAsGenerated(MXCatalog& catalog) {
+    ASSERT_TRUE(catalog.Save());
+    ASSERT_TRUE(RecordOutputFingerprint(catalog.CatalogFolder + "/output",
+                                        OutputFingerprint(catalog, ""), ""));
+}
 
 class UploadCommand : public FtpServerSuite {
 protected:
@@ -20,14 +28,16 @@ protected:
         if (HasFatalFailure()) return;
         if (LocalIpAddress() == "0.0.0.0") GTEST_SKIP() << "the machine has no network address";
         catalog_.CatalogFolder = shop_.path();
-        catalog_.FTPHost = server_->Host();
+        catalog_.FTPHost = "ftp://" + server_->Host();
         catalog_.FTPUsername = "shop";
         catalog_.FTPPassword = "secret";
         catalog_.FTPDirectory = "www";
     }
-    ProgramResult Upload() {
-        EXPECT_TRUE(catalog_.Save());
-        return RunProgram({MARLIX_BIN, "upload", shop_.path()});
+    ProgramResult Upload(const std::vector<std::string>& options = {}) {
+        SaveAsGenerated(catalog_);
+        std::vector<std::string> command = {MARLIX_BIN, "upload", shop_.path()};
+        command.insert(command.end(), options.begin(), options.end());
+        return RunProgram(command);
     }
 
     TempFolder shop_;
@@ -35,9 +45,23 @@ protected:
 };
 
 TEST_F(UploadCommand, PrintsTheStatusLinesAndExitsZeroOnSuccess) {
+    // A host without a scheme on a server without TLS: refused before the password is sent,
+    // until --allow-plain, which the catalog then remembers for this address.
+    catalog_.FTPHost = server_->Host();
     ASSERT_TRUE(catalog_.Save());
     WriteFileBytes(shop_ / "output/index.html", "<html></html>\r\n");
-    ProgramResult r = Upload();
+    ProgramResult refused = Upload();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "Upload: Connecting...\nThe server " + server_->Host() +
+                               " does not offer encryption. To send the password unencrypted "
+                               "anyway, run again with --allow-plain.\n");
+    EXPECT_EQ(refused.err,
+              "FTP ERROR: Upload Failed- The server does not offer encryption; the password was "
+              "not sent.\n");
+    for (const std::string& command : server_->Commands())
+        EXPECT_NE(command.rfind("PASS", 0), 0u) << "the password was sent";
+
+    ProgramResult r = RunProgram({MARLIX_BIN, "upload", shop_.path(), "--allow-plain"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // Not a terminal: status lines only, no progress.
     EXPECT_EQ(r.out,
@@ -49,6 +73,59 @@ TEST_F(UploadCommand, PrintsTheStatusLinesAndExitsZeroOnSuccess) {
               "Upload: recording the published files\n"
               "FTP Upload Succeeded.\n");
     EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<html></html>\r\n");
+    EXPECT_NE(ReadFileBytes(shop_ / "info").find("\r\nAllowPlain=" + server_->Host() + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(RunProgram({MARLIX_BIN, "upload", shop_.path()}).exitCode, 0) << "remembered";
+}
+
+TEST_F(UploadCommand, AStoreGeneratedBeforeTheLastChangeIsRefused) {
+    WriteFileBytes(shop_ / "home/Templates/plain/mxinfo.dat", "main:index:html\n");
+    WriteFileBytes(shop_ / "home/Templates/plain/index.html", "<p>!!storename!!</p>\n");
+    catalog_.Template = "plain";
+    catalog_.StoreName = "Tea";
+    ASSERT_TRUE(catalog_.Save());
+    const std::string home = shop_ / "home";
+    auto run = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {MARLIX_BIN, "--home", home});
+        return RunProgram(words);
+    };
+    const std::string refusal =
+        "Upload Refused: The store was generated before the last change to the catalog. "
+        "Generate it again (or use --force).\n";
+    // Never generated: refused, and the server's manifest is not replaced.
+    std::filesystem::remove_all(server_->Root() + "/www");
+    WriteFileBytes(server_->Root() + "/www/.marlix-manifest", "marlix-manifest 1\n");
+    ProgramResult r = run({"upload", shop_.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, refusal);
+    EXPECT_TRUE(server_->Commands().empty());
+
+    // Edit, generate, save, upload: sent.
+    ASSERT_EQ(run({"set", shop_.path(), "StoreName=Green Tea"}).exitCode, 0);
+    ASSERT_EQ(run({"generate", shop_.path()}).exitCode, 0);
+    r = run({"upload", shop_.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    // A change to the catalog, or to the template, after the generation.
+    for (const char* change : {"catalog", "template"}) {
+        if (change == std::string("catalog"))
+            ASSERT_EQ(run({"set", shop_.path(), "StoreName=Black Tea"}).exitCode, 0);
+        else
+            WriteFileBytes(home + "/Templates/plain/index.html", "<p>Closed</p>\n");
+        server_->ForgetCommands();
+        r = run({"upload", shop_.path()});
+        EXPECT_EQ(r.exitCode, 1) << change;
+        EXPECT_EQ(r.err, refusal) << change;
+        EXPECT_TRUE(server_->Commands().empty()) << change;
+        ASSERT_EQ(run({"generate", shop_.path()}).exitCode, 0);
+        EXPECT_EQ(run({"upload", shop_.path()}).exitCode, 0) << change;
+    }
+
+    // --force sends it all the same.
+    ASSERT_EQ(run({"set", shop_.path(), "StoreName=Oolong"}).exitCode, 0);
+    r = run({"upload", shop_.path(), "--force"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(server_->Root() + "/www/index.html"), "<p>Closed</p>\n");
 }
 
 TEST_F(UploadCommand, DryRunPrintsThePlanAndFullSendsEverything) {
@@ -93,7 +170,7 @@ TEST(UploadCommandSftp, AnUnknownHostKeyIsRefusedWithoutTheOption) {
     catalog.FTPHost = server.Host();
     catalog.FTPUsername = server.User();
     catalog.FTPPassword = "key";
-    ASSERT_TRUE(catalog.Save());
+    SaveAsGenerated(catalog);
     WriteFileBytes(shop / "output/index.html", "<html></html>");
     // The program finds known_hosts and the key in $HOME/.ssh.
     const char* home = std::getenv("HOME");

@@ -113,12 +113,19 @@ TEST(UploadPlan, ChecksNetworkThenHostInformation) {
 }
 
 TEST(UploadPlan, FilesFollowTheListingWithoutDotEntries) {
-    std::vector<UploadFile> files = PlanFiles("out", {"b.html", ".", "a b.jpg", "..", ".htaccess"});
-    ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[0].localPath, "out/b.html");
-    EXPECT_EQ(files[0].remoteName, "b.html");
-    EXPECT_EQ(files[1].remoteName, "a b.jpg");
-    EXPECT_EQ(files[2].localPath, "out/.htaccess");
+    TempFolder out;
+    for (const char* name : {"b.html", "a b.jpg", ".htaccess"}) WriteFileBytes(out / name, name);
+    std::vector<std::string> order;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        order.push_back(entry.path().filename().string());
+    OutputListing listing;
+    ASSERT_TRUE(ListOutput(out.path(), listing));
+    ASSERT_EQ(listing.files.size(), 3u);
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(listing.files[i].localPath, out / order[i]);
+        EXPECT_EQ(listing.files[i].remoteName, order[i]);
+    }
+    EXPECT_TRUE(listing.links.empty());
 }
 
 // These uploads end before any connection, so they need no server.
