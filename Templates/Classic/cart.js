@@ -114,7 +114,10 @@
       key: source.getAttribute("data-key"),
       sku: source.getAttribute("data-sku") || "",
       name: source.getAttribute("data-name") || "",
-      shown: source.getAttribute("data-price") || ""
+      shown: source.getAttribute("data-price") || "",
+      // The stock counted when the page was made; none: not counted.
+      stock: /^\d+$/.test(source.getAttribute("data-stock") || "") ?
+        parseInt(source.getAttribute("data-stock"), 10) : -1
     };
   }
 
@@ -145,9 +148,10 @@
       var line = lines.find(function (l) { return l.key === article.key; });
       // A counted stock is the most the cart takes; a sold-out article none.
       var listed = data && data.articles && data.articles[article.key];
-      var left = listed ? onHand(listed) - (line ? line.qty : 0) : MAX_QTY;
-      if (qty > left) {
-        if (status) status.textContent = left > 0 ? "Only " + left + " left." : "Sold out";
+      var most = article.stock >= 0 ? Math.min(article.stock, MAX_QTY) : MAX_QTY;
+      if (listed) most = Math.min(most, onHand(listed));
+      if ((line ? line.qty : 0) + qty > most) {
+        if (status) status.textContent = most > 0 ? "Only " + most + " left." : "Sold out";
         return;
       }
       if (line) {
