@@ -1,5 +1,5 @@
 // Stock, sale prices and the gallery of the shipped stores in a real browser: the sample catalog
-// (Gyokuro has 3 left, Chamomile is sold out, the Glass Teapot is on sale) with two more pictures
+// (Darjeeling First Flush has 3 left, Chamomile is sold out, the Glass Teapot is on sale) with two more pictures
 // of the Glass Teapot, generated with PayPal checkout and opened from file:// in headless Chromium.
 //
 // Environment: MARLIX_BIN, MARLIX_SOURCE_DIR, PUPPETEER (the puppeteer-core folder), CHROMIUM.
@@ -16,7 +16,7 @@ const root = process.env.MARLIX_SOURCE_DIR;
 const puppeteerModule = createRequire(import.meta.url)(process.env.PUPPETEER);
 const puppeteer = puppeteerModule.default ?? puppeteerModule;
 
-const LOW = "1765401002";       // Gyokuro: 3 left
+const LOW = "1765401102";       // Darjeeling First Flush: 3 left
 const SOLD_OUT = "1765401202";  // Chamomile
 const SALE = "1765401402";      // Glass Teapot: 28.00, was 35.00
 
