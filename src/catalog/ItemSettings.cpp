@@ -73,7 +73,7 @@ RecordSetting<R> Whole(const char* key, int32_t R::*member) {
                 int32_t number = 0;
                 const auto [end, fault] =
                     std::from_chars(text.data(), text.data() + text.size(), number);
-                if (fault != std::errc() || end != text.data() + text.size() || number < 1)
+                if (fault != std::errc() || end != text.data() + text.size() || number < 0)
                     return Refuse(error, "\"" + std::string(value) + "\" is not a whole number");
                 r.*member = number;
                 return true;

@@ -570,12 +570,13 @@ CsvTable ShopItemTable(const ShopExport& shop) {
               item.compareAt > 0 ? number(item.compareAt) : "", GuardedCell(pictures),
               GuardedCell(ListCell(alts)), item.draft ? "yes" : "no"}});
         for (const ShopVariant& variant : item.variants)
-            table.rows.push_back({variant.row,
-                                  {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
-                                   number(variant.price), number(variant.weight), "", "", "", "",
-                                   "", "", variant.picture > 0 ? std::to_string(variant.picture) : "",
-                                   StockText(variant.stock),
-                                   variant.compareAt > 0 ? number(variant.compareAt) : ""}});
+            table.rows.push_back(
+                {variant.row,
+                 {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
+                  number(variant.price), number(variant.weight), "", "", "", "", "", "",
+                  variant.picture > 0 ? std::to_string(variant.picture) : "",
+                  StockText(variant.stock),
+                  variant.compareAt > 0 ? number(variant.compareAt) : ""}});
     }
     return table;
 }

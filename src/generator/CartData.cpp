@@ -84,8 +84,7 @@ std::string cartDataScript(const MXCatalog& catalog,
             first = false;
             out += quoted(key) + ":{\"sku\":" + quoted(sku) + ",\"name\":" + quoted(name) +
                    ",\"price\":" + amount(price) + ",\"weight\":" + weightText(weight) + common +
-                   ",\"available\":" +
-                   boolean(StockAvailability(stock) != Availability::SoldOut) +
+                   ",\"available\":" + boolean(StockAvailability(stock) != Availability::SoldOut) +
                    (stock >= 0 ? ",\"stock\":" + std::to_string(stock) : std::string()) + "}";
         };
         if (item.Variants.empty())
