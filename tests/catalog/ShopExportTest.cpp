@@ -76,7 +76,7 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
                   "5 MUG-1 | Enamel Mug | 12.5 | 0.35 | untaxed | Mugs |  | "
                   "http://pictures.invalid/missing.png | A sturdy mug for tea & coffee.",
                   "6 gift-card | Gift Card | 25 | 0 | untaxed | Products |  |  | Give a present!",
-                  "7 HAT-1 | Old Hat | 9 | 100 | taxed | Hats |  |  | Gone.",
+                  "7 HAT-1 | Old Hat | 9 | 0.1 | taxed | Hats |  |  | Gone.",
               }));
     EXPECT_EQ(Texts(shop.renamed), (std::vector<std::string>{
                                        "4:Variant SKU: \"TEE-M-BLK\" is now \"TEE-M-BLK-2\"",

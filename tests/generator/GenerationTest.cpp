@@ -493,6 +493,8 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
     mug.IntlFlatShipMore = 999.6f;
     mug.NonTaxable = true;
     c.Items["300"].ItemCount = 0;
+    mug.Stock = 3;                           // counted
+    c.Items["200"].Variants["1"].Stock = 0;  // sold out
     ASSERT_EQ(WithoutTime(Generate(shop).lines.back()),
               "Vivivud Generation Succeeded.\nTime: N sec.");
     EXPECT_EQ(shop.output("cart-data.js"),
@@ -503,11 +505,14 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
               "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" "
               "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
               "\\r\\n\xC3\x9Cber\",\"price\":1234,\"weight\":0.5,\"page\":\"item100.html\","
-              "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
+              "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2,"
+              "\"available\":true,\"stock\":3},\n"
               "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":4,\"weight\":0.25,"
-              "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
+              "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1,"
+              "\"available\":false,\"stock\":0},\n"
               "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":12,\"weight\":0,"
-              "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
+              "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0,"
+              "\"available\":true}\n"
               "}};\n");
 }
 
