@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kThumbnail = 64;
+constexpr int kThumbnail = 40;
 
 QPushButton* NewButton(const char* objectName, const QString& text, const QString& hint) {
     auto* button = new QPushButton(text);
@@ -55,24 +55,27 @@ PictureStrip::PictureStrip(const QString& errorCaption, Prompter& prompter, QObj
     ListBoxPictures->setFlow(QListView::LeftToRight);
     ListBoxPictures->setWrapping(false);
     ListBoxPictures->setIconSize(QSize(kThumbnail, kThumbnail));
-    ListBoxPictures->setFixedHeight(kThumbnail + 40);
+    ListBoxPictures->setFixedHeight(kThumbnail + 16);
     ListBoxPictures->setToolTip("More pictures of this item, shown after the main one");
     LMDEditPicAlt->setObjectName("LMDEditPicAlt");
     LMDEditPicAlt->setToolTip("What the selected picture shows, for those who cannot see it");
     auto* caption = new QLabel("More Images:");
-    auto* layout = new QVBoxLayout(controls_);
+    // One row: the thumbnails, then the buttons above the selected picture's alt text.
+    auto* layout = new QHBoxLayout(controls_);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    top->addWidget(caption);
-    top->addWidget(ListBoxPictures, 1);
-    layout->addLayout(top);
+    layout->addWidget(caption);
+    layout->addWidget(ListBoxPictures, 1);
+    auto* side = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b :
          {LMDButtonPicAdd, LMDButtonPicRemove, LMDButtonPicLeft, LMDButtonPicRight})
         buttons->addWidget(b);
-    buttons->addWidget(new QLabel("Alt Text:"));
-    buttons->addWidget(LMDEditPicAlt, 1);
-    layout->addLayout(buttons);
+    side->addLayout(buttons);
+    auto* alt = new QHBoxLayout;
+    alt->addWidget(new QLabel("Alt Text:"));
+    alt->addWidget(LMDEditPicAlt, 1);
+    side->addLayout(alt);
+    layout->addLayout(side, 1);
 
     connect(LMDButtonPicAdd, &QPushButton::clicked, this, &PictureStrip::LMDButtonPicAddClick);
     connect(LMDButtonPicRemove, &QPushButton::clicked, this,

@@ -62,7 +62,7 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
       LMDMaskEditIFS(NewDecimalEdit("LMDMaskEditIFS")),
       LMDMaskEditFSM(NewDecimalEdit("LMDMaskEditFSM")),
       LMDMaskEditIFSM(NewDecimalEdit("LMDMaskEditIFSM")),
-      LMDCheckBoxDraft(new QCheckBox("Draft (not in the store)?")),
+      LMDCheckBoxDraft(new QCheckBox("Draft?")),
       LMDCheckBoxFlat(new QCheckBox("Use Flat Ship Rates?")),
       LMDCheckBoxTax(new QCheckBox("Non-taxable Item?")),
       LMDMaskEditItemCount(NewWholeEdit("LMDMaskEditItemCount")),
@@ -111,11 +111,17 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     row(form, "SKU:", LMDEditSKU, "Unique ID for this item");
     row(form, "Name:", LMDEditName, "How customers should refer to this item");
     row(form, "Retail Price:", LMDMaskEditPrice, "The price you want to sell this item for");
-    row(form, "Compare-at Price:", LMDMaskEditCompareAt,
+    // Sale, stock and draft share one row, so the whole item still fits on the screen.
+    LMDMaskEditCompareAt->setToolTip(
         "The regular price while the item is on sale, shown struck through (empty: no sale)");
-    row(form, "Stock:", LMDEditStock,
+    LMDEditStock->setToolTip(
         "How many you have on hand; the store shows \"Sold out\" at 0 (empty: not counted)");
-    form->addRow(LMDCheckBoxDraft);
+    auto* saleRow = new QHBoxLayout;
+    saleRow->addWidget(LMDMaskEditCompareAt, 1);
+    saleRow->addWidget(new QLabel("Stock:"));
+    saleRow->addWidget(LMDEditStock, 1);
+    saleRow->addWidget(LMDCheckBoxDraft);
+    form->addRow("Compare-at Price:", saleRow);
 
     auto* shipping = new QGroupBox("Special Shipping and Tax  Instructions");
     form = new QFormLayout(shipping);
