@@ -125,7 +125,10 @@
       key: source.getAttribute("data-key"),
       sku: source.getAttribute("data-sku") || "",
       name: source.getAttribute("data-name") || "",
-      shown: source.getAttribute("data-price") || ""
+      shown: source.getAttribute("data-price") || "",
+      // The stock counted when the page was made; none: not counted.
+      stock: /^\d+$/.test(source.getAttribute("data-stock") || "") ?
+        parseInt(source.getAttribute("data-stock"), 10) : -1
     };
   }
 
@@ -154,6 +157,14 @@
       if (field && corrected) field.value = String(qty);
       var lines = load();
       var line = lines.find(function (l) { return l.key === article.key; });
+      // A counted stock is the most the cart takes; a sold-out article none.
+      var listed = data && data.articles && data.articles[article.key];
+      var most = article.stock >= 0 ? Math.min(article.stock, MAX_QTY) : MAX_QTY;
+      if (listed) most = Math.min(most, onHand(listed));
+      if ((line ? line.qty : 0) + qty > most) {
+        if (status) status.textContent = most > 0 ? "Only " + most + " left." : "Sold out";
+        return;
+      }
       if (line) {
         line.qty = Math.min(MAX_QTY, line.qty + qty);
         line.sku = article.sku;
@@ -232,9 +243,17 @@
     return written(Math.round(Number(shown) * Math.pow(10, pattern.digits)), pattern.digits);
   }
 
+  // How many of an article the cart may hold: its counted stock (0 when sold out), else any.
+  function onHand(article) {
+    if (article.available === false) return 0;
+    return Number.isInteger(article.stock) ? Math.min(article.stock, MAX_QTY) : MAX_QTY;
+  }
+
   // The stored lines against the price list: each line gets its article, lines of articles no
-  // longer sold go (with a notice), and so do repeated keys.
-  function priced(lines, notices) {
+  // longer sold go (with a notice), and so do repeated keys. A line of an article sold out since
+  // stays in the cart, shown as sold out, but is left out of the checkout; one above the stock
+  // counted now is brought down to it.
+  function priced(lines, notices, soldOut) {
     var seen = {};
     var kept = [];
     lines.forEach(function (l) {
@@ -247,6 +266,15 @@
       }
       if (seen[l.key]) return;
       seen[l.key] = true;
+      var most = onHand(article);
+      if (most === 0) {
+        if (soldOut) soldOut.push({ line: l, article: article });
+        return;
+      }
+      if (l.qty > most) {
+        l.qty = most;
+        notices.push("Only " + most + " of " + article.name + " left: the quantity is now " + most + ".");
+      }
       kept.push({ line: l, article: article });
     });
     return kept;
@@ -495,12 +523,12 @@
     var input = element("input");
     input.type = "number";
     input.min = "1";
-    input.max = String(MAX_QTY);
+    input.max = String(line.most || MAX_QTY);
     input.step = "1";
     input.value = String(line.qty);
     input.setAttribute("aria-label", "Quantity of " + line.name);
     input.addEventListener("change", function () {
-      var n = allowedQuantity(input.value);
+      var n = Math.min(allowedQuantity(input.value), line.most || MAX_QTY);
       var corrected = String(n) !== input.value.trim();
       input.value = String(n);
       onChange(n, corrected);
@@ -563,8 +591,13 @@
       return;
     }
     var stored = load();
-    var current = priced(stored, notices);
-    if (current.length !== stored.length) save(current.map(function (p) { return p.line; }));
+    var soldOut = [];
+    var current = priced(stored, notices, soldOut);
+    var keep = current.concat(soldOut).map(function (p) { return p.line; });
+    if (keep.length !== stored.length || notices.length) save(keep);
+    soldOut.forEach(function (p) {
+      notices.push("Sold out: " + p.article.name + " is left out of your order.");
+    });
     if (notices.length) {
       var list = element("ul", "notice cart-notices");
       list.setAttribute("role", "status");
@@ -600,7 +633,7 @@
         name.appendChild(element("span", "cart-notice",
           "Price changed from " + shownMoney(line.shown) + " to " + money(p.article.price)));
       cell(row, say("Price"), "cart-money").textContent = money(p.article.price);
-      var named = { name: p.article.name, qty: line.qty };
+      var named = { name: p.article.name, qty: line.qty, most: onHand(p.article) };
       cell(row, say("Quantity")).appendChild(quantityField(named, function (n, corrected) {
         var lines = load();
         var mine = lines.find(function (l) { return l.key === line.key; });

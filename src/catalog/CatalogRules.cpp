@@ -4,6 +4,8 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <set>
 
 #include "MXCatalog.h"
@@ -297,4 +299,92 @@ std::vector<std::string> ItemsInNoCategory(const MXCatalog& catalog) {
     for (const auto& [id, item] : catalog.Items)
         if (item.CategoryIDs.empty()) ids.push_back(id);
     return ids;
+}
+
+std::string ItemPictureName(const std::string& itemId, int number) {
+    return "i" + itemId + (number > 1 ? "-" + std::to_string(number) : std::string()) + ".jpg";
+}
+
+std::string ItemPicturePath(const MXCatalog& catalog, const std::string& itemId, int number) {
+    return catalog.CatalogFolder + "/data/" + ItemPictureName(itemId, number);
+}
+
+bool ReadStock(std::string_view text, int32_t& stock, std::string* error) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty()) {
+        stock = kStockNotTracked;
+        return true;
+    }
+    int32_t value = 0;
+    const auto [stop, failure] =
+        std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+    if (failure == std::errc() && stop == trimmed.data() + trimmed.size() && value >= 0) {
+        stock = value;
+        return true;
+    }
+    if (error)
+        *error = "\"" + std::string(text) + "\" is not a whole number of 0 or more (empty: not " +
+                 "tracked)";
+    return false;
+}
+
+std::string StockText(int32_t stock) {
+    return stock < 0 ? std::string() : std::to_string(stock);
+}
+
+bool ReadCompareAt(std::string_view text, float& price, std::string* error) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty()) {
+        price = 0;
+        return true;
+    }
+    double value = 0;
+    const auto [stop, failure] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(),
+                                                 value, std::chars_format::fixed);
+    if (failure == std::errc() && stop == trimmed.data() + trimmed.size() && value >= 0 &&
+        std::isfinite(value)) {
+        price = static_cast<float>(value);
+        return true;
+    }
+    if (error) *error = "\"" + std::string(text) + "\" is not a price";
+    return false;
+}
+
+std::string ItemFieldProblem(const std::string& itemId, std::string_view field,
+                             std::string_view why) {
+    return "item " + itemId + ", " + std::string(field) + ": " + std::string(why);
+}
+
+Availability StockAvailability(int32_t stock) {
+    if (stock == 0) return Availability::SoldOut;
+    if (stock > 0 && stock <= kLowStockLimit) return Availability::LowStock;
+    return Availability::InStock;
+}
+
+bool HasDrafts(const MXCatalog& catalog) {
+    return std::any_of(catalog.Items.begin(), catalog.Items.end(),
+                       [](const auto& entry) { return entry.second.Draft; });
+}
+
+void RemoveDrafts(MXCatalog& catalog) {
+    std::set<std::string> drafts;
+    for (const auto& [id, item] : catalog.Items)
+        if (item.Draft) drafts.insert(id);
+    if (drafts.empty()) return;
+    for (auto& [key, category] : catalog.Categories)
+        category.ItemIDs.erase(
+            std::remove_if(category.ItemIDs.begin(), category.ItemIDs.end(),
+                           [&](const std::string& id) { return drafts.count(id) != 0; }),
+            category.ItemIDs.end());
+    for (const std::string& id : drafts) catalog.Items.erase(id);
+}
+
+int32_t ItemStoreStock(const MXItem& item) {
+    if (item.Variants.empty()) return item.Stock;
+    int32_t best = 0;
+    for (const auto& [id, variant] : item.Variants) {
+        if (variant.Stock < 0) return kStockNotTracked;
+        best = std::max(best, variant.Stock);
+    }
+    return best;
 }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MXVariant.h"
+
 class MXCatalog;
 struct MXItem;
 struct MXVariant;
@@ -117,3 +119,45 @@ bool RemoveCategory(MXCatalog& catalog, const std::string& id);
 void EraseFirst(std::vector<std::string>& ids, const std::string& id);
 void SortUnique(std::vector<std::string>& ids);
 void AddSorted(std::vector<std::string>& ids, const std::string& id);
+
+// ---- Stock, sale prices, pictures ----
+
+// An item may have this many pictures besides its main one.
+inline constexpr int kMaxExtraPictures = 12;
+
+// The data-folder file of an item's picture `number`: 1 is the main picture, i<ID>.jpg; 2 … 13
+// are the extra ones, i<ID>-2.jpg … i<ID>-13.jpg, plain files beside it (Save As and generation
+// copy only plain files, and the template's "i" skip letter covers them too).
+std::string ItemPictureName(const std::string& itemId, int number = 1);
+// The same file in the catalog's folder.
+std::string ItemPicturePath(const MXCatalog& catalog, const std::string& itemId, int number = 1);
+
+// Stock as entered: empty is not tracked, otherwise a whole number of 0 or more. False with the
+// reason, leaving `stock` alone.
+bool ReadStock(std::string_view text, int32_t& stock, std::string* error);
+// The text an editor or export shows for a stock: empty when it is not tracked.
+std::string StockText(int32_t stock);
+// A compare-at price as entered: empty is none (0), otherwise a number of 0 or more.
+bool ReadCompareAt(std::string_view text, float& price, std::string* error);
+
+// How a refusal of one field of an item is told: "item 12, Stock: reason".
+std::string ItemFieldProblem(const std::string& itemId, std::string_view field,
+                             std::string_view why);
+
+// An item or variant's availability in a store: tracked and none left, tracked and 1 … 5 left,
+// or otherwise.
+enum class Availability { InStock, LowStock, SoldOut };
+inline constexpr int32_t kLowStockLimit = 5;
+Availability StockAvailability(int32_t stock);
+// The stock an item's availability is told from: its own, or for an item with variants that of
+// its best-stocked variant (an untracked one counts as plenty).
+int32_t ItemStoreStock(const MXItem& item);
+// Drafts are kept in the catalog but never generated.
+bool HasDrafts(const MXCatalog& catalog);
+// Removes every draft item, as RemoveItem does: the store as it is generated.
+void RemoveDrafts(MXCatalog& catalog);
+
+// On sale: a compare-at price above the price.
+inline bool OnSale(float price, float compareAt) {
+    return compareAt > price;
+}

@@ -253,6 +253,47 @@ const std::vector<Field<MXVariant>>& VariantFields() {
     return fields;
 }
 
+// Item and variant fields added after the first release, each written only when it differs from
+// its default (so an older catalog is written as before): item ones before INumVariants, variant
+// ones after IVariantWeight, where an older reader still takes the entries that follow.
+template <class R>
+struct OptionalField {
+    Field<R> field;
+    std::string_view defaultValue;
+};
+
+const std::vector<OptionalField<MXItem>>& OptionalItemFields() {
+    using I = MXItem;
+    static const std::vector<OptionalField<I>> fields = {
+        {IntField("IStock", &I::Stock), "-1"},
+        {FloatField("ICompareAt", &I::CompareAtPrice), "0.000000"},
+        {BoolField("IDraft", &I::Draft), "false"},
+    };
+    return fields;
+}
+
+const std::vector<OptionalField<MXVariant>>& OptionalVariantFields() {
+    using V = MXVariant;
+    static const std::vector<OptionalField<V>> fields = {
+        {IntField("IVariantStock", &V::Stock), "-1"},
+        {FloatField("IVariantCompareAt", &V::CompareAtPrice), "0.000000"},
+        {IntField("IVariantPicture", &V::Picture), "0"},
+    };
+    return fields;
+}
+
+template <class R>
+const Field<R>* FindField(const std::vector<Field<R>>& fields,
+                          const std::vector<OptionalField<R>>& optional, std::string_view key) {
+    if (const Field<R>* f = FindField(fields, key)) return f;
+    for (const OptionalField<R>& o : optional)
+        if (o.field.key == key) return &o.field;
+    return nullptr;
+}
+
+// Each extra picture of an item is one line with its alt text, in order.
+constexpr std::string_view kPictureKey = "IPicture";
+
 // ---- Writing ----
 
 class InfoWriter {
@@ -267,6 +308,13 @@ public:
     template <class R>
     void Fields(const std::vector<Field<R>>& fields, const R& record) {
         for (const Field<R>& f : fields) Line(f.key, f.Format(record));
+    }
+    template <class R>
+    void Fields(const std::vector<OptionalField<R>>& fields, const R& record) {
+        for (const OptionalField<R>& f : fields) {
+            const std::string value = f.field.Format(record);
+            if (value != f.defaultValue) Line(f.field.key, value);
+        }
     }
     std::string Take() { return std::move(out_); }
 
@@ -382,7 +430,10 @@ private:
                 // The count is not trusted: IVEND ends the variants.
                 Next end = ReadVariants(itemId, variantId);
                 if (end != Next::Marker) return end == Next::EndOfFile;
-            } else if (const Field<MXItem>* f = FindField(ItemFields(), e.key)) {
+            } else if (e.key == kPictureKey) {
+                catalog_.Items[itemId].PictureAlts.emplace_back(e.value);
+            } else if (const Field<MXItem>* f =
+                           FindField(ItemFields(), OptionalItemFields(), e.key)) {
                 f->Assign(catalog_.Items[itemId], e.value);
             }
         }
@@ -396,7 +447,8 @@ private:
             if (e.key == "IVariantID") {
                 variantId = e.value;
                 catalog_.Items[itemId].Variants[variantId].ID = variantId;
-            } else if (const Field<MXVariant>* f = FindField(VariantFields(), e.key)) {
+            } else if (const Field<MXVariant>* f =
+                           FindField(VariantFields(), OptionalVariantFields(), e.key)) {
                 f->Assign(catalog_.Items[itemId].Variants[variantId], e.value);
             }
         }
@@ -460,10 +512,13 @@ std::string WriteInfo(const MXCatalog& c) {
     for (const auto& [id, item] : c.Items) {
         w.Line("IID", id);
         w.Fields(ItemFields(), item);
+        w.Fields(OptionalItemFields(), item);
+        for (const std::string& alt : item.PictureAlts) w.Line(kPictureKey, alt);
         w.Count("INumVariants", item.Variants.size());
         for (const auto& [variantId, variant] : item.Variants) {
             w.Line("IVariantID", variantId);
             w.Fields(VariantFields(), variant);
+            w.Fields(OptionalVariantFields(), variant);
         }
         w.Plain("IVEND");
     }

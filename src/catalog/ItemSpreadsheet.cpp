@@ -38,6 +38,11 @@ enum Column {
     kLongDesc,
     kCategories,
     kPicture,
+    kStock,
+    kCompareAt,
+    kPictures,
+    kPictureAlts,
+    kDraft,
     kColumnCount
 };
 
@@ -59,18 +64,24 @@ const char* const kColumnNames[kColumnCount] = {"type",
                                                 "short_description",
                                                 "long_description",
                                                 "categories",
-                                                "picture"};
+                                                "picture",
+                                                "stock",
+                                                "compare_at_price",
+                                                "pictures",
+                                                "picture_alts",
+                                                "draft"};
 
 // The columns holding text, which a spreadsheet must not take for formulas.
 bool TextColumn(int column) {
     return column == kSku || column == kName || column == kKeywords || column == kShortDesc ||
-           column == kLongDesc || column == kCategories || column == kPicture;
+           column == kLongDesc || column == kCategories || column == kPicture ||
+           column == kPictures || column == kPictureAlts;
 }
 
 // The columns a variant row may fill.
 bool VariantColumn(int column) {
     return column == kType || column == kSku || column == kName || column == kPrice ||
-           column == kWeight;
+           column == kWeight || column == kStock || column == kCompareAt || column == kPicture;
 }
 
 const char* const kQtyNames[] = {"hidden", "text", "select"};
@@ -123,8 +134,43 @@ std::string CategoryPath(const MXCatalog& catalog, const std::string& id) {
     return path;
 }
 
-std::string PicturePath(const MXCatalog& catalog, const std::string& itemId) {
-    return catalog.CatalogFolder + "/data/i" + itemId + ".jpg";
+}  // namespace
+
+std::string ListCell(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += '|';
+        for (char c : parts[i]) {
+            if (c == '\\' || c == '|') out += '\\';
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<std::string> SplitList(std::string_view text) {
+    std::vector<std::string> parts;
+    if (text.empty()) return parts;
+    parts.emplace_back();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size())
+            parts.back() += text[++i];
+        else if (text[i] == '|')
+            parts.emplace_back();
+        else
+            parts.back() += text[i];
+    }
+    return parts;
+}
+
+bool IsWebAddress(std::string_view text) {
+    return text.substr(0, 7) == "http://" || text.substr(0, 8) == "https://";
+}
+
+std::string CompareAtText(float price) {
+    return price > 0 ? FloatText(price) : std::string();
 }
 
 }  // namespace
@@ -150,7 +196,14 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
         f[kName] = r.Name;
         f[kPrice] = FloatText(r.Price);
         f[kWeight] = FloatText(r.Weight);
+        f[kStock] = StockText(r.Stock);
+        f[kCompareAt] = CompareAtText(r.CompareAtPrice);
         return f;
+    };
+    auto relative = [&](const std::string& path) {
+        const fs::path picture = fs::absolute(path, ec);
+        const std::string name = picture.lexically_relative(base).generic_string();
+        return name.empty() ? picture.generic_string() : name;
     };
     for (const auto& [id, item] : catalog.Items) {
         std::vector<std::string> f = record("item", item);
@@ -171,13 +224,26 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
             if (!f[kCategories].empty()) f[kCategories] += ';';
             f[kCategories] += CategoryPath(catalog, categoryId);
         }
-        if (!catalog.CatalogFolder.empty() && fs::is_regular_file(PicturePath(catalog, id), ec)) {
-            const fs::path picture = fs::absolute(PicturePath(catalog, id), ec);
-            f[kPicture] = picture.lexically_relative(base).generic_string();
-            if (f[kPicture].empty()) f[kPicture] = picture.generic_string();
+        if (!catalog.CatalogFolder.empty() && fs::is_regular_file(ItemPicturePath(catalog, id), ec))
+            f[kPicture] = relative(ItemPicturePath(catalog, id));
+        std::vector<std::string> pictures, alts;
+        for (size_t n = 0; n < item.PictureAlts.size() && !catalog.CatalogFolder.empty(); ++n) {
+            const std::string path = ItemPicturePath(catalog, id, static_cast<int>(n) + 2);
+            if (!fs::is_regular_file(path, ec)) continue;
+            pictures.push_back(relative(path));
+            alts.push_back(item.PictureAlts[n]);
         }
+        f[kPictures] = ListCell(pictures);
+        // An empty list and one empty alt text would read alike: no alts, no cell.
+        if (std::any_of(alts.begin(), alts.end(), [](const std::string& a) { return !a.empty(); }))
+            f[kPictureAlts] = ListCell(alts);
+        f[kDraft] = item.Draft ? "yes" : "no";
         row(f);
-        for (const auto& [variantId, variant] : item.Variants) row(record("variant", variant));
+        for (const auto& [variantId, variant] : item.Variants) {
+            std::vector<std::string> v = record("variant", variant);
+            if (variant.Picture > 0) v[kPicture] = std::to_string(variant.Picture);
+            row(v);
+        }
     }
     return text;
 }
@@ -191,7 +257,10 @@ struct FileItem {
     bool existing = false;
     std::optional<std::vector<std::string>> categories;  // IDs, when the column is there
     std::string picture;                                 // absolute source path, or empty
-    std::vector<int> variantRows;                        // in the order of item.Variants' IDs
+    // The extra pictures, when the column is there: each an absolute source path, a web address,
+    // or empty for the stored picture of that number, kept.
+    std::optional<std::vector<std::string>> extraPictures;
+    std::vector<int> variantRows;  // in the order of item.Variants' IDs
     std::vector<std::string> variantIds;
 };
 
@@ -219,7 +288,13 @@ private:
     std::optional<int32_t> Whole(const CsvRow& row, int column, int32_t fallback);
     std::optional<bool> YesNo(const CsvRow& row, int column, bool fallback);
     std::string OneLine(const CsvRow& row, int column);
-    std::string PictureSource(const CsvRow& row, const MXItem& item);
+    std::string PictureSource(const CsvRow& row, int column, std::string_view cell,
+                              const MXItem& item, int number);
+    void ReadNewFields(const CsvRow& row, FileItem& entry);
+    template <class Record>
+    void ReadStockAndSale(const CsvRow& row, Record& record);
+    FileItem& EntryFor(const std::string& itemId, int row);
+    void ReadUpdateRow(const CsvRow& row);
     void ReadItemRow(const CsvRow& row);
     void ReadVariantRow(const CsvRow& row);
     std::vector<std::string> ResolveCategories(const CsvRow& row);
@@ -233,6 +308,7 @@ private:
     ImportPlan& plan_;
     CsvTable table_;
     int at_[kColumnCount];
+    bool updateOnly_ = false;  // no name column: rows change the stored items and variants
     std::vector<FileItem> items_;
     std::unordered_map<std::string, std::string> itemBySku_;  // the catalog's items
     std::unordered_map<std::string, int> rowBySku_;           // the file's items and variants
@@ -260,8 +336,11 @@ bool Planner::ReadHeader() {
             at_[found - kColumnNames] = static_cast<int>(i);
         }
     }
+    // Without names the file can only bring stored items and variants up to date (their stock,
+    // say), matched by SKU.
+    updateOnly_ = Has(kSku) && !Has(kName);
     for (int required : {kSku, kName, kPrice}) {
-        if (Has(required)) continue;
+        if (Has(required) || (updateOnly_ && required != kSku)) continue;
         Problem(1, required, "missing column");
         ok = false;
     }
@@ -328,7 +407,9 @@ void Planner::Run(CsvTable table) {
 
     for (const CsvRow& row : table_.rows) {
         std::string type = Has(kType) ? Lower(TrimBlanks(*Cell(row, kType))) : "";
-        if (type.empty() || type == "item") {
+        if (updateOnly_) {
+            ReadUpdateRow(row);
+        } else if (type.empty() || type == "item") {
             ReadItemRow(row);
         } else if (type == "variant") {
             ReadVariantRow(row);
@@ -351,9 +432,16 @@ void Planner::Run(CsvTable table) {
             !entry.categories || std::set(entry.categories->begin(), entry.categories->end()) ==
                                      std::set(stored.CategoryIDs.begin(), stored.CategoryIDs.end());
         const bool same =
-            entry.existing && samePlace && entry.picture.empty() && stored.SKU == entry.item.SKU &&
-            stored.Name == entry.item.Name && stored.Price == entry.item.Price &&
-            stored.Weight == entry.item.Weight && stored.FlatShip == entry.item.FlatShip &&
+            entry.existing && samePlace && entry.picture.empty() &&
+            (!entry.extraPictures ||
+             std::all_of(entry.extraPictures->begin(), entry.extraPictures->end(),
+                         [](const std::string& p) { return p.empty(); })) &&
+            stored.Stock == entry.item.Stock &&
+            stored.CompareAtPrice == entry.item.CompareAtPrice &&
+            stored.Draft == entry.item.Draft && stored.PictureAlts == entry.item.PictureAlts &&
+            stored.SKU == entry.item.SKU && stored.Name == entry.item.Name &&
+            stored.Price == entry.item.Price && stored.Weight == entry.item.Weight &&
+            stored.FlatShip == entry.item.FlatShip &&
             stored.IntlFlatShip == entry.item.IntlFlatShip &&
             stored.FlatShipMore == entry.item.FlatShipMore &&
             stored.IntlFlatShipMore == entry.item.IntlFlatShipMore &&
@@ -368,7 +456,9 @@ void Planner::Run(CsvTable table) {
                            return a.first == b.first && a.second.SKU == b.second.SKU &&
                                   a.second.Name == b.second.Name &&
                                   a.second.Price == b.second.Price &&
-                                  a.second.Weight == b.second.Weight;
+                                  a.second.Weight == b.second.Weight &&
+                                  a.second.Stock == b.second.Stock &&
+                                  a.second.CompareAtPrice == b.second.CompareAtPrice;
                        });
         ++(!entry.existing ? plan_.summary.added
            : same          ? plan_.summary.unchanged
@@ -377,6 +467,18 @@ void Planner::Run(CsvTable table) {
         stored = entry.item;
         if (entry.categories) filing[entry.item.ID] = *entry.categories;
         if (!entry.picture.empty()) plan_.pictures.push_back({entry.picture, entry.item.ID});
+        if (entry.extraPictures) {
+            plan_.extraPictureCounts.emplace_back(entry.item.ID,
+                                                  static_cast<int>(entry.extraPictures->size()));
+            for (size_t n = 0; n < entry.extraPictures->size(); ++n) {
+                const std::string& source = (*entry.extraPictures)[n];
+                const int number = static_cast<int>(n) + 2;
+                if (IsWebAddress(source))
+                    plan_.pictureAddresses.push_back({entry.row, source, entry.item.ID, number});
+                else if (!source.empty())
+                    plan_.pictures.push_back({source, entry.item.ID, number});
+            }
+        }
     }
     CheckRules();
     if (!plan_.problems.empty()) return;
@@ -437,9 +539,105 @@ void Planner::ReadItemRow(const CsvRow& row) {
     if (Has(kType)) item.Variants.clear();
     if (Has(kCategories)) entry.categories = ResolveCategories(row);
     if (Has(kPicture) && !TrimBlanks(*Cell(row, kPicture)).empty())
-        entry.picture = PictureSource(row, item);
+        entry.picture = PictureSource(row, kPicture, *Cell(row, kPicture), item, 1);
+    ReadNewFields(row, entry);
     rowByItem_[item.ID] = row.row;
     items_.push_back(std::move(entry));
+}
+
+template <class Record>
+void Planner::ReadStockAndSale(const CsvRow& row, Record& record) {
+    std::string why;
+    if (Has(kStock) && !ReadStock(*Cell(row, kStock), record.Stock, &why))
+        Problem(row.row, kStock, why);
+    if (Has(kCompareAt) &&
+        !ReadCompareAt(UnguardedCell(*Cell(row, kCompareAt)), record.CompareAtPrice, &why))
+        Problem(row.row, kCompareAt, why);
+}
+
+// Stock, sale price, draft and the extra pictures of an item row.
+void Planner::ReadNewFields(const CsvRow& row, FileItem& entry) {
+    MXItem& item = entry.item;
+    ReadStockAndSale(row, item);
+    if (auto value = YesNo(row, kDraft, item.Draft)) item.Draft = *value;
+    if (Has(kPictures)) {
+        const auto cells = SplitList(UnguardedCell(TrimBlanks(*Cell(row, kPictures))));
+        if (cells.size() > static_cast<size_t>(kMaxExtraPictures))
+            Problem(row.row, kPictures,
+                    std::to_string(cells.size()) + " extra pictures: at most " +
+                        std::to_string(kMaxExtraPictures) + " are kept");
+        std::vector<std::string> sources;
+        for (size_t n = 0; n < cells.size() && n < static_cast<size_t>(kMaxExtraPictures); ++n) {
+            const std::string cell(TrimBlanks(cells[n]));
+            if (cell.empty()) {
+                Problem(row.row, kPictures, "an empty picture in the list");
+            } else if (IsWebAddress(cell)) {
+                sources.push_back(cell);
+            } else {
+                sources.push_back(
+                    PictureSource(row, kPictures, cell, item, static_cast<int>(n) + 2));
+            }
+        }
+        item.PictureAlts.resize(sources.size());
+        entry.extraPictures = std::move(sources);
+    }
+    if (Has(kPictureAlts)) {
+        const auto alts = SplitList(UnguardedCell(*Cell(row, kPictureAlts)));
+        if (alts.size() > item.PictureAlts.size())
+            Problem(row.row, kPictureAlts, "more alt texts than pictures");
+        for (size_t n = 0; n < item.PictureAlts.size(); ++n)
+            item.PictureAlts[n] =
+                n < alts.size() ? std::string(TrimBlanks(StorableText(alts[n], false))) : "";
+    }
+}
+
+FileItem& Planner::EntryFor(const std::string& itemId, int row) {
+    for (FileItem& entry : items_)
+        if (entry.item.ID == itemId) return entry;
+    FileItem entry;
+    entry.row = row;
+    entry.item = catalog_.Items.at(itemId);
+    entry.existing = true;
+    rowByItem_[itemId] = row;
+    items_.push_back(std::move(entry));
+    return items_.back();
+}
+
+// A row of a file without names: the stored item or variant with the SKU takes the cells given.
+void Planner::ReadUpdateRow(const CsvRow& row) {
+    const std::string sku = OneLine(row, kSku);
+    if (auto earlier = rowBySku_.find(sku); !sku.empty() && earlier != rowBySku_.end()) {
+        Problem(row.row, kSku,
+                "the SKU \"" + sku + "\" is already in row " + std::to_string(earlier->second));
+        return;
+    }
+    rowBySku_.emplace(sku, row.row);
+    auto decimals = [&](auto& record) {
+        if (auto value = Decimal(row, kPrice, record.Price)) record.Price = *value;
+        if (auto value = Decimal(row, kWeight, record.Weight)) record.Weight = *value;
+        ReadStockAndSale(row, record);
+    };
+    if (auto found = itemBySku_.find(sku); found != itemBySku_.end()) {
+        FileItem& entry = EntryFor(found->second, row.row);
+        for (int column = 0; column < kColumnCount; ++column)
+            if (Has(column) && column != kType && column != kSku && column != kPrice &&
+                column != kWeight && column != kStock && column != kCompareAt && column != kDraft)
+                Problem(row.row, column, "needs the name column");
+        decimals(entry.item);
+        if (auto value = YesNo(row, kDraft, entry.item.Draft)) entry.item.Draft = *value;
+        return;
+    }
+    for (const auto& [itemId, item] : catalog_.Items)
+        for (const auto& [variantId, variant] : item.Variants) {
+            if (variant.SKU != sku) continue;
+            for (int column = 0; column < kColumnCount; ++column)
+                if (Has(column) && !VariantColumn(column) && column != kDraft &&
+                    !TrimBlanks(*Cell(row, column)).empty())
+                    Problem(row.row, column, "not used for variants");
+            decimals(EntryFor(itemId, row.row).item.Variants.at(variantId));
+            return;
+        }
+    Problem(row.row, kSku, "no item or variant has the SKU \"" + sku + "\"");
 }
 
 namespace {
@@ -459,28 +657,28 @@ bool Within(const fs::path& path, const std::string& folder) {
 // comes from the catalog's data folder (so an export imports again) or from the pictures'
 // folder (the spreadsheet's unless named) and below, wherever its links lead. The converter's
 // reasons never quote the file.
-std::string Planner::PictureSource(const CsvRow& row, const MXItem& item) {
+std::string Planner::PictureSource(const CsvRow& row, int column, std::string_view cell,
+                                   const MXItem& item, int number) {
     std::error_code ec;
-    const fs::path source =
-        fs::path(folder_) / std::string(UnguardedCell(TrimBlanks(*Cell(row, kPicture))));
+    const fs::path source = fs::path(folder_) / std::string(UnguardedCell(TrimBlanks(cell)));
     const fs::path resolved = fs::canonical(source, ec);
     std::string error;
     if (catalog_.CatalogFolder.empty()) {
-        Problem(row.row, kPicture, "the catalog must be saved before pictures can be added");
+        Problem(row.row, column, "the catalog must be saved before pictures can be added");
     } else if (ec || !fs::is_regular_file(resolved, ec)) {
-        Problem(row.row, kPicture, "no picture file " + source.string());
+        Problem(row.row, column, "no picture file " + source.string());
     } else if (!Within(resolved, catalog_.CatalogFolder + "/data") &&
                !Within(resolved, picturesFrom_)) {
         plan_.picturesOutside = true;
-        Problem(row.row, kPicture,
+        Problem(row.row, column,
                 "the picture " + source.string() +
                     " is neither in the catalog's data folder nor in " + picturesFrom_ +
                     " or below");
     } else if (catalog_.Items.count(item.ID) &&
-               fs::equivalent(resolved, PicturePath(catalog_, item.ID), ec)) {
-        // The item's own stored picture, as an export names it: nothing to convert.
+               fs::equivalent(resolved, ItemPicturePath(catalog_, item.ID, number), ec)) {
+        // The item's own stored picture in its place, as an export names it: nothing to convert.
     } else if (!pictures_.check(resolved.string(), &error)) {
-        Problem(row.row, kPicture, "cannot read the picture " + source.string() + ": " + error);
+        Problem(row.row, column, "cannot read the picture " + source.string() + ": " + error);
     } else {
         return resolved.string();
     }
@@ -498,6 +696,11 @@ void Planner::ReadVariantRow(const CsvRow& row) {
     FileItem& owner = items_.back();
     MXVariant variant;
     variant.SKU = OneLine(row, kSku);
+    // A variant of an existing item keeps its ID, and what the file leaves out, when its SKU is
+    // found among the stored ones.
+    if (owner.existing)
+        for (const auto& [id, stored] : catalog_.Items.at(owner.item.ID).Variants)
+            if (stored.SKU == variant.SKU) variant = stored;
     variant.Name = OneLine(row, kName);
     const std::string* weight = Cell(row, kWeight);
     if (!VariantFieldsComplete(*Cell(row, kSku), *Cell(row, kName), *Cell(row, kPrice),
@@ -514,10 +717,22 @@ void Planner::ReadVariantRow(const CsvRow& row) {
         rowBySku_.emplace(variant.SKU, row.row);
     if (auto value = Decimal(row, kPrice, 0)) variant.Price = *value;
     if (auto value = Decimal(row, kWeight, 0)) variant.Weight = *value;
-    // A variant of an existing item keeps its ID when its SKU is found among the stored ones.
-    if (owner.existing)
-        for (const auto& [id, stored] : catalog_.Items.at(owner.item.ID).Variants)
-            if (stored.SKU == variant.SKU) variant.ID = id;
+    ReadStockAndSale(row, variant);
+    // A variant's picture cell names the item's picture it shows by its number.
+    if (Has(kPicture)) {
+        const std::string_view text = TrimBlanks(UnguardedCell(*Cell(row, kPicture)));
+        int number = 0;
+        const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (text.empty())
+            variant.Picture = 0;
+        else if (error == std::errc() && stop == text.data() + text.size() && number >= 1 &&
+                 number <= kMaxExtraPictures + 1)
+            variant.Picture = number;
+        else
+            Problem(row.row, kPicture,
+                    "\"" + *Cell(row, kPicture) + "\" is not the number of one of the item's " +
+                        "pictures (1 to " + std::to_string(kMaxExtraPictures + 1) + ")");
+    }
     if (variant.ID.empty() || owner.item.Variants.count(variant.ID)) {
         variant.ID = variantIds_.Next(variantIdsTaken_);
         variantIdsTaken_.insert(variant.ID);
@@ -659,7 +874,7 @@ bool ApplyImport(ImportPlan& plan, MXCatalog& catalog, const PictureConverter& p
         for (const auto& [temp, final] : staged) std::remove(temp.c_str());
     };
     for (const PictureJob& job : plan.pictures) {
-        const std::string target = PicturePath(plan.result, job.itemId);
+        const std::string target = ItemPicturePath(plan.result, job.itemId, job.number);
         const std::string temp = target + ".importing";
         std::string why;
         staged.emplace_back(temp, target);
@@ -673,6 +888,10 @@ bool ApplyImport(ImportPlan& plan, MXCatalog& catalog, const PictureConverter& p
         return fail("the catalog could not be saved");
     }
     for (const auto& [temp, target] : staged) std::rename(temp.c_str(), target.c_str());
+    // Extra pictures beyond a shortened list go.
+    for (const auto& [itemId, count] : plan.extraPictureCounts)
+        for (int number = count + 2; number <= kMaxExtraPictures + 1; ++number)
+            std::remove(ItemPicturePath(plan.result, itemId, number).c_str());
     catalog = std::move(plan.result);
     return true;
 }

@@ -13,13 +13,22 @@
 //   intl_flat_ship_more, use_flat_ship, non_taxable (yes or no), item_count, keywords,
 //   default_qty, qty_select (hidden, text or select), short_description, long_description,
 //   categories (paths such as "Tea/Green Tea", separated by ';'), picture (a file path relative
-//   to the spreadsheet).
+//   to the spreadsheet), stock (empty: not tracked), compare_at_price (empty: none), pictures
+//   (the extra pictures: files or web addresses separated by '|', with "\|" and "\\" for the
+//   characters themselves), picture_alts (their alt texts, likewise), draft (yes or no).
+// A variant's picture cell holds the number of the item's picture it shows (1: the main one).
+// A file without a name column only changes the stored items and variants its SKUs name, in
+// the columns it has (sku and stock: the stock of each).
 // Text cells that a spreadsheet would take for a formula are written with a ' before them
 // (GuardedCell).
 
 // The whole catalog's items as CSV text (UTF-8 with a byte-order mark, ',' between fields, CR LF
 // between rows). Pictures are named relative to `csvFolder`.
 std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder);
+
+// A cell listing several texts (the extra pictures and their alt texts): separated by '|', with
+// "\|" and "\\" for the characters themselves.
+std::string ListCell(const std::vector<std::string>& parts);
 
 struct ImportSummary {
     int added = 0, updated = 0, unchanged = 0;
@@ -32,9 +41,17 @@ struct PictureConverter {
         convert;
 };
 
-// A picture the import writes: `source` becomes the item's data/i<ID>.jpg.
+// A picture the import writes: `source` becomes the item's picture `number` (ItemPictureName).
 struct PictureJob {
     std::string source, itemId;
+    int number = 1;
+};
+
+// An extra picture given by its web address, for the caller to fetch once the import is saved.
+struct PictureAddress {
+    int row = 0;
+    std::string url, itemId;
+    int number = 2;
 };
 
 // What an import would do, worked out without changing anything: the catalog as it would be
@@ -45,6 +62,9 @@ struct ImportPlan {
     ImportSummary summary;
     MXCatalog result;
     std::vector<PictureJob> pictures;
+    std::vector<PictureAddress> pictureAddresses;
+    // The items whose extra pictures the file lists, with their number; stored ones beyond go.
+    std::vector<std::pair<std::string, int>> extraPictureCounts;
     bool picturesOutside = false;  // a picture cell named a file outside the allowed folders
 };
 

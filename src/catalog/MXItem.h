@@ -26,8 +26,13 @@ struct MXItem {
     std::string Keywords;
     int32_t DefaultQty = 1;
     int8_t QtySelect = QtyDropDown;
-    std::string ShortDesc;                 // one line
-    std::string LongDesc;                  // multi-line (CR LF), HTML allowed
+    std::string ShortDesc;             // one line
+    std::string LongDesc;              // multi-line (CR LF), HTML allowed
+    int32_t Stock = kStockNotTracked;  // units on hand
+    float CompareAtPrice = 0;          // the regular price of a sale; 0: none
+    // One alt text (maybe empty) per extra picture, in order: ItemPictureName(ID, 2), (ID, 3) …
+    std::vector<std::string> PictureAlts;
+    bool Draft = false;                    // kept and edited, but left out of the generated store
     std::vector<std::string> CategoryIDs;  // derived by RebuildLinks, never stored
     std::map<std::string, MXVariant> Variants;
 };

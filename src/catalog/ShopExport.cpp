@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "CatalogRules.h"
+#include "ItemSpreadsheet.h"
 #include "SafeHtml.h"
 
 namespace {
@@ -179,6 +180,38 @@ float CatalogWeight(float weight, const std::string& unit, std::string_view cata
     return static_cast<float>(std::round(weight * grams / target * 10000) / 10000);
 }
 
+// The pictures of a product in order: the first is the main one, the next kMaxExtraPictures the
+// extra ones; any further ones are listed as skipped.
+void SetPictures(ShopItem& item, std::vector<ShopPicture> pictures, const std::string& column,
+                 ShopExport& shop) {
+    if (pictures.empty()) return;
+    item.pictureUrl = pictures.front().url;
+    item.pictureRow = pictures.front().row;
+    for (size_t i = 1; i < pictures.size(); ++i) {
+        if (item.extraPictures.size() < static_cast<size_t>(kMaxExtraPictures))
+            item.extraPictures.push_back(pictures[i]);
+        else
+            shop.skipped.push_back({pictures[i].row, column, pictures[i].url});
+    }
+}
+
+// The number of the product's picture at `url` (1 main, 2 … extra); 0 when it has none such.
+int PictureNumber(const ShopItem& item, const std::string& url) {
+    if (url.empty()) return 0;
+    if (url == item.pictureUrl) return 1;
+    for (size_t i = 0; i < item.extraPictures.size(); ++i)
+        if (item.extraPictures[i].url == url) return static_cast<int>(i) + 2;
+    return 0;
+}
+
+// A stock count as shops give it: a number, where less than none is none.
+int32_t StockCount(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    return value < 0 ? 0 : value > 2e9 ? 2000000000 : static_cast<int32_t>(value);
+}
+
 int Position(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -249,10 +282,9 @@ ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit)
         item.row = first.row;
         item.handle = sheet.Cell(first, "Handle");
         item.name = sheet.Cell(first, "Title");
-        if (Lower(sheet.Cell(first, "Published")) == "false") {
-            shop.skipped.push_back({first.row, "", "\"" + item.name + "\": not published"});
-            continue;
-        }
+        const std::string status = Lower(sheet.Cell(first, "Status"));
+        item.draft = Lower(sheet.Cell(first, "Published")) == "false" || status == "draft" ||
+                     status == "archived";
         const std::string body = sheet.Html(first, "Body (HTML)");
         item.longDesc = SafeHtml(body);
         // Shops store it escaped as HTML; the store's pages show it as plain text.
@@ -265,18 +297,16 @@ ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit)
             category = path.empty() ? kNoCategory : path.back();
         }
         item.categories.push_back({category});
-        int bestPosition = 1 << 30;
         bool allUntaxed = true;
         bool noneShipped = true;
         std::vector<const CsvRow*> variantRows;
+        std::vector<std::pair<int, ShopPicture>> pictures;  // by Image Position
         for (const CsvRow* row : rows) {
             const std::string src = sheet.Cell(*row, "Image Src");
-            const int position = Position(sheet.Cell(*row, "Image Position"));
-            if (!src.empty() && (item.pictureUrl.empty() || position < bestPosition)) {
-                item.pictureUrl = src;
-                item.pictureRow = row->row;
-                bestPosition = position;
-            }
+            if (!src.empty() && std::none_of(pictures.begin(), pictures.end(),
+                                             [&](const auto& p) { return p.second.url == src; }))
+                pictures.push_back({Position(sheet.Cell(*row, "Image Position")),
+                                    {src, sheet.Cell(*row, "Image Alt Text"), row->row}});
             // Rows that only add a picture have no variant fields.
             if (sheet.Cell(*row, "Option1 Value").empty() &&
                 sheet.Cell(*row, "Variant Price").empty() &&
@@ -289,6 +319,18 @@ ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit)
         }
         item.nonTaxable = !variantRows.empty() && allUntaxed;
         if (!variantRows.empty() && noneShipped) item.itemCount = 0;
+        // A variant's own picture joins the product's pictures when they lack it.
+        for (const CsvRow* row : variantRows) {
+            const std::string src = sheet.Cell(*row, "Variant Image");
+            if (!src.empty() && std::none_of(pictures.begin(), pictures.end(),
+                                             [&](const auto& p) { return p.second.url == src; }))
+                pictures.push_back({1 << 30, {src, "", row->row}});
+        }
+        std::stable_sort(pictures.begin(), pictures.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<ShopPicture> ordered;
+        for (auto& [position, picture] : pictures) ordered.push_back(std::move(picture));
+        SetPictures(item, std::move(ordered), "Image Src", shop);
         auto variantOf = [&](const CsvRow& row) {
             ShopVariant variant;
             variant.row = row.row;
@@ -304,6 +346,10 @@ ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit)
             // Shopify keeps every weight in grams; its weight unit only says how it is shown.
             variant.weight =
                 CatalogWeight(sheet.Number(row, "Variant Grams", &none), "g", weightUnit);
+            if (!sheet.Cell(row, "Variant Inventory Tracker").empty())
+                variant.stock = StockCount(sheet.Cell(row, "Variant Inventory Qty"));
+            variant.compareAt = sheet.Number(row, "Variant Compare At Price", &none);
+            variant.picture = PictureNumber(item, sheet.Cell(row, "Variant Image"));
             return variant;
         };
         if (variantRows.empty()) {
@@ -316,6 +362,8 @@ ShopExport ReadShopifyExport(const CsvTable& table, std::string_view weightUnit)
             item.sku = only.sku;
             item.price = only.price;
             item.weight = only.weight;
+            item.stock = only.stock;
+            item.compareAt = only.compareAt;
         } else {
             for (const CsvRow* row : variantRows) item.variants.push_back(variantOf(*row));
             item.sku = item.handle;
@@ -358,6 +406,15 @@ ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightU
         const std::string text = sheet.Cell(row, "Published");
         return text != "0" && text != "-1";
     };
+    // "Manage stock?" 1 counts the stock; otherwise "In stock?" 0 is sold out.
+    auto stockAndSale = [&](const CsvRow& row, auto& record) {
+        if (sheet.Cell(row, "Manage stock?") == "1")
+            record.stock = StockCount(sheet.Cell(row, "Stock"));
+        else if (sheet.Cell(row, "In stock?") == "0")
+            record.stock = 0;
+        if (!sheet.Cell(row, "Sale price").empty())
+            record.compareAt = sheet.Number(row, "Regular price", &none);
+    };
     std::unordered_map<std::string, size_t> byParentName;  // "id:N" and SKU to the item
     std::vector<const CsvRow*> variations;
     std::set<size_t> pricedItems;
@@ -378,8 +435,6 @@ ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightU
             why = "external product";
         else if (!is("simple") && !is("variable"))
             why = "unknown type \"" + sheet.Cell(row, "Type") + "\"";
-        else if (!published(row))
-            why = "not published";
         if (!why.empty()) {
             shop.skipped.push_back({row.row, "", "\"" + name + "\": " + why});
             continue;
@@ -393,6 +448,8 @@ ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightU
         if (item.handle.empty()) item.handle = "id-" + id;
         const bool simple = is("simple");
         item.price = price(row, simple);
+        item.draft = !published(row);
+        stockAndSale(row, item);
         if (simple || !sheet.Cell(row, "Sale price").empty() ||
             !sheet.Cell(row, "Regular price").empty())
             pricedItems.insert(shop.items.size());
@@ -407,8 +464,10 @@ ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightU
         for (const std::string& path : SplitList(sheet.Cell(row, "Categories"), ','))
             item.categories.push_back(CategoryPathOf(path));
         if (item.categories.empty()) item.categories.push_back({kNoCategory});
-        const auto images = SplitList(sheet.Cell(row, "Images"), ',');
-        if (!images.empty()) item.pictureUrl = images.front();
+        std::vector<ShopPicture> images;
+        for (const std::string& url : SplitList(sheet.Cell(row, "Images"), ','))
+            images.push_back({url, "", row.row});
+        SetPictures(item, std::move(images), "Images", shop);
         item.pictureRow = row.row;
         if (!id.empty()) byParentName.emplace("id:" + id, shop.items.size());
         if (!item.sku.empty()) byParentName.emplace(item.sku, shop.items.size());
@@ -421,10 +480,6 @@ ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightU
         if (owner == byParentName.end()) {
             shop.skipped.push_back({row->row, "Parent",
                                     "\"" + name + "\": no imported product is \"" + parent + "\""});
-            continue;
-        }
-        if (!published(*row)) {
-            shop.skipped.push_back({row->row, "", "\"" + name + "\": not published"});
             continue;
         }
         ShopItem& item = shop.items[owner->second];
@@ -440,6 +495,7 @@ ShopExport ReadWooCommerceExport(const CsvTable& table, std::string_view weightU
         }
         if (variant.name.empty()) variant.name = name;
         variant.price = price(*row, true);
+        stockAndSale(*row, variant);
         variant.weight = item.weight;
         if (!weightColumn.empty() && !sheet.Cell(*row, weightColumn).empty())
             variant.weight = weightOf(*row, nullptr);
@@ -470,7 +526,13 @@ CsvTable ShopItemTable(const ShopExport& shop) {
                     "short_description",
                     "long_description",
                     "categories",
-                    "item_count"};
+                    "item_count",
+                    "picture",
+                    "stock",
+                    "compare_at_price",
+                    "pictures",
+                    "picture_alts",
+                    "draft"};
     auto number = [](float value) {
         char buf[64];
         const auto result = std::to_chars(buf, buf + sizeof buf, value);
@@ -491,17 +553,30 @@ CsvTable ShopItemTable(const ShopExport& shop) {
             for (size_t i = 0; i < path.size(); ++i)
                 categories += (i > 0 ? "/" : "") + escaped(path[i]);
         }
-        // Text cells as our own export writes them, so the import keeps a leading ' or '=.
+        std::vector<std::string> urls, alts;
+        for (const ShopPicture& picture : item.extraPictures) {
+            urls.push_back(picture.url);
+            alts.push_back(picture.alt);
+        }
+        const std::string pictures = ListCell(urls);
+        // Text cells as our own export writes them, so the import keeps a leading ' or '=. The
+        // main picture is fetched apart; the extra ones' addresses go with the import.
         table.rows.push_back(
             {item.row,
              {"item", GuardedCell(item.sku), GuardedCell(item.name), number(item.price),
               number(item.weight), item.nonTaxable ? "yes" : "no", GuardedCell(item.keywords),
               GuardedCell(item.shortDesc), GuardedCell(item.longDesc), GuardedCell(categories),
-              std::to_string(item.itemCount)}});
+              std::to_string(item.itemCount), "", StockText(item.stock),
+              item.compareAt > 0 ? number(item.compareAt) : "", GuardedCell(pictures),
+              GuardedCell(ListCell(alts)), item.draft ? "yes" : "no"}});
         for (const ShopVariant& variant : item.variants)
-            table.rows.push_back({variant.row,
-                                  {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
-                                   number(variant.price), number(variant.weight)}});
+            table.rows.push_back(
+                {variant.row,
+                 {"variant", GuardedCell(variant.sku), GuardedCell(variant.name),
+                  number(variant.price), number(variant.weight), "", "", "", "", "", "",
+                  variant.picture > 0 ? std::to_string(variant.picture) : "",
+                  StockText(variant.stock),
+                  variant.compareAt > 0 ? number(variant.compareAt) : ""}});
     }
     return table;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ struct ShopVariant {
     int row = 0;
     std::string sku, name;  // name: the suffix after the item's name
     float price = 0, weight = 0;
+    int32_t stock = -1;   // -1: not tracked
+    float compareAt = 0;  // the regular price of a sale; 0: none
+    int picture = 0;      // the item's picture it shows (1 main, 2 … extra); 0: none
+};
+
+// An extra picture of a product: its address, alt text and row.
+struct ShopPicture {
+    std::string url, alt;
+    int row = 0;
 };
 
 struct ShopItem {
@@ -35,6 +45,10 @@ struct ShopItem {
     std::vector<std::vector<std::string>> categories;  // paths from a top-level category down
     std::string pictureUrl;
     int pictureRow = 0;
+    std::vector<ShopPicture> extraPictures;  // at most kMaxExtraPictures, in order
+    int32_t stock = -1;
+    float compareAt = 0;
+    bool draft = false;  // unpublished, private, draft or archived in the shop
     std::vector<ShopVariant> variants;
 };
 
@@ -62,11 +76,13 @@ struct ShopExport {
 // Weights arrive in the catalog's WeightUnit ("lbs" or "kgs"), whatever unit the shop used.
 
 // A Shopify product export: the rows of one Handle make one item; a product whose only variant
-// is "Default Title" has no variants.
+// is "Default Title" has no variants. Its pictures come in Image Position order, the first the
+// main one; an unpublished, draft or archived product becomes a draft.
 ShopExport ReadShopifyExport(const CsvTable& table,
                              std::string_view weightUnit = kDefaultWeightUnit);
 // A WooCommerce product export: simple and variable products become items, their variations
-// variants; grouped and external products are skipped.
+// variants; grouped and external products are skipped, unpublished and private ones become
+// drafts. The regular price is the compare-at price while a sale price is set.
 ShopExport ReadWooCommerceExport(const CsvTable& table,
                                  std::string_view weightUnit = kDefaultWeightUnit);
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "CliCommand.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/ItemSpreadsheet.h"
 #include "catalog/MXCatalog.h"
@@ -65,26 +66,43 @@ void NameShopColumns(const ShopExport& shop, std::vector<CsvProblem>& problems) 
             if (problem.column == ours && !theirs.empty()) problem.column = theirs;
 }
 
-// Fetches each imported item's first picture and writes it as the item editor writes pictures.
-// A picture that cannot be had is listed; the catalog stays imported.
-int FetchPictures(const ShopExport& shop, const MXCatalog& catalog,
-                  const PictureConverter& pictures, const PictureFetchLimits& limits,
-                  std::vector<std::string>& failures) {
+// A picture to fetch: its address, the file it becomes, and where the spreadsheet names it.
+struct PictureDownload {
+    std::string url, target;
+    int row = 0;
+};
+
+// The pictures an import names by address: each shop item's first picture, and every extra
+// picture of the plan.
+std::vector<PictureDownload> PictureDownloads(const ShopExport& shop, const ImportPlan& plan,
+                                              const MXCatalog& catalog) {
     std::map<std::string, std::string> idBySku;
     for (const auto& [id, item] : catalog.Items) idBySku.emplace(item.SKU, id);
-    size_t total = 0, done = 0;
-    for (const ShopItem& item : shop.items) total += !item.pictureUrl.empty();
-    const std::string column = shop.format == ShopFormat::Shopify ? "Image Src" : "Images";
+    std::vector<PictureDownload> downloads;
+    for (const ShopItem& item : shop.items)
+        if (!item.pictureUrl.empty())
+            downloads.push_back(
+                {item.pictureUrl, ItemPicturePath(catalog, idBySku.at(item.sku)), item.pictureRow});
+    for (const PictureAddress& address : plan.pictureAddresses)
+        downloads.push_back(
+            {address.url, ItemPicturePath(catalog, address.itemId, address.number), address.row});
+    return downloads;
+}
+
+// Fetches the pictures and writes them as the item editor writes pictures. A picture that
+// cannot be had is listed; the catalog stays imported.
+int FetchPictures(const std::vector<PictureDownload>& downloads, const std::string& column,
+                  const PictureConverter& pictures, const PictureFetchLimits& limits,
+                  std::vector<std::string>& failures) {
+    size_t done = 0;
     int fetched = 0;
-    for (const ShopItem& item : shop.items) {
-        if (item.pictureUrl.empty()) continue;
-        std::fprintf(stderr, "Fetching picture %zu of %zu: %s\n", ++done, total,
-                     item.pictureUrl.c_str());
-        const std::string target =
-            catalog.CatalogFolder + "/data/i" + idBySku.at(item.sku) + ".jpg";
+    for (const PictureDownload& picture : downloads) {
+        std::fprintf(stderr, "Fetching picture %zu of %zu: %s\n", ++done, downloads.size(),
+                     picture.url.c_str());
+        const std::string& target = picture.target;
         const std::string download = target + ".download", converted = target + ".importing";
         std::string bytes, error;
-        bool ok = FetchPicture(item.pictureUrl, bytes, limits, &error);
+        bool ok = FetchPicture(picture.url, bytes, limits, &error);
         if (ok) {
             std::FILE* file = std::fopen(download.c_str(), "wb");
             ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -98,8 +116,8 @@ int FetchPictures(const ShopExport& shop, const MXCatalog& catalog,
         if (ok) {
             ++fetched;
         } else {
-            failures.push_back(std::to_string(item.pictureRow) + ":" + column + ": " +
-                               item.pictureUrl + " (" + error + ")");
+            failures.push_back(std::to_string(picture.row) + ":" + column + ": " + picture.url +
+                               " (" + error + ")");
         }
     }
     return fetched;
@@ -209,12 +227,20 @@ int RunImport(const CliContext& context, const std::vector<std::string>& args) {
     if (::isatty(STDOUT_FILENO) == 1) std::printf("\r\033[K");
     std::printf("Items Imported: %d added, %d updated, %d unchanged.\n", s.added, s.updated,
                 s.unchanged);
-    if (format == ShopFormat::Marlix) return 0;
     // Pictures come only now, into a catalog already saved: a slow or missing picture never
     // holds back or undoes the import.
     std::vector<std::string> failures;
-    const int fetched =
-        fetchPictures ? FetchPictures(shop, catalog, converter, fetchLimits, failures) : 0;
+    const std::string column = format == ShopFormat::Shopify       ? "Image Src"
+                               : format == ShopFormat::WooCommerce ? "Images"
+                                                                   : "pictures";
+    const int fetched = fetchPictures ? FetchPictures(PictureDownloads(shop, plan, catalog), column,
+                                                      converter, fetchLimits, failures)
+                                      : 0;
+    if (format == ShopFormat::Marlix) {
+        for (const std::string& failure : failures)
+            std::printf("Picture Not Fetched: %s\n", failure.c_str());
+        return 0;
+    }
     PrintShopReport(shop, catalog, fetched, failures);
     return 0;
 }

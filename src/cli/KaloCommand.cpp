@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CliCommand.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/MXCatalog.h"
 #include "generator/DataFolderIndex.h"
 #include "generator/GenerationState.h"
@@ -77,6 +78,7 @@ int DefineCatalog(const CliContext& context, const CliArguments& arguments,
     MXCatalog catalog;
     if (!LoadCatalogFolder(context, arguments.value("--catalog"), catalog))
         return kCatalogLoadFailed;
+    RemoveDrafts(catalog);  // as generation leaves them out
     std::string categoryId = arguments.value("--category");
     const std::string itemId = arguments.value("--item");
     if (!itemId.empty()) {

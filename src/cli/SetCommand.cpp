@@ -1,12 +1,15 @@
 // marlix set CATALOG [--password-stdin] KEY=VALUE...: store settings by name, checked as their
-// settings pages check them; all are stored or none.
+// settings pages check them; all are stored or none. With --item SKU the pairs are the fields of
+// that item (or variant), checked as the item editor checks them.
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 
 #include "CliCommand.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/CatalogSettings.h"
+#include "catalog/ItemSettings.h"
 #include "catalog/MXCatalog.h"
 
 namespace {
@@ -28,14 +31,72 @@ std::string SettingKeys() {
 
 const CliCommand kSet{
     "set",
-    "set CATALOG [--password-stdin] KEY=VALUE...",
-    "change store, look, upload and account settings by their names",
+    "set CATALOG [--password-stdin] [--item SKU] KEY=VALUE...",
+    "change store, look, upload and account settings, or an item's fields, by their names",
     RunSet,
-    "--password-stdin",
+    "--password-stdin --item=",
     "A password given as \"-\" (FTPPassword=-, ZKPassword=-) is read as one line from standard\n"
-    "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n",
+    "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n"
+    "With --item SKU the keys are the fields of that item or variant, as `show --item` lists\n"
+    "them (Stock=5, Draft=true, CompareAtPrice=20; an empty Stock is not tracked).\n",
     SettingKeys};
 const CliCommandRegistration registration(kSet);
+
+// Applies `pairs` to the item or variant with `sku`: all of them, checked, or none.
+template <class Record, class Setting>
+bool SetFields(Record& record, const std::string& itemId, const std::vector<std::string>& pairs,
+               const Setting* (*find)(std::string_view)) {
+    bool ok = true;
+    for (const std::string& pair : pairs) {
+        const size_t equals = pair.find('=');
+        const std::string key = pair.substr(0, equals);
+        std::string error = "no such field";
+        if (const Setting* setting = find(key))
+            if (setting->set(record, std::string_view(pair).substr(equals + 1), &error)) continue;
+        std::fprintf(stderr, "%s\n", ItemFieldProblem(itemId, key, error).c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+int SetItem(MXCatalog& catalog, const std::string& sku, const std::vector<std::string>& pairs) {
+    MXItem* item = nullptr;
+    MXVariant* variant = nullptr;
+    for (auto& [id, candidate] : catalog.Items) {
+        if (candidate.SKU == sku) item = &candidate;
+        for (auto& [variantId, v] : candidate.Variants)
+            if (!item && v.SKU == sku) item = &candidate, variant = &v;
+        if (item) break;
+    }
+    if (!item) {
+        std::fprintf(stderr, "no item or variant has the SKU %s\nItem Not Changed.\n", sku.c_str());
+        return 1;
+    }
+    const RecordNames names(catalog);
+    MXItem changed = *item;
+    bool ok =
+        variant ? SetFields(changed.Variants.at(variant->ID), item->ID, pairs, &FindVariantSetting)
+                : SetFields(changed, item->ID, pairs, &FindItemSetting);
+    if (ok) {
+        const ItemRule rule =
+            variant ? CheckVariant(names, item->ID, changed.Variants.at(variant->ID), {})
+                    : CheckItem(names, changed);
+        if (rule != ItemRule::Ok) {
+            std::fprintf(stderr, "%s\n",
+                         ItemFieldProblem(item->ID, rule == ItemRule::NameInUse ? "Name" : "SKU",
+                                          "already used by another item or variant")
+                             .c_str());
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "Item Not Changed.\n");
+        return 1;
+    }
+    *item = std::move(changed);
+    catalog.Saved = false;
+    return SaveCatalogFolder(catalog);
+}
 
 // The value standing for a password on standard input.
 const char kFromInput[] = "-";
@@ -67,6 +128,9 @@ int RunSet(const CliContext& context, const std::vector<std::string>& args) {
     }
     MXCatalog catalog;
     if (!LoadCatalogFolder(context, words[0], catalog)) return kCatalogLoadFailed;
+    if (arguments.has("--item"))
+        return SetItem(catalog, arguments.value("--item"),
+                       std::vector<std::string>(words.begin() + 1, words.end()));
 
     bool ok = true;
     for (size_t i = 1; i < words.size(); ++i) {

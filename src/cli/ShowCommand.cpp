@@ -1,4 +1,4 @@
-// marlix show CATALOG: what a catalog holds, in brief.
+// marlix show CATALOG [--item SKU]: what a catalog holds, in brief, or one item's fields.
 
 #include <cstdio>
 
@@ -6,21 +6,53 @@
 #include "catalog/CatalogRules.h"
 #include "catalog/CatalogSettings.h"
 #include "catalog/FileHelpers.h"
+#include "catalog/ItemSettings.h"
 #include "catalog/MXCatalog.h"
 
 namespace {
 
 int RunShow(const CliContext& context, const std::vector<std::string>& args);
 
-const CliCommand kShow{"show", "show CATALOG",
-                       "print the store, its record counts and every setting not at its default",
-                       RunShow};
+const CliCommand kShow{"show", "show CATALOG [--item SKU]",
+                       "print the store, its record counts and every setting not at its default, "
+                       "or the fields of one item",
+                       RunShow, "--item="};
 const CliCommandRegistration registration(kShow);
 
+// The item's fields as `set --item` takes them, then its pictures and each variant's fields.
+int ShowItem(const MXCatalog& catalog, const std::string& sku) {
+    for (const auto& [id, item] : catalog.Items) {
+        if (item.SKU != sku) continue;
+        std::printf("ID=%s\n", id.c_str());
+        for (const ItemSetting& setting : ItemSettings())
+            std::printf("%s=%s\n", setting.key.c_str(), setting.get(item).c_str());
+        for (int n = 1; n <= 1 + kMaxExtraPictures; ++n) {
+            if (!IsRegularFile(ItemPicturePath(catalog, id, n))) continue;
+            const size_t alt = static_cast<size_t>(n - 2);
+            std::printf(
+                "Picture %d=%s%s%s\n", n, ItemPictureName(id, n).c_str(),
+                n > 1 && alt < item.PictureAlts.size() && !item.PictureAlts[alt].empty() ? " " : "",
+                n > 1 && alt < item.PictureAlts.size() ? item.PictureAlts[alt].c_str() : "");
+        }
+        for (const auto& [variantId, variant] : item.Variants) {
+            std::printf("Variant %s:", variantId.c_str());
+            for (const VariantSetting& setting : VariantSettings())
+                std::printf(" %s=%s", setting.key.c_str(), setting.get(variant).c_str());
+            std::printf("\n");
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "no item has the SKU %s\n", sku.c_str());
+    return 1;
+}
+
 int RunShow(const CliContext& context, const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError(kShow, "show takes one catalog folder");
+    CliArguments arguments;
+    SplitArguments(kShow, args, arguments, nullptr);  // checked before the command runs
+    if (arguments.words.size() != 1) return UsageError(kShow, "show takes one catalog folder");
     MXCatalog catalog;
-    if (!LoadCatalogFolder(context, args[0], catalog)) return kCatalogLoadFailed;
+    if (!LoadCatalogFolder(context, arguments.words[0], catalog)) return kCatalogLoadFailed;
+    if (arguments.has("--item")) return ShowItem(catalog, arguments.value("--item"));
     const std::string data = catalog.CatalogFolder + "/data/";
     size_t variants = 0, pictures = 0;
     for (const char* file : {"logo.gif", "bg.gif"}) pictures += IsRegularFile(data + file);
@@ -28,7 +60,8 @@ int RunShow(const CliContext& context, const std::vector<std::string>& args) {
         pictures += IsRegularFile(data + "c" + id + ".jpg");
     for (const auto& [id, item] : catalog.Items) {
         variants += item.Variants.size();
-        pictures += IsRegularFile(data + "i" + id + ".jpg");
+        for (int n = 1; n <= 1 + kMaxExtraPictures; ++n)
+            pictures += IsRegularFile(ItemPicturePath(catalog, id, n));
     }
     std::printf("Store: %s\n", catalog.StoreName.c_str());
     std::printf("Company: %s\n", catalog.CompanyName.c_str());

@@ -22,6 +22,7 @@
 #include "OkCancelRow.h"
 #include "PageHost.h"
 #include "PicturePreview.h"
+#include "PictureStrip.h"
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormItems.h"
@@ -55,10 +56,13 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
       LMDEditSKU(NewTextEdit("LMDEditSKU")),
       LMDEditName(NewTextEdit("LMDEditName")),
       LMDMaskEditPrice(NewDecimalEdit("LMDMaskEditPrice")),
+      LMDMaskEditCompareAt(NewDecimalEdit("LMDMaskEditCompareAt")),
+      LMDEditStock(NewTextEdit("LMDEditStock")),
       LMDMaskEditFS(NewDecimalEdit("LMDMaskEditFS")),
       LMDMaskEditIFS(NewDecimalEdit("LMDMaskEditIFS")),
       LMDMaskEditFSM(NewDecimalEdit("LMDMaskEditFSM")),
       LMDMaskEditIFSM(NewDecimalEdit("LMDMaskEditIFSM")),
+      LMDCheckBoxDraft(new QCheckBox("Draft?")),
       LMDCheckBoxFlat(new QCheckBox("Use Flat Ship Rates?")),
       LMDCheckBoxTax(new QCheckBox("Non-taxable Item?")),
       LMDMaskEditItemCount(NewWholeEdit("LMDMaskEditItemCount")),
@@ -72,6 +76,7 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
       Picture(new RecordPicture("Item", kErrorCaption,
                                 "This is the picture associated with this item (optional)",
                                 main.Prompts(), this)),
+      Pictures(new PictureStrip(kErrorCaption, main.Prompts(), this)),
       ListBoxVariants(new QListWidget),
       LMDButtonVadd(NewButton("LMDButtonVadd", "Add", "Add a new variation of this item")),
       LMDButtonVmodify(
@@ -82,6 +87,9 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
       main_(main) {
     LMDCheckBoxFlat->setObjectName("LMDCheckBoxFlat");
     LMDCheckBoxTax->setObjectName("LMDCheckBoxTax");
+    LMDCheckBoxDraft->setObjectName("LMDCheckBoxDraft");
+    LMDCheckBoxDraft->setToolTip(
+        "Check this box to keep the item in your catalog but out of the generated store");
     ComboBoxQtySel->setObjectName("ComboBoxQtySel");
     ComboBoxQtySel->addItems({"Hidden", "Text Box", "Drop Down Select Box"});
     ListBoxCategory->setObjectName("ListBoxCategory");
@@ -103,6 +111,17 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     row(form, "SKU:", LMDEditSKU, "Unique ID for this item");
     row(form, "Name:", LMDEditName, "How customers should refer to this item");
     row(form, "Retail Price:", LMDMaskEditPrice, "The price you want to sell this item for");
+    // Sale, stock and draft share one row, so the whole item still fits on the screen.
+    LMDMaskEditCompareAt->setToolTip(
+        "The regular price while the item is on sale, shown struck through (empty: no sale)");
+    LMDEditStock->setToolTip(
+        "How many you have on hand; the store shows \"Sold out\" at 0 (empty: not counted)");
+    auto* saleRow = new QHBoxLayout;
+    saleRow->addWidget(LMDMaskEditCompareAt, 1);
+    saleRow->addWidget(new QLabel("Stock:"));
+    saleRow->addWidget(LMDEditStock, 1);
+    saleRow->addWidget(LMDCheckBoxDraft);
+    form->addRow("Compare-at Price:", saleRow);
 
     auto* shipping = new QGroupBox("Special Shipping and Tax  Instructions");
     form = new QFormLayout(shipping);
@@ -141,6 +160,8 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
     row(form, "Long Description:\n(HTML is OK)", LMDMemoLDesc,
         "Write a paragraph (or so) about this item");
     form->addRow(Picture->Controls());
+    form->addRow(Pictures->Controls());
+    connect(Pictures, &PictureStrip::edited, this, [this] { NoteChange(); });
 
     auto* variants = new QGroupBox("Item Variants");
     auto* variantRow = new QHBoxLayout(variants);
@@ -186,10 +207,14 @@ void TFormItemInfo::LoadNewItem() {
     LMDMaskEditDefQty->setText("1");
     LMDCheckBoxFlat->setChecked(false);
     LMDCheckBoxTax->setChecked(false);
+    LMDMaskEditCompareAt->clear();
+    LMDEditStock->clear();
+    LMDCheckBoxDraft->setChecked(false);
     ComboBoxQtySel->setCurrentIndex(QtyTextBox);
     LMDMemoLDesc->clear();
     Picture->Reset();
     Picture->Preview->SetBackground(pageBackground(catalog));
+    Pictures->Load(catalog, {}, {}, pageBackground(catalog));
     ID->setText("0");
     ListBoxCategory->clear();
     ListCategoryTree(ListBoxCategory, catalog, {});
@@ -210,6 +235,10 @@ void TFormItemInfo::LoadItem(const std::string& id) {
     LMDMaskEditIFSM->setText(ShowDecimal(item.IntlFlatShipMore));
     LMDCheckBoxFlat->setChecked(item.UseFlatShip);
     LMDCheckBoxTax->setChecked(item.NonTaxable);
+    LMDMaskEditCompareAt->setText(item.CompareAtPrice > 0 ? ShowDecimal(item.CompareAtPrice)
+                                                          : QString());
+    LMDEditStock->setText(FromCatalogText(StockText(item.Stock)));
+    LMDCheckBoxDraft->setChecked(item.Draft);
     LMDMaskEditItemCount->setText(QString::number(item.ItemCount));
     LMDMaskEditWeight->setText(ShowDecimal(item.Weight));
     LMDEditKeywords->setText(FromCatalogText(item.Keywords));
@@ -219,6 +248,7 @@ void TFormItemInfo::LoadItem(const std::string& id) {
     LMDMemoLDesc->setPlainText(FromCatalogLines(item.LongDesc));
     Picture->Preview->SetBackground(pageBackground(catalog));
     Picture->ShowStored(RecordPicturePath(catalog, "i", id));
+    Pictures->Load(catalog, id, item.PictureAlts, pageBackground(catalog));
     ID->setText(FromCatalogText(id));
 
     ListBoxCategory->clear();
@@ -284,7 +314,22 @@ bool TFormItemInfo::LMDButtonOKClick() {
                             PromptIcon::Error);
         return false;
     }
-    if (!Picture->MaySave(catalog)) return false;
+    // Stock and compare-at price as `set` and the import read them.
+    int32_t stock = kStockNotTracked;
+    float compareAt = 0;
+    std::string why;
+    const std::string shownId = ID->text() == "0" ? "(new)" : ToCatalogText(ID->text());
+    const char* refused = nullptr;
+    if (!ReadStock(ToCatalogText(LMDEditStock->text()), stock, &why))
+        refused = "Stock";
+    else if (!ReadCompareAt(ToCatalogText(LMDMaskEditCompareAt->text()), compareAt, &why))
+        refused = "Compare-at Price";
+    if (refused) {
+        prompts.ShowMessage(kErrorCaption, FromCatalogText(ItemFieldProblem(shownId, refused, why)),
+                            PromptIcon::Error);
+        return false;
+    }
+    if (!Picture->MaySave(catalog) || !Pictures->MaySave(catalog)) return false;
     if (ID->text() == "0") ID->setText(FromCatalogText(NewRecordId(catalog.Items)));
     const std::string id = ToCatalogText(ID->text());
 
@@ -307,7 +352,11 @@ bool TFormItemInfo::LMDButtonOKClick() {
     item.ShortDesc = ToCatalogText(LMDEditSDesc->text());
     item.LongDesc = ToCatalogLines(LMDMemoLDesc->toPlainText());
     item.Variants = WorkingVariants;
+    item.Stock = stock;
+    item.CompareAtPrice = compareAt;
+    item.Draft = LMDCheckBoxDraft->isChecked();
     Picture->Apply(RecordPicturePath(catalog, "i", id));
+    item.PictureAlts = Pictures->Apply(catalog, id);
     catalog.Saved = false;
 
     std::vector<std::string> chosen;

@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class PictureStrip;
 class RecordPicture;
 class TFormMain;
 class TFormVariants;
@@ -34,8 +35,9 @@ public:
     void LMDButtonVmodifyClick();
     void LMDButtonVremoveClick();
 
-    QLineEdit *LMDEditSKU, *LMDEditName, *LMDMaskEditPrice, *LMDMaskEditFS, *LMDMaskEditIFS,
-        *LMDMaskEditFSM, *LMDMaskEditIFSM;
+    QLineEdit *LMDEditSKU, *LMDEditName, *LMDMaskEditPrice, *LMDMaskEditCompareAt, *LMDEditStock,
+        *LMDMaskEditFS, *LMDMaskEditIFS, *LMDMaskEditFSM, *LMDMaskEditIFSM;
+    QCheckBox* LMDCheckBoxDraft;
     QCheckBox *LMDCheckBoxFlat, *LMDCheckBoxTax;
     QLineEdit *LMDMaskEditItemCount, *LMDMaskEditWeight, *LMDEditKeywords, *LMDMaskEditDefQty;
     QComboBox* ComboBoxQtySel;
@@ -43,6 +45,7 @@ public:
     QLineEdit* LMDEditSDesc;
     QPlainTextEdit* LMDMemoLDesc;
     RecordPicture* Picture;  // ImageItem, LMDButtonItem, LMDCheckBoxRemItem
+    PictureStrip* Pictures;  // the extra pictures
     QListWidget* ListBoxVariants;
     QPushButton *LMDButtonVadd, *LMDButtonVmodify, *LMDButtonVremove;
     QLabel* ID;  // hidden: the edited item's ID, "0" for a new one

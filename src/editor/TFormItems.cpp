@@ -43,6 +43,14 @@ QString CountOfItems(size_t count) {
     return count == 1 ? QString("1 item") : QString("%1 items").arg(count);
 }
 
+// The name as the lists show it, marked when the store leaves the item out or cannot sell it.
+std::string ListedName(const MXItem& item) {
+    if (item.Draft) return item.Name + " (draft)";
+    if (StockAvailability(ItemStoreStock(item)) == Availability::SoldOut)
+        return item.Name + " (sold out)";
+    return item.Name;
+}
+
 }  // namespace
 
 TFormItems::TFormItems(TFormMain& main, QWidget* parent)
@@ -156,7 +164,7 @@ void TFormItems::RefillTable() {
                      [](const MXItem* a, const MXItem* b) { return a->Name < b->Name; });
     for (QListWidget* list : {ListBoxModify, ListBoxRemove}) {
         list->setUpdatesEnabled(false);
-        for (const MXItem* item : byName) AppendRow(list, item->Name, item->ID);
+        for (const MXItem* item : byName) AppendRow(list, ListedName(*item), item->ID);
         list->setUpdatesEnabled(true);
     }
     ShowListControls(!catalog.Items.empty());

@@ -33,6 +33,8 @@ TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& 
       LMDEditName(new QLineEdit),
       LMDMaskEditPrice(NewDecimalEdit("LMDMaskEditPrice")),
       LMDMaskEditWeight(NewDecimalEdit("LMDMaskEditWeight")),
+      LMDMaskEditCompareAt(NewDecimalEdit("LMDMaskEditCompareAt")),
+      LMDEditStock(new QLineEdit),
       ID(new QLabel("0")),
       main_(main),
       working_(workingVariants) {
@@ -44,6 +46,9 @@ TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& 
     LMDEditName->setObjectName("LMDEditName");
     LMDEditName->setToolTip("How customers should refer to this item");
     LMDMaskEditPrice->setToolTip("The price you want to sell this item for");
+    LMDEditStock->setObjectName("LMDEditStock");
+    LMDEditStock->setToolTip("How many you have on hand (empty: not counted)");
+    LMDMaskEditCompareAt->setToolTip("The regular price while it is on sale (empty: no sale)");
     ID->setObjectName("ID");
     ID->hide();
 
@@ -64,6 +69,8 @@ TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& 
              "short and simple (e.g. Small, Medium, Large)."));
     form->addRow("Price:", LMDMaskEditPrice);
     form->addRow("Weight:", LMDMaskEditWeight);
+    form->addRow("Compare-at Price:", LMDMaskEditCompareAt);
+    form->addRow("Stock:", LMDEditStock);
     form->addRow(
         Note("The price and weight you enter here will have priority and the main item "
              "price and weight will be ignored."));
@@ -85,6 +92,8 @@ void TFormVariants::LoadNewVariant() {
     LMDEditName->clear();
     LMDMaskEditPrice->setText("0");
     LMDMaskEditWeight->setText("0");
+    LMDMaskEditCompareAt->clear();
+    LMDEditStock->clear();
     loaded_ = InputValues(this);
 }
 
@@ -95,6 +104,9 @@ void TFormVariants::LoadVariant(const std::string& id) {
     LMDEditName->setText(FromCatalogText(variant.Name));
     LMDMaskEditPrice->setText(ShowDecimal(variant.Price));
     LMDMaskEditWeight->setText(ShowDecimal(variant.Weight));
+    LMDMaskEditCompareAt->setText(variant.CompareAtPrice > 0 ? ShowDecimal(variant.CompareAtPrice)
+                                                             : QString());
+    LMDEditStock->setText(FromCatalogText(StockText(variant.Stock)));
     loaded_ = InputValues(this);
 }
 
@@ -133,6 +145,19 @@ void TFormVariants::LMDButtonOKClick() {
         prompts.ShowMessage(kErrorCaption, "Price and Weight must be numbers.", PromptIcon::Error);
         return;
     }
+    int32_t stock = kStockNotTracked;
+    float compareAt = 0;
+    std::string why;
+    const char* refused = nullptr;
+    if (!ReadStock(ToCatalogText(LMDEditStock->text()), stock, &why))
+        refused = "Stock";
+    else if (!ReadCompareAt(ToCatalogText(LMDMaskEditCompareAt->text()), compareAt, &why))
+        refused = "Compare-at Price";
+    if (refused) {
+        prompts.ShowMessage(kErrorCaption, QString(refused) + ": " + FromCatalogText(why),
+                            PromptIcon::Error);
+        return;
+    }
     if (ID->text() == "0") {
         // Unique across the catalog, so the SKU test's skipping by ID skips this variant only.
         std::vector<std::string> working;
@@ -146,6 +171,8 @@ void TFormVariants::LMDButtonOKClick() {
     variant.Name = ToCatalogText(LMDEditName->text().trimmed());
     variant.Price = *price;
     variant.Weight = *weight;
+    variant.Stock = stock;
+    variant.CompareAtPrice = compareAt;
     accept();
 }
 

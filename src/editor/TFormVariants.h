@@ -12,9 +12,9 @@ class QLineEdit;
 class QPushButton;
 class TFormMain;
 
-// The variant dialog: one variant's SKU, name, price and weight. Its OK stores the variant into
-// the item editor's working set only; the item editor's OK takes the set into the catalog. Made
-// once with the item editor and reused for every variant.
+// The variant dialog: one variant's SKU, name, price, weight, compare-at price and stock. Its OK
+// stores the variant into the item editor's working set only; the item editor's OK takes the set
+// into the catalog. Made once with the item editor and reused for every variant.
 class TFormVariants : public QDialog {
     Q_OBJECT
 public:
@@ -30,7 +30,8 @@ public:
     void LMDButtonCancelClick();
     void reject() override;  // Escape and the window's close ask like Cancel
 
-    QLineEdit *LMDEditSKU, *LMDEditName, *LMDMaskEditPrice, *LMDMaskEditWeight;
+    QLineEdit *LMDEditSKU, *LMDEditName, *LMDMaskEditPrice, *LMDMaskEditWeight,
+        *LMDMaskEditCompareAt, *LMDEditStock;
     QLabel* ID;  // hidden: the variant's ID, "0" for a new one
     QPushButton *LMDButtonOK, *LMDButtonCancel;
 

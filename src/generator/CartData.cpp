@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "catalog/CatalogRules.h"
 #include "catalog/CheckoutRules.h"
 #include "catalog/Currency.h"
 #include "catalog/MXCatalog.h"
@@ -126,18 +127,21 @@ std::string cartDataScript(const MXCatalog& catalog,
             ",\"nonTaxable\":" + boolean(item.NonTaxable) +
             ",\"itemCount\":" + std::to_string(item.ItemCount);
         auto article = [&](const std::string& key, const std::string& sku, const std::string& name,
-                           float price, float weight) {
+                           float price, float weight, int32_t stock) {
             out += first ? "\n" : ",\n";
             first = false;
             out += quoted(key) + ":{\"sku\":" + quoted(sku) + ",\"name\":" + quoted(name) +
                    ",\"price\":" + amount(price) + ",\"weight\":" + weightText(weight) + common +
-                   "}";
+                   ",\"available\":" + boolean(StockAvailability(stock) != Availability::SoldOut) +
+                   (stock >= 0 ? ",\"stock\":" + std::to_string(stock) : std::string()) + "}";
         };
-        if (item.Variants.empty()) article(id, item.SKU, item.Name, item.Price, item.Weight);
+        if (item.Variants.empty())
+            article(id, item.SKU, item.Name, item.Price, item.Weight, item.Stock);
         size_t n = 0;
         for (const auto& [variantId, variant] : item.Variants)
             article(id + "_" + std::to_string(++n), variant.SKU, item.Name + " " + variant.Name,
-                    variant.Price, variant.Weight > 0 ? variant.Weight : item.Weight);
+                    variant.Price, variant.Weight > 0 ? variant.Weight : item.Weight,
+                    variant.Stock);
     }
     out += "\n}";
     if (!phrases.empty()) {

@@ -32,8 +32,9 @@ std::string moneyFormatJson(const MoneyFormat& format);
 
 // The script cart.js reads (window.marlixCartData): the store's currency and shipping settings,
 // and per article (an item without variants, or each variant under ITEMID_N as the pages number
-// them) its SKU, name, page, price, flat rates, tax mark, weight and item count. An article that
-// is not in the list is no longer sold. `itemPages` names each item's page (index.html without).
+// them) its SKU, name, page, price, flat rates, tax mark, weight and item count, whether it is
+// available (not sold out) and its counted stock (none when not counted). An article that is not
+// in the list is no longer sold. `itemPages` names each item's page (index.html without).
 // `phrases` are the package's texts in the store's language, which the cart shows in place of its
 // English ones.
 std::string cartDataScript(const MXCatalog& catalog,

@@ -8,6 +8,7 @@
 #include "PictureFile.h"
 #include "PictureScaling.h"
 #include "WorkerServices.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/MXCatalog.h"
 
 namespace {
@@ -73,23 +74,28 @@ std::map<std::string, PreparedPictureSizes> PicturePreparation::measurePictures(
 
 void PicturePreparation::preparePictures(Kind kind, const TemplateSettings& settings) {
     const Plan plan = planFor(kind, settings);
-    auto visit = [&](const auto& records) {
-        for (const auto& [id, record] : records) {
+    if (kind == Kind::Categories) {
+        for (const auto& [id, category] : catalog_.Categories) {
             if (!worker_.isRunning()) return;
-            worker_.reportStatus("Working on Image: " + record.Name);
-            prepareOne(plan, id);
+            worker_.reportStatus("Working on Image: " + category.Name);
+            prepareOne(plan, plan.letter + id);
         }
-    };
-    if (kind == Kind::Categories)
-        visit(catalog_.Categories);
-    else
-        visit(catalog_.Items);
+        return;
+    }
+    for (const auto& [id, item] : catalog_.Items) {
+        if (!worker_.isRunning()) return;
+        worker_.reportStatus("Working on Image: " + item.Name);
+        for (size_t n = 1; n <= 1 + item.PictureAlts.size(); ++n) {
+            const std::string file = ItemPictureName(id, static_cast<int>(n));
+            prepareOne(plan, file.substr(0, file.size() - 4));
+        }
+    }
 }
 
-void PicturePreparation::prepareOne(const Plan& plan, const std::string& id) {
+void PicturePreparation::prepareOne(const Plan& plan, const std::string& name) {
     // The index holds only names found in the data folder, so an ID that would lead elsewhere
     // never matches.
-    const std::string source = plan.letter + id + ".jpg";
+    const std::string source = name + ".jpg";
     if (!data_.has(source) || !(plan.regular || plan.icon)) return;
     // The sizes to write, each with its file name stem and whether a WebP twin goes beside it.
     struct Target {
@@ -99,7 +105,6 @@ void PicturePreparation::prepareOne(const Plan& plan, const std::string& id) {
     };
     auto targets = [&](int width, int height) {
         std::vector<Target> list;
-        const std::string name = plan.letter + id;
         if (plan.regular)
             list.push_back({writtenSize(width, height, plan.box.first, plan.box.second), "r" + name,
                             plan.webpRegular});

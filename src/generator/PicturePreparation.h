@@ -13,7 +13,8 @@ class WorkerServices;
 // Makes the regular-size pictures ("r" + c or i + ID + ".jpg") and icons ("_" + c or i + ID +
 // ".jpg") of every category or item that has a picture in the data folder, each fitted into its
 // box and written as JPEG through the worker's host. On request each also gets a double-size
-// rendition (name + "-2x.jpg") and WebP twins of the JPEGs (".webp").
+// rendition (name + "-2x.jpg") and WebP twins of the JPEGs (".webp"). An item's extra pictures
+// get the same, named after their files ("ri12-2.jpg", "_i12-2.jpg").
 class PicturePreparation {
 public:
     enum class Kind { Categories, Items };
@@ -37,7 +38,8 @@ private:
         bool webpRegular, webpIcon;      // also as WebP
     };
     static Plan planFor(Kind kind, const TemplateSettings& settings);
-    void prepareOne(const Plan& plan, const std::string& id);
+    // `name`: the data file's name without ".jpg".
+    void prepareOne(const Plan& plan, const std::string& name);
 
     const MXCatalog& catalog_;
     std::string dataFolder_, outputFolder_;

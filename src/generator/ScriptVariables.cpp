@@ -9,6 +9,7 @@
 #include "GenerationState.h"
 #include "OrderForm.h"
 #include "StoreTexts.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/MXCatalog.h"
 #include "kalo/KaloGlobals.h"
 #include "kalo/KaloVariableDefiner.h"
@@ -56,6 +57,47 @@ void categoryVariables(VariableList& v, const std::string& id, const MXCategory&
         v.text("&catitems::" + id + "_" + std::to_string(n + 1), c.ItemIDs[n]);
 }
 
+// "in" (in stock or not tracked), "low" (1 to 5 left) or "out" (sold out).
+const char* availability(int32_t stock) {
+    switch (StockAvailability(stock)) {
+        case Availability::SoldOut:
+            return "out";
+        case Availability::LowStock:
+            return "low";
+        default:
+            return "in";
+    }
+}
+
+// Stock (-1: not tracked), availability and sale price of an item or variant.
+template <class Record>
+void stockAndSaleVariables(VariableList& v, const std::string& prefix, const std::string& key,
+                           const Record& r, int32_t stock) {
+    v.number(prefix + "stock::" + key, static_cast<float>(r.Stock < 0 ? -1 : r.Stock));
+    v.text(prefix + "avail::" + key, availability(stock));
+    v.number(prefix + "compareat::" + key,
+             OnSale(r.Price, r.CompareAtPrice) ? r.CompareAtPrice : 0);
+}
+
+// Every picture of an item that the data folder holds, main one first: its name without ".jpg"
+// (the stem of its renditions), alt text and number.
+void itemPictureVariables(VariableList& v, const std::string& id, const MXItem& item,
+                          const DataFolderIndex& data) {
+    size_t count = 0;
+    for (int number = 1; number <= 1 + kMaxExtraPictures; ++number) {
+        const size_t alt = static_cast<size_t>(number - 2);
+        if (number > 1 && alt >= item.PictureAlts.size()) break;
+        const std::string name = ItemPictureName(id, number);
+        if (!data.has(name)) continue;
+        const std::string key = id + "_" + std::to_string(++count);
+        v.text("&itempics::" + key, name.substr(0, name.size() - 4));
+        v.text("&itempicalts::" + key,
+               number == 1 || item.PictureAlts[alt].empty() ? item.Name : item.PictureAlts[alt]);
+        v.number("&itempicnumbers::" + key, static_cast<float>(number));
+    }
+    v.number("&itemnumpics::" + id, static_cast<float>(count));
+}
+
 const char* quantitySelect(int8_t method) {
     if (method == QtyHidden) return "hidden";
     if (method == QtyTextBox) return "text";
@@ -88,7 +130,9 @@ void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
     v.text("&itemqsm::" + id, quantitySelect(item.QtySelect));
     v.text("&itemsdesc::" + id, item.ShortDesc);
     v.text("&itemldesc::" + id, item.LongDesc);
-    v.truth("&itemhaspic::" + id, data.has("i" + id + ".jpg"));
+    v.truth("&itemhaspic::" + id, data.has(ItemPictureName(id)));
+    stockAndSaleVariables(v, "&item", id, item, ItemStoreStock(item));
+    itemPictureVariables(v, id, item, data);
     v.number("&itemnumcats::" + id, static_cast<float>(item.CategoryIDs.size()));
     for (size_t n = 0; n < item.CategoryIDs.size(); ++n)
         v.text("&itemcats::" + id + "_" + std::to_string(n + 1), item.CategoryIDs[n]);
@@ -103,6 +147,8 @@ void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
         v.text("&cartamount::" + key,
                plainAmount(minorUnits(variant.Price, money.digits), money.digits));
         v.number("&itemvariantweight::" + key, variant.Weight);
+        stockAndSaleVariables(v, "&itemvariant", key, variant, variant.Stock);
+        v.number("&itemvariantpic::" + key, static_cast<float>(variant.Picture));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 
 #include "DataFolderIndex.h"
 #include "GenerationHost.h"
@@ -213,12 +214,20 @@ void TGenThread::run() {
 
     const DataFolderIndex data(catalog_.CatalogFolder + "/data");
     PageSet::preparePictureAddresses(catalog_, data);
+    // Drafts are left out of the store whole, so no template can show them: the pages, scripts
+    // and pictures see the catalog without them.
+    std::optional<MXCatalog> withoutDrafts;
+    if (HasDrafts(catalog_)) {
+        withoutDrafts = catalog_;
+        RemoveDrafts(*withoutDrafts);
+    }
+    const MXCatalog& store = withoutDrafts ? *withoutDrafts : catalog_;
     worker.setCancelVisible(true);
     worker.refresh();
 
     // Pages print the sizes of pictures made only after them, so the picture settings are read
     // ahead of the pages and the sizes worked out from the pictures' headers.
-    PicturePreparation pictures(catalog_, data, worker);
+    PicturePreparation pictures(store, data, worker);
     {
         const TemplateSettings ahead = readTemplateDescription(
             description.get(), catalog_, [&] { return worker.isRunning(); },
@@ -230,9 +239,9 @@ void TGenThread::run() {
         state_.lastChange = lastChangeDate(catalog_);
     }
 
-    PageScripts scripts(catalog_, state_, data, flags_.Running);
-    PageExpander expander(catalog_, state_, data, scripts);
-    PageSet pages(catalog_, packageFolder, data, expander, worker);
+    PageScripts scripts(store, state_, data, flags_.Running);
+    PageExpander expander(store, state_, data, scripts);
+    PageSet pages(store, packageFolder, data, expander, worker);
     const TemplateSettings settings = readTemplateDescription(
         description.get(), catalog_, [&] { return worker.isRunning(); },
         [&](const std::string& key, const std::string& base, const std::string& ext,

@@ -176,3 +176,38 @@ TEST(CatalogRules, NewIdsSkipEveryIdInUse) {
     const std::string variant = NewVariantId(c, {});
     EXPECT_NE(NewVariantId(c, {variant}), variant);
 }
+
+TEST(CatalogRules, StockAndCompareAtAsEntered) {
+    struct Case {
+        const char* text;
+        bool stockOk;
+        int32_t stock;
+        bool priceOk;
+        float price;
+    };
+    const Case cases[] = {
+        {"", true, kStockNotTracked, true, 0},
+        {" 7 ", true, 7, true, 7},
+        {"0", true, 0, true, 0},
+        {"-1", false, 0, false, 0},
+        {"2.5", false, 0, true, 2.5f},
+        {"abc", false, 0, false, 0},
+        {"12x", false, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t stock = 0;
+        float price = 0;
+        std::string error;
+        EXPECT_EQ(ReadStock(c.text, stock, &error), c.stockOk) << c.text;
+        if (c.stockOk) {
+            EXPECT_EQ(stock, c.stock) << c.text;
+        }
+        EXPECT_EQ(ReadCompareAt(c.text, price, &error), c.priceOk) << c.text;
+        if (c.priceOk) {
+            EXPECT_EQ(price, c.price) << c.text;
+        }
+    }
+    EXPECT_EQ(ItemPictureName("12"), "i12.jpg");
+    EXPECT_EQ(ItemPictureName("12", 2), "i12-2.jpg");
+    EXPECT_EQ(ItemPictureName("12", 13), "i12-13.jpg");
+}

@@ -194,6 +194,54 @@ TEST(InfoFile, EveryFieldSurvivesARoundTrip) {
     EXPECT_EQ(back.Categories["100"].Children, (std::vector<std::string>{"101"}));
 }
 
+// Stock, compare-at price, extra pictures and draft are written only when set: item ones before
+// INumVariants, variant ones after IVariantWeight, so an older reader still sees the rest.
+TEST(InfoFile, StockSaleDraftAndPicturesAreWrittenOnlyWhenSetAndReadBack) {
+    const std::string itemHead =
+        "NumCats=0\r\nCEND\r\nNumItems=1\r\nIID=5\r\nISKU=T\r\nIName=Tea\r\n"
+        "IPrice=15.000000\r\nIFS=0.000000\r\nIIFS=0.000000\r\nIFSM=0.000000\r\n"
+        "IIFSM=0.000000\r\nIuseFS=false\r\nInontax=false\r\nIItemCount=1\r\n"
+        "IWeight=0.000000\r\nIKeywords=\r\nIDefQty=1\r\nIqsm=2\r\nISDesc=\r\nILDesc=\r\n";
+    const std::string variantHead =
+        "INumVariants=1\r\nIVariantID=6\r\nIVariantSKU=T2\r\nIVariantName=Big\r\n"
+        "IVariantPrice=20.000000\r\nIVariantWeight=0.000000\r\n";
+    MXCatalog c;
+    MXItem& tea = c.Items["5"];
+    tea.ID = "5";
+    tea.SKU = "T";
+    tea.Name = "Tea";
+    tea.Price = 15;
+    tea.Variants["6"] = {"6", "T2", "Big", 20, 0};
+    // all defaults: exactly the lines of before
+    EXPECT_EQ(WriteInfo(c),
+              std::string(kDefaultSettings) + itemHead + variantHead + "IVEND\r\nIEND\r\n");
+
+    tea.Stock = 0;
+    tea.CompareAtPrice = 20;
+    tea.Draft = true;
+    tea.PictureAlts = {"Side view", ""};
+    MXVariant& big = tea.Variants["6"];
+    big.Stock = 3;
+    big.CompareAtPrice = 25;
+    big.Picture = 2;
+    const std::string text = WriteInfo(c);
+    EXPECT_EQ(text, std::string(kDefaultSettings) + itemHead +
+                        "IStock=0\r\nICompareAt=20.000000\r\nIDraft=true\r\n"
+                        "IPicture=Side view\r\nIPicture=\r\n" +
+                        variantHead +
+                        "IVariantStock=3\r\nIVariantCompareAt=25.000000\r\nIVariantPicture=2\r\n"
+                        "IVEND\r\nIEND\r\n");
+    MXCatalog back = Read(text);
+    EXPECT_EQ(WriteInfo(back), text);
+    const MXItem& read = back.Items["5"];
+    EXPECT_EQ(read.Stock, 0);
+    EXPECT_EQ(read.CompareAtPrice, 20);
+    EXPECT_TRUE(read.Draft);
+    EXPECT_EQ(read.PictureAlts, (std::vector<std::string>{"Side view", ""}));
+    EXPECT_EQ(read.Variants.at("6").Stock, 3);
+    EXPECT_EQ(read.Variants.at("6").Picture, 2);
+}
+
 TEST(InfoFile, FlattenAndRestoreLineBreaks) {
     EXPECT_EQ(FlattenLineBreaks("a\r\nb\r\n"), "a\tb\t");
     EXPECT_EQ(FlattenLineBreaks("lone\rcr\nlf\r\r\n"), "lone\rcr\nlf\r\t");

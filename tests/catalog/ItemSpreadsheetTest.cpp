@@ -272,3 +272,111 @@ TEST(ItemSpreadsheet, PicturesComeOnlyFromTheirFolders) {
         EXPECT_EQ(plan.pictures.size(), c.outside ? 0u : 1u) << c.cell;
     }
 }
+
+// Stock, sale prices, drafts and extra pictures with their alt texts go out and come back as
+// they were: an export imported into its own catalog changes nothing.
+TEST(ItemSpreadsheet, StockSaleDraftAndPicturesRoundTrip) {
+    namespace fs = std::filesystem;
+    TempFolder tmp;
+    fs::create_directories(tmp / "shop/data");
+    for (const char* file : {"i1.jpg", "i1-2.jpg", "i1-3.jpg"})
+        WriteFileBytes(tmp / ("shop/data/" + std::string(file)), "picture");
+    MXCatalog shop = Shop();
+    shop.CatalogFolder = tmp / "shop";
+    MXItem& green = shop.Items["1"];
+    green.Stock = 3;
+    green.CompareAtPrice = 10;
+    green.Draft = true;
+    green.PictureAlts = {"Back | side", ""};
+    green.Variants["v1"].Stock = 0;
+    green.Variants["v1"].CompareAtPrice = 5;
+    green.Variants["v1"].Picture = 2;
+    const std::string csv = ExportItems(shop, tmp.path());
+    EXPECT_NE(csv.find(",3,10,shop/data/i1-2.jpg|shop/data/i1-3.jpg,Back \\| side|,yes\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("variant,T-1S,Small,4,0.05,,,,,,,,,,,,,,2,0,5,,,\r\n"), std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("item,T-2,Black Tea,0,0,0,0,0,0,no,no,1,,1,select,,,,,,,,,no\r\n"),
+              std::string::npos)
+        << csv;
+
+    const ImportPlan same = PlanImport(shop, csv, tmp.path(), NoPictures());
+    ASSERT_EQ(Problems(same), std::vector<std::string>{});
+    EXPECT_EQ(same.summary.unchanged, 2);
+    EXPECT_TRUE(same.pictures.empty());
+    EXPECT_EQ(WriteInfo(same.result), WriteInfo(shop));
+
+    // Into another catalog every picture is converted into its place.
+    MXCatalog other;
+    other.CatalogFolder = tmp / "other";
+    const ImportPlan copy = PlanImport(other, csv, tmp.path(), NoPictures());
+    ASSERT_EQ(Problems(copy), std::vector<std::string>{});
+    std::vector<int> numbers;
+    for (const PictureJob& job : copy.pictures) numbers.push_back(job.number);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    const MXItem& back = copy.result.Items.at(copy.pictures[0].itemId);
+    EXPECT_EQ(back.Stock, 3);
+    EXPECT_EQ(back.CompareAtPrice, 10);
+    EXPECT_TRUE(back.Draft);
+    EXPECT_EQ(back.PictureAlts, green.PictureAlts);
+    const MXVariant& small = back.Variants.begin()->second;
+    EXPECT_EQ(small.Stock, 0);
+    EXPECT_EQ(small.CompareAtPrice, 5);
+    EXPECT_EQ(small.Picture, 2);
+}
+
+// A file of SKUs and stock brings the stock of items and variants up to date and nothing else.
+TEST(ItemSpreadsheet, SkuAndStockColumnsUpdateOnlyTheStock) {
+    const MXCatalog shop = Shop();
+    const ImportPlan plan = Plan(shop, "sku,stock\nT-1,5\nT-1S,0\nT-2,\n");
+    ASSERT_EQ(Problems(plan), std::vector<std::string>{});
+    EXPECT_EQ(plan.summary.updated, 1);
+    EXPECT_EQ(plan.summary.unchanged, 1);
+    MXCatalog expected = shop;
+    expected.Items["1"].Stock = 5;
+    expected.Items["1"].Variants["v1"].Stock = 0;
+    EXPECT_EQ(WriteInfo(plan.result), WriteInfo(expected));
+    EXPECT_EQ(Problems(Plan(shop, "sku,stock\nT-9,1\nT-1,x\n")),
+              (std::vector<std::string>{
+                  "2:sku: no item or variant has the SKU \"T-9\"",
+                  "3:stock: \"x\" is not a whole number of 0 or more (empty: not tracked)"}));
+    EXPECT_EQ(Problems(Plan(shop, "sku,stock,keywords\nT-1,1,x\n")),
+              std::vector<std::string>{"2:keywords: needs the name column"});
+}
+
+TEST(ItemSpreadsheet, BadStockSaleAndPicturesAreRefused) {
+    namespace fs = std::filesystem;
+    TempFolder tmp;
+    fs::create_directories(tmp / "shop/data");
+    for (const char* file : {"a.png", "bad.png"}) WriteFileBytes(tmp / file, "picture");
+    MXCatalog shop = Shop();
+    shop.CatalogFolder = tmp / "shop";
+    std::string thirteen;
+    for (int i = 0; i < 13; ++i) thirteen += i ? "|a.png" : "a.png";
+    struct Case {
+        const char* name;
+        std::string cells;  // stock,compare_at_price,pictures
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"negative stock", "-2,,",
+         "2:stock: \"-2\" is not a whole number of 0 or more (empty: "
+         "not tracked)"},
+        {"fractional stock", "1.5,,",
+         "2:stock: \"1.5\" is not a whole number of 0 or more "
+         "(empty: not tracked)"},
+        {"compare-at no number", ",abc,", "2:compare_at_price: \"abc\" is not a price"},
+        {"thirteen pictures", ",," + thirteen,
+         "2:pictures: 13 extra pictures: at most 12 are kept"},
+        {"missing picture", ",,none.png", "2:pictures: no picture file " + (tmp / "none.png")},
+        {"not a picture", ",,bad.png",
+         "2:pictures: cannot read the picture " + (tmp / "bad.png") + ": not a picture"},
+    };
+    for (const Case& c : cases) {
+        const ImportPlan plan = PlanImport(
+            shop, "sku,name,price,stock,compare_at_price,pictures\nX,Pear,1," + c.cells + "\n",
+            tmp.path(), NoPictures());
+        EXPECT_EQ(Problems(plan), std::vector<std::string>{c.problem}) << c.name;
+    }
+}

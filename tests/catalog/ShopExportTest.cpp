@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -75,12 +76,15 @@ TEST(ShopExport, ShopifyProductsBecomeItems) {
                   "5 MUG-1 | Enamel Mug | 12.5 | 0.35 | untaxed | Mugs |  | "
                   "http://pictures.invalid/missing.png | A sturdy mug for tea & coffee.",
                   "6 gift-card | Gift Card | 25 | 0 | untaxed | Products |  |  | Give a present!",
+                  "7 HAT-1 | Old Hat | 9 | 0.1 | taxed | Hats |  |  | Gone.",
               }));
     EXPECT_EQ(Texts(shop.renamed), (std::vector<std::string>{
                                        "4:Variant SKU: \"TEE-M-BLK\" is now \"TEE-M-BLK-2\"",
                                        "6:Variant SKU: no SKU, now \"gift-card\"",
                                    }));
-    EXPECT_EQ(Texts(shop.skipped), std::vector<std::string>{"7: \"Old Hat\": not published"});
+    // An unpublished product is kept as a draft.
+    EXPECT_EQ(Texts(shop.skipped), std::vector<std::string>{});
+    EXPECT_TRUE(shop.items.back().draft);
     EXPECT_EQ(shop.items[0].longDesc, "<p>Soft cotton tee. Pre-shrunk.</p>");
 }
 
@@ -214,7 +218,7 @@ TEST(ShopExport, FormatIsKnownByItsHeader) {
     EXPECT_EQ(DetectShopFormat({"type", "sku", "name", "price"}), ShopFormat::Marlix);
     // A table of our own columns carries the export's rows, so the catalog's problems name them.
     const CsvTable table = ShopItemTable(ReadShopifyExport(Fixture("shopify.csv")));
-    ASSERT_EQ(table.rows.size(), 6u);
+    ASSERT_EQ(table.rows.size(), 7u);  // the unpublished hat comes as a draft
     EXPECT_EQ(table.rows[0].row, 2);
     EXPECT_EQ(table.rows[0].fields[9], "Shirts");
     EXPECT_EQ(table.rows[3].fields[1], "TEE-M-BLK-2");
@@ -258,4 +262,104 @@ TEST(ShopExport, DescriptionsTooLargeToParseAreRefused) {
                                                           : std::vector<std::string>{c.problem})
             << c.column;
     }
+}
+
+// Stock, sale prices, every picture in order with its alt text, a variant's picture, and drafts
+// in place of unpublished products.
+TEST(ShopExport, ShopifyStockSalePicturesAndDrafts) {
+    std::string csv =
+        "Handle,Title,Published,Option1 Value,Variant SKU,Variant Price,Variant Compare At "
+        "Price,Variant Inventory Tracker,Variant Inventory Qty,Image Src,Image Position,Image Alt "
+        "Text,Variant Image,Status\n"
+        "poster,Poster,TRUE,Default "
+        "Title,P-1,20,30,shopify,2,http://p.invalid/14.png,14,,,active\n";
+    // 13 more pictures, in reverse order of position
+    for (int position = 13; position >= 1; --position)
+        csv += "poster,,,,,,,,,http://p.invalid/" + std::to_string(position) + ".png," +
+               std::to_string(position) + ",Alt " + std::to_string(position) + ",,\n";
+    csv +=
+        "cap,Cap,FALSE,Red,C-R,10,,shopify,0,http://p.invalid/cap.png,1,,http://p.invalid/red.png,"
+        "active\n"
+        "cap,,,Blue,C-B,10,12,,7,,,,,\n"
+        "old,Old,TRUE,Default Title,O-1,5,,shopify,-3,,,,,archived\n";
+    const ShopExport shop = ReadShopifyExport(Read(csv));
+    EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
+    ASSERT_EQ(shop.items.size(), 3u);
+    const ShopItem& poster = shop.items[0];
+    EXPECT_EQ(poster.pictureUrl, "http://p.invalid/1.png");
+    ASSERT_EQ(poster.extraPictures.size(), 12u);
+    EXPECT_EQ(poster.extraPictures[0].url, "http://p.invalid/2.png");
+    EXPECT_EQ(poster.extraPictures[0].alt, "Alt 2");
+    EXPECT_EQ(poster.extraPictures[11].url, "http://p.invalid/13.png");
+    EXPECT_EQ(Texts(shop.skipped),
+              std::vector<std::string>{"2:Image Src: http://p.invalid/14.png"});
+    EXPECT_EQ(poster.stock, 2);
+    EXPECT_EQ(poster.price, 20);
+    EXPECT_EQ(poster.compareAt, 30);
+    EXPECT_FALSE(poster.draft);
+    const ShopItem& cap = shop.items[1];
+    EXPECT_TRUE(cap.draft);
+    ASSERT_EQ(cap.variants.size(), 2u);
+    EXPECT_EQ(cap.variants[0].stock, 0);
+    EXPECT_EQ(cap.variants[0].picture, 2);  // its own picture joins the product's
+    EXPECT_EQ(cap.extraPictures.at(0).url, "http://p.invalid/red.png");
+    EXPECT_EQ(cap.variants[1].stock, -1);  // no tracker: not tracked
+    EXPECT_EQ(cap.variants[1].compareAt, 12);
+    EXPECT_TRUE(shop.items[2].draft);
+    EXPECT_EQ(shop.items[2].stock, 0);  // oversold counts as none
+
+    // The catalog's own columns carry them into the import.
+    const CsvTable table = ShopItemTable(shop);
+    EXPECT_EQ(table.rows[0].fields.size(), table.header.size());
+    const auto cell = [&](size_t row, const std::string& column) {
+        const size_t at =
+            std::find(table.header.begin(), table.header.end(), column) - table.header.begin();
+        return at < table.rows[row].fields.size() ? table.rows[row].fields[at] : std::string();
+    };
+    EXPECT_EQ(cell(0, "stock"), "2");
+    EXPECT_EQ(cell(0, "compare_at_price"), "30");
+    EXPECT_EQ(cell(0, "pictures").substr(0, 45), "http://p.invalid/2.png|http://p.invalid/3.png");
+    EXPECT_EQ(cell(0, "picture_alts").substr(0, 12), "Alt 2|Alt 3|");
+    EXPECT_EQ(cell(1, "draft"), "yes");
+    EXPECT_EQ(cell(2, "picture"), "2");  // the Red variant
+    EXPECT_EQ(cell(2, "stock"), "0");
+}
+
+TEST(ShopExport, WooCommerceStockSalePicturesAndDrafts) {
+    std::string images;
+    for (int n = 1; n <= 14; ++n)
+        images +=
+            (n > 1 ? ", " : "") + std::string("http://p.invalid/") + std::to_string(n) + ".png";
+    const std::string csv =
+        "ID,Type,SKU,Name,Published,In stock?,Stock,Manage stock?,Sale price,Regular price,"
+        "Images,Parent\n"
+        "1,simple,MUG,Mug,1,1,4,1,15,20,\"" +
+        images +
+        "\",\n"
+        "2,simple,CUP,Cup,0,0,,0,,8,,\n"
+        "3,variable,TEE,Tee,-1,1,,0,,,,\n"
+        "4,variation,TEE-S,Tee - S,1,1,9,1,,11,,id:3\n"
+        "5,variation,TEE-M,Tee - M,0,1,,0,9,11,,id:3\n";
+    const ShopExport shop = ReadWooCommerceExport(Read(csv));
+    EXPECT_EQ(Texts(shop.problems), std::vector<std::string>{});
+    ASSERT_EQ(shop.items.size(), 3u);
+    const ShopItem& mug = shop.items[0];
+    EXPECT_EQ(mug.price, 15);
+    EXPECT_EQ(mug.compareAt, 20);
+    EXPECT_EQ(mug.stock, 4);
+    EXPECT_FALSE(mug.draft);
+    EXPECT_EQ(mug.pictureUrl, "http://p.invalid/1.png");
+    EXPECT_EQ(mug.extraPictures.size(), 12u);
+    EXPECT_EQ(Texts(shop.skipped), std::vector<std::string>{"2:Images: http://p.invalid/14.png"});
+    const ShopItem& cup = shop.items[1];
+    EXPECT_TRUE(cup.draft);
+    EXPECT_EQ(cup.stock, 0);  // not in stock, not counted: sold out
+    EXPECT_EQ(cup.compareAt, 0);
+    const ShopItem& tee = shop.items[2];
+    EXPECT_TRUE(tee.draft);
+    ASSERT_EQ(tee.variants.size(), 2u);
+    EXPECT_EQ(tee.variants[0].stock, 9);
+    EXPECT_EQ(tee.variants[1].stock, -1);
+    EXPECT_EQ(tee.variants[1].price, 9);
+    EXPECT_EQ(tee.variants[1].compareAt, 11);
 }

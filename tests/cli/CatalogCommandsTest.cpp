@@ -286,3 +286,64 @@ TEST(CatalogCommands, SetTakesAPasswordFromStandardInput) {
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_EQ(none.err, "FTPPassword: no password on standard input\nSettings Not Changed.\n");
 }
+
+// An item's fields by name: refused values name the item and the field and change nothing.
+TEST(CatalogCommands, SetItemChecksItsFieldsAndShowItemListsThem) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    const std::string info = ReadFileBytes(sample + "/info");
+    struct Case {
+        std::string sku;
+        std::vector<std::string> pairs;
+        std::string err;
+    };
+    const std::vector<Case> refused = {
+        {"GT-SEN",
+         {"Stock=-1"},
+         "item 1765401001, Stock: \"-1\" is not a whole number of 0 or more (empty: not "
+         "tracked)\n"},
+        {"GT-SEN",
+         {"Draft=true", "Stock=1.5"},
+         "item 1765401001, Stock: \"1.5\" is not a whole number of 0 or more (empty: not "
+         "tracked)\n"},
+        {"GT-SEN",
+         {"CompareAtPrice=cheap"},
+         "item 1765401001, CompareAtPrice: \"cheap\" is not a price\n"},
+        {"GT-SEN-50",
+         {"Stock=x"},
+         "item 1765401001, Stock: \"x\" is not a whole number of 0 or more (empty: not "
+         "tracked)\n"},
+        {"GT-SEN", {"Colour=red"}, "item 1765401001, Colour: no such field\n"},
+        {"GT-SEN",
+         {"SKU=GT-GYO"},
+         "item 1765401001, SKU: already used by another item or variant\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"set", sample, "--item", c.sku};
+        args.insert(args.end(), c.pairs.begin(), c.pairs.end());
+        ProgramResult r = Marlix(args);
+        EXPECT_EQ(r.exitCode, 1) << c.pairs[0];
+        EXPECT_EQ(r.err, c.err + "Item Not Changed.\n");
+        EXPECT_EQ(ReadFileBytes(sample + "/info"), info);
+    }
+    ProgramResult set = Marlix({"set", sample, "--item", "GT-SEN", "Stock=5", "Draft=true",
+                                "CompareAtPrice=10", "Price=8"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    ProgramResult variant = Marlix({"set", sample, "--item", "GT-SEN-50", "Stock=0"});
+    ASSERT_EQ(variant.exitCode, 0) << variant.err;
+    const MXItem sencha = Load(sample).Items.at("1765401001");
+    EXPECT_EQ(sencha.Stock, 5);
+    EXPECT_TRUE(sencha.Draft);
+    EXPECT_EQ(sencha.CompareAtPrice, 10);
+    EXPECT_EQ(sencha.Variants.at("17654010010").Stock, 0);
+
+    ProgramResult show = Marlix({"show", sample, "--item", "GT-SEN"});
+    EXPECT_EQ(show.exitCode, 0);
+    EXPECT_NE(show.out.find("\nPrice=8\nCompareAtPrice=10\nStock=5\nDraft=true\n"),
+              std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("Variant 17654010010: SKU=GT-SEN-50 Name=50 g Price=8.5 "
+                            "CompareAtPrice= Stock=0 Weight=0.05\n"),
+              std::string::npos)
+        << show.out;
+}

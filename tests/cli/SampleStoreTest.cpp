@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+#include <QVariant>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "RunProgram.h"
 #include "SourcePath.h"
 #include "TempFolder.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
 
@@ -245,14 +248,38 @@ TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThe
         EXPECT_EQ(Text(product["name"]), item.Name);
         EXPECT_EQ(Text(product["sku"]), item.SKU);
         EXPECT_EQ(Text(product["description"]), item.ShortDesc);
-        const bool hasPicture = fs::exists(catalog.CatalogFolder + "/data/i" + id + ".jpg");
-        EXPECT_EQ(Text(product["image"]), hasPicture ? base + "ri" + id + ".jpg" : "");
+        // Every picture, the main one first.
+        QStringList pictures;
+        for (int n = 1; n <= 1 + static_cast<int>(item.PictureAlts.size()); ++n)
+            if (fs::exists(ItemPicturePath(catalog, id, n)))
+                pictures << QString::fromStdString(
+                    base + "r" +
+                    ItemPictureName(id, n).substr(0, ItemPictureName(id, n).size() - 4) + ".jpg");
+        EXPECT_EQ(product["image"].toVariant().toStringList(), pictures);
 
-        // One offer for an item without variants, else one per variant in the catalog's order.
-        std::vector<std::array<std::string, 3>> articles;  // SKU, name, price
+        // One offer for an item without variants, else one per variant in the catalog's order,
+        // each with its availability and, on sale, its compare-at price.
+        auto availability = [](int32_t stock) {
+            switch (StockAvailability(stock)) {
+                case Availability::SoldOut:
+                    return "https://schema.org/OutOfStock";
+                case Availability::LowStock:
+                    return "https://schema.org/LimitedAvailability";
+                default:
+                    return "https://schema.org/InStock";
+            }
+        };
+        auto was = [](float price, float compareAt) {
+            return OnSale(price, compareAt) ? Price(compareAt) : std::string();
+        };
+        std::vector<std::array<std::string, 5>> articles;  // SKU, name, price, availability, was
         for (const auto& [variantId, variant] : item.Variants)
-            articles.push_back({variant.SKU, item.Name + " " + variant.Name, Price(variant.Price)});
-        if (articles.empty()) articles.push_back({item.SKU, item.Name, Price(item.Price)});
+            articles.push_back({variant.SKU, item.Name + " " + variant.Name, Price(variant.Price),
+                                availability(variant.Stock),
+                                was(variant.Price, variant.CompareAtPrice)});
+        if (articles.empty())
+            articles.push_back({item.SKU, item.Name, Price(item.Price), availability(item.Stock),
+                                was(item.Price, item.CompareAtPrice)});
         const QJsonArray offers = product["offers"].toArray();
         ASSERT_EQ(offers.size(), static_cast<qsizetype>(articles.size()));
         for (size_t n = 0; n < articles.size(); ++n) {
@@ -262,7 +289,13 @@ TEST_P(StoreForSearchEngines, ItemPagesDescribeTheirProductsAsTheCatalogHoldsThe
             EXPECT_EQ(Text(offer["name"]), articles[n][1]);
             EXPECT_EQ(Text(offer["price"]), articles[n][2]);
             EXPECT_EQ(Text(offer["priceCurrency"]), catalog.Currency);
-            EXPECT_EQ(Text(offer["availability"]), "https://schema.org/InStock");
+            EXPECT_EQ(Text(offer["availability"]), articles[n][3]);
+            const QJsonObject strikethrough = offer["priceSpecification"].toObject();
+            EXPECT_EQ(Text(strikethrough["price"]), articles[n][4]);
+            if (!articles[n][4].empty()) {
+                EXPECT_EQ(Text(strikethrough["priceType"]),
+                          "https://schema.org/StrikethroughPrice");
+            }
             EXPECT_EQ(Text(offer["url"]), base + "item" + id + ".html");
         }
 

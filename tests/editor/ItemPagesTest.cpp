@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -246,3 +247,59 @@ TEST_F(ItemPages, VariantsAreAddedChangedAndRemovedInTheWorkingSet) {
 }
 
 }  // namespace
+
+// Stock and compare-at price are checked as `set` checks them; the draft mark, and the extra
+// pictures in the order the strip gives them, are stored at OK.
+TEST_F(ItemPages, StockSaleDraftAndExtraPictures) {
+    NewItem("S1", "Shirt");
+    Type(kPageItemInfo, "LMDMaskEditPrice", "10");
+    Type(kPageItemInfo, "LMDEditStock", "-1");
+    Click(kPageItemInfo, "LMDButtonOK");
+    EXPECT_EQ(Page(), kPageItemInfo);
+    ASSERT_FALSE(prompter.shown().empty());
+    EXPECT_EQ(prompter.shown().back().text,
+              "item (new), Stock: \"-1\" is not a whole number of 0 or more (empty: not tracked)");
+    EXPECT_TRUE(Catalog().Items.empty());
+
+    Catalog().CatalogFolder = tmp / "Shop";
+    std::filesystem::create_directories(tmp / "Shop/data");
+    for (const char* name : {"red", "blue"}) {
+        QImage picture(30, 20, QImage::Format_RGB888);
+        picture.fill(QColor(name));
+        ASSERT_TRUE(
+            picture.save(QString::fromStdString(tmp / (std::string(name) + ".bmp")), "BMP"));
+        prompter.AnswerPath(QString::fromStdString(tmp / (std::string(name) + ".bmp")));
+        Click(kPageItemInfo, "LMDButtonPicAdd");
+        Type(kPageItemInfo, "LMDEditPicAlt", name);
+    }
+    WriteFileBytes(tmp / "not.bmp", "no picture");
+    prompter.AnswerPath(QString::fromStdString(tmp / "not.bmp"));
+    Click(kPageItemInfo, "LMDButtonPicAdd");
+    EXPECT_EQ(prompter.shown().back().caption, "Item Error");
+    Click(kPageItemInfo, "LMDButtonPicLeft");  // blue first
+    Type(kPageItemInfo, "LMDEditStock", "0");
+    Type(kPageItemInfo, "LMDMaskEditCompareAt", "12");
+    On<QCheckBox>(kPageItemInfo, "LMDCheckBoxDraft")->setChecked(true);
+    Click(kPageItemInfo, "LMDButtonOK");
+    ASSERT_EQ(Catalog().Items.size(), 1u);
+    const auto& [id, item] = *Catalog().Items.begin();
+    EXPECT_EQ(item.Stock, 0);
+    EXPECT_FLOAT_EQ(item.CompareAtPrice, 12);
+    EXPECT_TRUE(item.Draft);
+    EXPECT_EQ(item.PictureAlts, (std::vector<std::string>{"blue", "red"}));
+    const QImage second(QString::fromStdString(tmp / ("Shop/data/i" + id + "-2.jpg")));
+    EXPECT_GT(qBlue(second.pixel(5, 5)), 200) << "the first extra picture is the blue one";
+    EXPECT_TRUE(std::filesystem::is_regular_file(tmp / ("Shop/data/i" + id + "-3.jpg")));
+    EXPECT_EQ(Rows(kPageItems, "ListBoxModify"), QStringList({"Shirt (draft)"}));
+
+    // Removing the first picture moves the other into its place.
+    Open("Shirt (draft)");
+    EXPECT_EQ(List(kPageItemInfo, "ListBoxPictures")->count(), 2);
+    List(kPageItemInfo, "ListBoxPictures")->setCurrentRow(0);
+    Click(kPageItemInfo, "LMDButtonPicRemove");
+    On<QCheckBox>(kPageItemInfo, "LMDCheckBoxDraft")->setChecked(false);
+    Click(kPageItemInfo, "LMDButtonOK");
+    EXPECT_EQ(Catalog().Items.at(id).PictureAlts, std::vector<std::string>{"red"});
+    EXPECT_FALSE(std::filesystem::exists(tmp / ("Shop/data/i" + id + "-3.jpg")));
+    EXPECT_EQ(Rows(kPageItems, "ListBoxModify"), QStringList({"Shirt (sold out)"}));
+}

@@ -574,6 +574,8 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
     mug.IntlFlatShipMore = 999.6f;
     mug.NonTaxable = true;
     c.Items["300"].ItemCount = 0;
+    mug.Stock = 3;                           // counted
+    c.Items["200"].Variants["1"].Stock = 0;  // sold out
     ASSERT_EQ(WithoutTime(Generate(shop).lines.back()),
               "Vivivud Generation Succeeded.\nTime: N sec.");
     EXPECT_EQ(shop.output("cart-data.js"),
@@ -584,11 +586,14 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
               "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" "
               "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
               "\\r\\n\xC3\x9Cber\",\"price\":1235,\"weight\":0.5,\"page\":\"item100.html\","
-              "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2},\n"
+              "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2,"
+              "\"available\":true,\"stock\":3},\n"
               "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":5,\"weight\":0.25,"
-              "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1},\n"
+              "\"page\":\"item200.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":1,"
+              "\"available\":false,\"stock\":0},\n"
               "\"300\":{\"sku\":\"P-1\",\"name\":\"Plate\",\"price\":13,\"weight\":0,"
-              "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0}\n"
+              "\"page\":\"item300.html\",\"ship\":null,\"nonTaxable\":false,\"itemCount\":0,"
+              "\"available\":true}\n"
               "}};\n");
 }
 
@@ -784,4 +789,44 @@ from=ab
         EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), warning), c.warned ? 1 : 0)
             << c.name;
     }
-}
+    // A draft has no page, no variable and no place in any count; stock, sale prices and every
+    // picture of the others are there for the templates.
+    TEST(Generation, DraftsAreLeftOutAndStockSaleAndPicturesAreVariables) {
+        ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+main:index:html
+item:item:html
+-- Templates/shop/index.html --
+<!-- BEGINKALO
+PRINTLN [ %NUMITEMS " " &CATNUMITEMS("20") " " &CATITEMS("20_1") " " DEFINED &ITEMNAME("300") ]
+PRINTLN [ &ITEMSTOCK("100") " " &ITEMAVAIL("100") " " &ITEMCOMPAREAT("100") ]
+PRINTLN [ &ITEMNUMPICS("100") " " &ITEMPICS("100_1") " " &ITEMPICALTS("100_1") " " &ITEMPICS("100_2") " " &ITEMPICALTS("100_2") " " &ITEMPICNUMBERS("100_2") ]
+PRINTLN [ &ITEMSTOCK("200") " " &ITEMAVAIL("200") " " &ITEMVARIANTSTOCK("200_1") " " &ITEMVARIANTAVAIL("200_1") " " &ITEMVARIANTCOMPAREAT("200_1") " " &ITEMVARIANTPIC("200_1") ]
+ENDKALO -->
+-- Templates/shop/item.html --
+!!itemname!!
+)");
+        MXCatalog& c = shop.catalog;
+        c.Items["300"].Draft = true;
+        MXItem& mug = c.Items["100"];
+        mug.Stock = 2;
+        mug.CompareAtPrice = 12;
+        mug.PictureAlts = {"", "Side"};  // the first extra picture is missing: skipped
+        fs::copy_file(c.CatalogFolder + "/data/i300.jpg", c.CatalogFolder + "/data/i100-3.jpg");
+        MXVariant& large = c.Items["200"].Variants["1"];
+        large.Stock = 0;
+        large.CompareAtPrice = 4;  // not above the price: no sale
+        large.Picture = 1;
+        RunRecord run = Generate(shop);
+        ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+        EXPECT_EQ(shop.output("index.html"),
+                  "2 1 100 FALSE\n2 low 12\n2 i100 Mug i100-3 Side 3\n"
+                  "-1 out 0 out 0 1\n\n");
+        EXPECT_TRUE(fs::exists(c.CatalogFolder + "/output/item100.html"));
+        EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/item300.html"));
+        // An extra picture gets its renditions as the main one does; a draft's get none.
+        EXPECT_GT(SizeOf(c.CatalogFolder + "/output/ri100-3.jpg").width, 0);
+        EXPECT_GT(SizeOf(c.CatalogFolder + "/output/_i100-3.jpg").width, 0);
+        EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/ri300.jpg"));
+        EXPECT_TRUE(c.Items.count("300"));  // the catalog itself keeps its draft
+    }
