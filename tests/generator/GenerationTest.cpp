@@ -789,10 +789,12 @@ from=ab
         EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), warning), c.warned ? 1 : 0)
             << c.name;
     }
-    // A draft has no page, no variable and no place in any count; stock, sale prices and every
-    // picture of the others are there for the templates.
-    TEST(Generation, DraftsAreLeftOutAndStockSaleAndPicturesAreVariables) {
-        ShopFixture shop(R"(
+}
+
+// A draft has no page, no variable and no place in any count; stock, sale prices and every
+// picture of the others are there for the templates.
+TEST(Generation, DraftsAreLeftOutAndStockSaleAndPicturesAreVariables) {
+    ShopFixture shop(R"(
 -- Templates/shop/mxinfo.dat --
 main:index:html
 item:item:html
@@ -806,27 +808,27 @@ ENDKALO -->
 -- Templates/shop/item.html --
 !!itemname!!
 )");
-        MXCatalog& c = shop.catalog;
-        c.Items["300"].Draft = true;
-        MXItem& mug = c.Items["100"];
-        mug.Stock = 2;
-        mug.CompareAtPrice = 12;
-        mug.PictureAlts = {"", "Side"};  // the first extra picture is missing: skipped
-        fs::copy_file(c.CatalogFolder + "/data/i300.jpg", c.CatalogFolder + "/data/i100-3.jpg");
-        MXVariant& large = c.Items["200"].Variants["1"];
-        large.Stock = 0;
-        large.CompareAtPrice = 4;  // not above the price: no sale
-        large.Picture = 1;
-        RunRecord run = Generate(shop);
-        ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
-        EXPECT_EQ(shop.output("index.html"),
-                  "2 1 100 FALSE\n2 low 12\n2 i100 Mug i100-3 Side 3\n"
-                  "-1 out 0 out 0 1\n\n");
-        EXPECT_TRUE(fs::exists(c.CatalogFolder + "/output/item100.html"));
-        EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/item300.html"));
-        // An extra picture gets its renditions as the main one does; a draft's get none.
-        EXPECT_GT(SizeOf(c.CatalogFolder + "/output/ri100-3.jpg").width, 0);
-        EXPECT_GT(SizeOf(c.CatalogFolder + "/output/_i100-3.jpg").width, 0);
-        EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/ri300.jpg"));
-        EXPECT_TRUE(c.Items.count("300"));  // the catalog itself keeps its draft
-    }
+    MXCatalog& c = shop.catalog;
+    c.Items["300"].Draft = true;
+    MXItem& mug = c.Items["100"];
+    mug.Stock = 2;
+    mug.CompareAtPrice = 12;
+    mug.PictureAlts = {"", "Side"};  // the first extra picture is missing: skipped
+    fs::copy_file(c.CatalogFolder + "/data/i300.jpg", c.CatalogFolder + "/data/i100-3.jpg");
+    MXVariant& large = c.Items["200"].Variants["1"];
+    large.Stock = 0;
+    large.CompareAtPrice = 4;  // not above the price: no sale
+    large.Picture = 1;
+    RunRecord run = Generate(shop);
+    ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    EXPECT_EQ(shop.output("index.html"),
+              "2 1 100 FALSE\n2 low 12\n2 i100 Mug i100-3 Side 3\n"
+              "-1 out 0 out 0 1\n\n");
+    EXPECT_TRUE(fs::exists(c.CatalogFolder + "/output/item100.html"));
+    EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/item300.html"));
+    // An extra picture gets its renditions as the main one does; a draft's get none.
+    EXPECT_GT(SizeOf(c.CatalogFolder + "/output/ri100-3.jpg").width, 0);
+    EXPECT_GT(SizeOf(c.CatalogFolder + "/output/_i100-3.jpg").width, 0);
+    EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/ri300.jpg"));
+    EXPECT_TRUE(c.Items.count("300"));  // the catalog itself keeps its draft
+}
