@@ -565,7 +565,9 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
     c.Language = "de";
     c.WeightUnit = "kgs";
     MXItem& mug = c.Items["100"];
-    mug.Name = "Mug \"Tall\" </script><b>&\r\n\xC3\x9Cber";
+    mug.Name =
+        "Mug \"Tall\" </script><b>&\r\n\xC3\x9C"
+        "ber";
     mug.Price = 1234.5f;  // rounds half up, as shops do
     mug.UseFlatShip = true;
     mug.FlatShip = 500;
@@ -585,7 +587,8 @@ TEST(Generation, TheCartPriceListHoldsTheCatalogsAmountsInTheCurrencysMinorUnit)
               "\"shipFromName\":\"Deutschland\",\"weightUnit\":\"kgs\",\"articles\":{\n"
               "\"100\":{\"sku\":\"M-1\",\"name\":\"Mug \\\"Tall\\\" "
               "\\u003c/script\\u003e\\u003cb\\u003e\\u0026"
-              "\\r\\n\xC3\x9Cber\",\"price\":1235,\"weight\":0.5,\"page\":\"item100.html\","
+              "\\r\\n\xC3\x9C"
+              "ber\",\"price\":1235,\"weight\":0.5,\"page\":\"item100.html\","
               "\"ship\":[500,250,1500,1000],\"nonTaxable\":true,\"itemCount\":2,"
               "\"available\":true,\"stock\":3},\n"
               "\"200_1\":{\"sku\":\"C-1L\",\"name\":\"Cup Large\",\"price\":5,\"weight\":0.25,"
