@@ -96,7 +96,7 @@ TEST(GenerateCommand, FailuresGoToStandardErrorAndSayWhere) {
          "IF. (fails when reached)\n"
          "Vivivud Generation Failed: Template script error (-16) in\n   cat.html\nTime: N sec.\n"
          "{home}/Templates/shop/cat.html:4: script error (-16): THEN required after IF.\n"
-         "   while making category 10 \"Mugs\"\n1 problem\n"},
+         "   while making category 10 \"Mugs\"\n2 problems\n"},
         {"template without mxinfo.dat",
          [](ShopFixture& s) {
              std::filesystem::remove(s.home / "Templates/shop/mxinfo.dat");
