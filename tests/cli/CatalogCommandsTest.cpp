@@ -238,7 +238,8 @@ TEST(CatalogCommands, SetChecksEverySettingAndStoresAllOrNone) {
     EXPECT_EQ(show.out.substr(0, counts.size()), counts);
     for (const char* part :
          {"\n[store]\nCompanyName=Harbour Tea Company Ltd.\nStoreName=Tea & Co\n",
-          "WelcomeMsg=Hello\\nWorld\nLanguage=de-AT\n\n[look]\nTextColor=#263238\n", "IconSize=120\n",
+          "WelcomeMsg=Hello\\nWorld\nLanguage=de-AT\n\n[look]\nTextColor=#263238\n",
+          "IconSize=120\n",
           "\n[checkout]\nDemoMode=false\nSERVER=cart.example\nZKPassword=(set)\nPARTNERID=42\n"
           "Checkout=paypal\nCheckoutAccount=owner@tea.example\nCurrency=EUR\n"})
         EXPECT_NE(show.out.find(part), std::string::npos) << part;
