@@ -161,9 +161,12 @@ INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "C
 
 // A package publishes only its own files, so Classic carries a copy of Modern's cart script; the
 // two must never drift apart.
+// A package publishes only its own files, so each carries its copy of the shared scripts.
 TEST(SampleStore, BothPackagesShipTheSameCartScript) {
-    EXPECT_EQ(ReadFileBytes(kHome + "/Templates/Classic/cart.js"),
-              ReadFileBytes(kHome + "/Templates/Modern/cart.js"));
+    for (const char* script : {"cart.js", "gallery.js"})
+        EXPECT_EQ(ReadFileBytes(kHome + "/Templates/Classic/" + script),
+                  ReadFileBytes(kHome + "/Templates/Modern/" + script))
+            << script;
 }
 
 namespace {
