@@ -7,8 +7,9 @@ set(MARLIX_LAYER_kalo)
 set(MARLIX_LAYER_generator catalog kalo)
 set(MARLIX_LAYER_publish catalog)
 set(MARLIX_LAYER_vendorlink catalog)
-set(MARLIX_LAYER_editor catalog generator publish vendorlink)
-set(MARLIX_LAYER_cli catalog kalo generator publish vendorlink editor)
+set(MARLIX_LAYER_exchange catalog generator vendorlink)
+set(MARLIX_LAYER_editor catalog generator publish vendorlink exchange)
+set(MARLIX_LAYER_cli catalog kalo generator publish vendorlink exchange editor)
 
 # marlix_layer(TARGET FOLDER): TARGET, built from src/FOLDER, exposes the headers of that folder
 # alone (as "FOLDER/Name.h") and links the libraries its layer may use. A library's headers

@@ -1,7 +1,10 @@
 #include "ItemSpreadsheetMenu.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <utility>
 
 #include "CatalogText.h"
 #include "PageHost.h"
@@ -9,8 +12,7 @@
 #include "TFormItems.h"
 #include "TFormMain.h"
 #include "catalog/FileHelpers.h"
-#include "catalog/ItemSpreadsheet.h"
-#include "generator/PictureFile.h"
+#include "exchange/ItemImport.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ const char kImportCaption[] = "Import Items";
 const char kExportCaption[] = "Export Items";
 const char kPicturesFromCaption[] =
     "Some pictures are outside the spreadsheet's folder: choose the folder they may come from";
-// A message box holds this many problems; the rest are counted.
-constexpr size_t kProblemsShown = 40;
+// A message box holds this many lines; the rest are counted.
+constexpr size_t kLinesShown = 40;
 
 QString SummaryText(const ImportSummary& s) {
     return QString("%1 added, %2 updated, %3 unchanged.")
@@ -27,6 +29,56 @@ QString SummaryText(const ImportSummary& s) {
         .arg(s.updated)
         .arg(s.unchanged);
 }
+
+// `heading`, then the lines below it, as many as a message box holds.
+QString LinesText(const QString& heading, const std::vector<std::string>& lines, const char* rest) {
+    QString text = heading;
+    for (size_t i = 0; i < lines.size() && i < kLinesShown; ++i)
+        text += "\n" + FromCatalogText(lines[i]);
+    if (lines.size() > kLinesShown)
+        text += QString("\n... and %1 more %2.").arg(lines.size() - kLinesShown).arg(rest);
+    return text;
+}
+
+// The import's pictures in a progress dialog whose Cancel stops the import; the window stays
+// responsive while pictures are read and fetched.
+class DialogImportProgress : public ImportProgress {
+public:
+    explicit DialogImportProgress(QWidget* parent) : dialog_(parent) {
+        dialog_.setObjectName("ProgressImport");
+        dialog_.setWindowTitle(kImportCaption);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        dialog_.reset();  // no showing before the first picture
+    }
+
+    void Reached(Step step, size_t done, size_t total, const std::string& what) override {
+        if (step == Step::FetchingPictures)
+            dialog_.setLabelText(QString("Fetching picture %1 of %2: %3")
+                                     .arg(done)
+                                     .arg(total)
+                                     .arg(FromCatalogText(what)));
+        else
+            dialog_.setLabelText(
+                QString("%1: %2")
+                    .arg(step == Step::CheckingPictures ? "Pictures checked" : "Pictures converted")
+                    .arg(done));
+        dialog_.setRange(0, static_cast<int>(total));  // 0: no end known
+        dialog_.setValue(total > 0 ? static_cast<int>(done - 1) : 0);
+        dialog_.show();
+        QCoreApplication::processEvents();
+    }
+    bool KeepGoing() override {
+        QCoreApplication::processEvents();
+        return !dialog_.wasCanceled();
+    }
+    // Before a question, and at the end.
+    void Hide() { dialog_.hide(); }
+
+private:
+    QProgressDialog dialog_;
+};
 
 }  // namespace
 
@@ -48,42 +100,65 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
         return;
     }
     MXCatalog& catalog = main_.Catalog();
-    const PictureConverter pictures = itemPictureConverter(pageBackground(catalog));
-    const std::string csvFolder = ToCatalogText(QFileInfo(*file).path());
-    ImportPlan plan = PlanImport(catalog, bytes, csvFolder, pictures);
+    DialogImportProgress progress(&main_);
+    ItemImport import(std::move(bytes), ToCatalogText(*file), {}, progress);
+    auto stopped = [&] {
+        progress.Hide();
+        main_.SetStatus("Import Cancelled: the catalog was not changed.");
+    };
+    import.Check(catalog);
+    if (import.Stopped()) return stopped();
+    progress.Hide();
     // Pictures from elsewhere than the catalog's and the spreadsheet's folders come only from a
     // folder the owner names.
-    if (plan.picturesOutside) {
+    if (import.PicturesOutside()) {
+        const std::string csvFolder = ToCatalogText(QFileInfo(*file).path());
         if (const std::optional<QString> folder =
-                prompts.ChooseFolder(kPicturesFromCaption, FromCatalogText(csvFolder), false))
-            plan = PlanImport(catalog, bytes, csvFolder, pictures, ToCatalogText(*folder));
+                prompts.ChooseFolder(kPicturesFromCaption, FromCatalogText(csvFolder), false)) {
+            import.SetPicturesFrom(ToCatalogText(*folder));
+            import.Check(catalog);
+            if (import.Stopped()) return stopped();
+            progress.Hide();
+        }
     }
-    if (!plan.problems.empty()) {
-        QString text = "The items were not imported; the catalog was not changed.\n";
-        for (size_t i = 0; i < plan.problems.size() && i < kProblemsShown; ++i)
-            text += "\n" + FromCatalogText(plan.problems[i].Text());
-        if (plan.problems.size() > kProblemsShown)
-            text +=
-                QString("\n... and %1 more problems.").arg(plan.problems.size() - kProblemsShown);
-        prompts.ShowMessage(kImportCaption, text, PromptIcon::Error);
+    if (!import.Problems().empty()) {
+        std::vector<std::string> problems;
+        for (const CsvProblem& problem : import.Problems()) problems.push_back(problem.Text());
+        prompts.ShowMessage(kImportCaption,
+                            LinesText("The items were not imported; the catalog was not changed.\n",
+                                      problems, "problems"),
+                            PromptIcon::Error);
         main_.SetStatus("Import Failed.");
         return;
     }
-    if (prompts.Ask(kImportCaption, SummaryText(plan.summary) + "\nImport these items?",
+    const ImportSummary summary = import.Summary();
+    if (prompts.Ask(kImportCaption, SummaryText(summary) + "\nImport these items?",
                     {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
         return;
     std::string error;
-    if (!ApplyImport(
-            plan, catalog, pictures, [](MXCatalog&) { return true; }, &error)) {
+    const bool applied = import.Apply(
+        catalog, [](MXCatalog&) { return true; }, &error);
+    if (import.Stopped()) return stopped();
+    progress.Hide();
+    if (!applied) {
         prompts.ShowMessage(kImportCaption,
                             "The items were not imported: " + FromCatalogText(error),
                             PromptIcon::Error);
         return;
     }
-    main_.SetStatus("Items Imported: " + SummaryText(plan.summary));
+    main_.SetStatus("Items Imported: " + SummaryText(summary));
     main_.RefreshStoreInfo();
     static_cast<TFormItems*>(main_.Pages()->Page(kPageItems))->FillItemLists();
     main_.ShowPage(kPageItems);
+    // The pictures named by address go into the data folder at once, as the item editor's do;
+    // the items stay whatever becomes of them.
+    import.FetchPictures(catalog);
+    progress.Hide();
+    const std::vector<std::string> report = import.ReportLines(catalog);
+    if (!report.empty())
+        prompts.ShowMessage(kImportCaption,
+                            LinesText("Items Imported: " + SummaryText(summary), report, "lines"),
+                            PromptIcon::Information);
 }
 
 void ItemSpreadsheetMenu::ExportItemsClick() {

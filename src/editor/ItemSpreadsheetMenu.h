@@ -5,9 +5,11 @@
 class TFormMain;
 
 // File > Import Items... and Export Items...: the open catalog's items from and to a CSV
-// spreadsheet, as `marlix import` and `marlix export` do. The import shows its problems, or its
-// summary for a yes or no, before anything changes; imported items stay in memory until Save,
-// their pictures go into the data folder at once, as the item editor's do.
+// spreadsheet (ours, or a Shopify or WooCommerce product export when its header says so), as
+// `marlix import` and `marlix export` do. The import shows its problems, or its summary for a
+// yes or no, before anything changes, and its pictures' progress in a dialog whose Cancel stops
+// it; imported items stay in memory until Save, their pictures go into the data folder at once,
+// as the item editor's do; what was renamed, skipped or not fetched is shown at the end.
 class ItemSpreadsheetMenu {
 public:
     explicit ItemSpreadsheetMenu(TFormMain& main) : main_(main) {}

@@ -69,8 +69,7 @@ size_t Receive(char* data, size_t size, size_t count, void* target) {
 
 int ReportProgress(void* target, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
     try {
-        (*static_cast<const HttpClient::Progress*>(target))(received, total);
-        return 0;
+        return (*static_cast<const HttpClient::Progress*>(target))(received, total) ? 0 : 1;
     } catch (...) {
         return 1;  // ends the transfer; nothing may cross into libcurl
     }
@@ -208,6 +207,10 @@ std::string Reason(CURL* curl, CURLcode code, long status, const HttpLimits& lim
     }
     failure = HttpFailure::Other;
     if (sink.writeFailed) return std::strerror(sink.writeErrno);
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        failure = HttpFailure::Stopped;
+        return "stopped";
+    }
     if (code == CURLE_OPERATION_TIMEDOUT) {
         failure = HttpFailure::TimedOut;
         curl_off_t spentUs = 0;
@@ -269,6 +272,13 @@ bool Perform(const std::string& url, const HttpLimits& limits, const HttpPolicy&
 
 }  // namespace
 
+HttpPolicy PicturePolicy(bool localAddresses) {
+    HttpPolicy policy;
+    policy.maxRedirects = 5;
+    policy.publicAddressesOnly = !localAddresses;
+    return policy;
+}
+
 std::string SizeText(int64_t bytes) {
     if (bytes > 0 && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MB";
     return std::to_string(bytes) + " bytes";
@@ -282,30 +292,32 @@ std::string DurationText(long ms) {
 HttpClient::HttpClient(const HttpLimits& limits) : limits_(limits) {}
 
 bool HttpClient::GetText(const std::string& url, std::string& body, std::string* error,
-                         const HttpPolicy& policy, HttpFailure* failure) const {
+                         const HttpPolicy& policy, HttpFailure* failure,
+                         const Progress& progress) const {
     body.clear();
     Sink sink;
     sink.text = &body;
-    if (Perform(url, limits_, policy, sink, nullptr, error, failure)) return true;
+    if (Perform(url, limits_, policy, sink, &progress, error, failure)) return true;
     body.clear();
     return false;
 }
 
 bool HttpClient::GetFile(const std::string& url, const std::string& path, const Progress& progress,
-                         std::string* error, bool* tooLarge) const {
+                         std::string* error, const HttpPolicy& policy, HttpFailure* failure) const {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         if (error) *error = std::strerror(errno);
+        if (failure) *failure = HttpFailure::Other;
         return false;
     }
     Sink sink;
     sink.file = file;
-    bool ok = Perform(url, limits_, {}, sink, &progress, error, nullptr);
+    bool ok = Perform(url, limits_, policy, sink, &progress, error, failure);
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         if (error) *error = std::strerror(errno);
+        if (failure) *failure = HttpFailure::Other;
     }
-    if (tooLarge) *tooLarge = sink.tooLarge;
     // A cut-off body must not pass for a complete file.
     if (!ok) std::remove(path.c_str());
     return ok;

@@ -149,16 +149,19 @@ bool TemplateDownload::FetchFiles(const std::string& templateName, const std::st
 bool TemplateDownload::FetchFile(const std::string& url, const std::string& path, int64_t maxBytes,
                                  std::string& reason, bool& tooLarge) {
     int shown = 0;
+    HttpFailure failure = HttpFailure::None;
     host_.ShowProgress(shown);
     const bool ok = HttpClient({limits_.templateSilenceMs, limits_.fileDeadlineMs, maxBytes})
                         .GetFile(
                             url, path,
                             [&](std::int64_t received, std::int64_t total) {
-                                if (total <= 0) return;
+                                if (total <= 0) return true;
                                 int percent = static_cast<int>(received * 100 / total);
                                 if (percent != shown) host_.ShowProgress(shown = percent);
+                                return true;
                             },
-                            &reason, &tooLarge);
+                            &reason, {}, &failure);
+    tooLarge = failure == HttpFailure::TooLarge;
     host_.HideProgress();
     return ok;
 }

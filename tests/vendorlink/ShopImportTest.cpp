@@ -7,8 +7,8 @@
 #include "SourcePath.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
+#include "exchange/ItemImport.h"
 #include "vendorlink/HttpClient.h"
-#include "vendorlink/PictureFetch.h"
 
 namespace fs = std::filesystem;
 
@@ -136,31 +136,35 @@ TEST_F(ShopImportTest, ProblemsChangeNothing) {
 
 TEST_F(ShopImportTest, PictureFetchKeepsItsLimits) {
     std::string bytes, error;
-    PictureFetchLimits local;
-    local.localAddresses = true;  // the test's server is on this computer
-    EXPECT_TRUE(FetchPicture(server.url() + "/tee.png", bytes, local, &error)) << error;
+    // The test's server is on this computer: local addresses allowed.
+    EXPECT_TRUE(FetchPicture(server.url() + "/tee.png", bytes, kPictureLimits, true, &error))
+        << error;
     EXPECT_EQ(bytes, ReadFileBytes(kShops + "/tee.png"));
     struct Case {
         std::string url;
-        PictureFetchLimits limits;
+        HttpLimits limits;
+        bool local;
         const char* reason;
     };
     SilentServer silent;
     const Case cases[] = {
         {server.url() + "/tee.png",
-         {30000, 120000, 50, true},
+         {30000, 120000, 50},
+         true,
          "the picture is larger than 50 bytes"},
         {silent.url() + "/tee.png",
-         {300, 120000, 1 << 20, true},
+         {300, 120000, 1 << 20},
+         true,
          "no picture within the time allowed"},
         {silent.url() + "/tee.png",
-         {30000, 400, 1 << 20, true},
+         {30000, 400, 1 << 20},
+         true,
          "no picture within the time allowed"},
-        {server.url() + "/none.png", local, "the server answered 404"},
-        {"file://" + kShops + "/tee.png", {}, "Unsupported protocol"},
+        {server.url() + "/none.png", kPictureLimits, true, "the server answered 404"},
+        {"file://" + kShops + "/tee.png", kPictureLimits, false, "Unsupported protocol"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(FetchPicture(c.url, bytes, c.limits, &error)) << c.url;
+        EXPECT_FALSE(FetchPicture(c.url, bytes, c.limits, c.local, &error)) << c.url;
         EXPECT_EQ(error, c.reason) << c.url;
         EXPECT_EQ(bytes, "");
     }
@@ -186,7 +190,7 @@ TEST_F(ShopImportTest, PicturesFromTheLocalNetworkAreRefused) {
              "http://192.168.1.1/tee.png",
              "http://169.254.169.254/latest/meta-data",
          }) {
-        EXPECT_FALSE(FetchPicture(url, bytes, {}, &error)) << url;
+        EXPECT_FALSE(FetchPicture(url, bytes, kPictureLimits, false, &error)) << url;
         EXPECT_EQ(error, kLocalAddressRefused) << url;
     }
     EXPECT_EQ(server.TakeRequests(), std::vector<std::string>{});
@@ -196,9 +200,9 @@ TEST_F(ShopImportTest, PicturesFromTheLocalNetworkAreRefused) {
     const std::string saved = before ? before : "";
     setenv("http_proxy", server.url().c_str(), 1);
     server.SetMode("http://203.0.113.7/tee.png", "to:" + server.url() + "/tee.png");
-    EXPECT_FALSE(FetchPicture("http://203.0.113.7/none.png", bytes, {}, &error));
+    EXPECT_FALSE(FetchPicture("http://203.0.113.7/none.png", bytes, kPictureLimits, false, &error));
     EXPECT_EQ(error, "the server answered 404");
-    EXPECT_FALSE(FetchPicture("http://203.0.113.7/tee.png", bytes, {}, &error));
+    EXPECT_FALSE(FetchPicture("http://203.0.113.7/tee.png", bytes, kPictureLimits, false, &error));
     EXPECT_EQ(error, kLocalAddressRefused);
     if (before)
         setenv("http_proxy", saved.c_str(), 1);
