@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "CliCommand.h"
-#include "catalog/FileHelpers.h"
 #include "catalog/StartupFolder.h"
 #include "generator/TemplateCheck.h"
 #include "generator/TemplateLibrary.h"
@@ -28,13 +27,14 @@ int RunCheckTemplate(const CliContext& context, const std::vector<std::string>& 
         return UsageError(kCheckTemplate, "check-template takes one template name or folder");
     const std::string& name = args[0];
     const bool isPath = name.find('/') != std::string::npos || !IsPlainFolderName(name);
-    const std::string folder = isPath ? name : templateFolder(context.home, name);
-    if (!IsDirectory(folder)) {
+    const TemplatePackage package =
+        isPath ? readTemplatePackage(name) : findTemplatePackage(context.home, name);
+    if (package.state == TemplatePackage::State::NotFound) {
         std::fprintf(stderr, "marlix: no template package at %s\n",
-                     std::filesystem::path(folder).lexically_normal().c_str());
+                     std::filesystem::path(package.folder).lexically_normal().c_str());
         return 1;
     }
-    const std::vector<TemplateFinding> findings = checkTemplatePackage(folder);
+    const std::vector<TemplateFinding> findings = checkTemplatePackage(package);
     for (const TemplateFinding& finding : findings)
         std::printf("%s\n", formatFinding(finding).c_str());
     return findings.empty() ? 0 : 1;

@@ -55,25 +55,24 @@ std::string Shown(const std::string& path) {
 }
 
 // Says which template is missing and every library that was searched for it.
-void ExplainBadTemplate(const CliContext& context, const MXCatalog& catalog) {
+void ExplainBadTemplate(const CliContext& context, const MXCatalog& catalog,
+                        const TemplatePackage& package) {
     const std::string& name = catalog.Template;
     std::string libraries;
     for (const std::string& library : TemplateLibraries(context.home))
         libraries += (libraries.empty() ? "" : " or ") + Shown(library);
-    const std::string folder = templateFolder(context.home, name);
     if (name.empty()) {
         std::fprintf(stderr, "marlix: the catalog names no template (choose one of %s)\n",
                      libraries.c_str());
-    } else if (!IsPlainFolderName(name) || !IsDirectory(folder)) {
+    } else if (package.state == TemplatePackage::State::NotFound) {
         std::fprintf(stderr,
                      "marlix: template \"%s\" not found in %s (--home DIR names the folder "
                      "that holds Templates/)\n",
                      name.c_str(), libraries.c_str());
     } else {
-        bool link = false;
-        openTemplateDescription(folder, &link);
+        const bool link = package.state == TemplatePackage::State::DescriptionLink;
         std::fprintf(stderr, "marlix: template \"%s\": %s/mxinfo.dat %s\n", name.c_str(),
-                     Shown(folder).c_str(),
+                     Shown(package.folder).c_str(),
                      link ? "is a link; files of a package may not be links" : "cannot be opened");
     }
 }
@@ -91,9 +90,10 @@ void ExplainScriptError(const GenerationState& state) {
 }  // namespace
 
 bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityFlags& flags) {
-    const std::string package = templateFolder(context.home, catalog.Template);
+    const TemplatePackage package = findTemplatePackage(context.home, catalog.Template);
     size_t problems = 0;
-    if (IsPlainFolderName(catalog.Template) && IsRegularFile(package + "/mxinfo.dat")) {
+    // A package whose description is a link is warned of here too; generation refuses it.
+    if (package.readable() || package.state == TemplatePackage::State::DescriptionLink) {
         for (const TemplateFinding& finding : checkTemplatePackage(package)) {
             std::fprintf(stderr, "Template warning: %s\n", formatFinding(finding).c_str());
             ++problems;
@@ -105,7 +105,7 @@ bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityF
     TGenThread generation(catalog, context.home, state, flags, host);
     if (!generation.start()) return false;
     generation.wait();
-    if (state.outcome.templateUnreadable) ExplainBadTemplate(context, catalog);
+    if (state.outcome.templateUnreadable) ExplainBadTemplate(context, catalog, package);
     if (state.scriptErrorCode < 0) ExplainScriptError(state);
     problems += state.outcome.templateUnreadable + (state.scriptErrorCode < 0);
     if (problems > 0) std::fprintf(stderr, "%s\n", problemCount(problems).c_str());

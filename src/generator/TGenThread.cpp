@@ -164,10 +164,9 @@ void TGenThread::run() {
     const std::string outputFolder = catalog_.CatalogFolder + "/output";
     if (catalog_.CatalogFolder.empty() || !IsDirectory(outputFolder)) return fail(kNoOutput);
 
-    const std::string packageFolder = templateFolder(startupFolder_, catalog_.Template);
-    FileHandle description;
-    if (IsPlainFolderName(catalog_.Template)) description = openTemplateDescription(packageFolder);
-    if (!description) {
+    const TemplatePackage package = findTemplatePackage(startupFolder_, catalog_.Template);
+    const std::string& packageFolder = package.folder;
+    if (!package.readable()) {
         state_.outcome.templateUnreadable = true;
         return fail("Vivivud Generation Failed: Bad Template.");
     }
@@ -229,10 +228,9 @@ void TGenThread::run() {
     // ahead of the pages and the sizes worked out from the pictures' headers.
     PicturePreparation pictures(store, data, worker);
     {
-        const TemplateSettings ahead = readTemplateDescription(
-            description.get(), catalog_, [&] { return worker.isRunning(); },
+        const TemplateSettings ahead = applyTemplateDescription(
+            package.description, catalog_, [&] { return worker.isRunning(); },
             [](const std::string&, const std::string&, const std::string&, const std::string&) {});
-        std::rewind(description.get());
         state_.categoryPictures =
             pictures.measurePictures(PicturePreparation::Kind::Categories, ahead);
         state_.itemPictures = pictures.measurePictures(PicturePreparation::Kind::Items, ahead);
@@ -242,8 +240,8 @@ void TGenThread::run() {
     PageScripts scripts(store, state_, data, flags_.Running);
     PageExpander expander(store, state_, data, scripts);
     PageSet pages(store, packageFolder, data, expander, worker);
-    const TemplateSettings settings = readTemplateDescription(
-        description.get(), catalog_, [&] { return worker.isRunning(); },
+    const TemplateSettings settings = applyTemplateDescription(
+        package.description, catalog_, [&] { return worker.isRunning(); },
         [&](const std::string& key, const std::string& base, const std::string& ext,
             const std::string& conditions) {
             if (key == "main") {
@@ -254,7 +252,6 @@ void TGenThread::run() {
                 pages.writeItemPages(base, ext, conditions);
             }
         });
-    description.reset();
     if (!worker.failure().empty()) return endFailed(worker.failure());
 
     const std::optional<bool> versionOk = versionSatisfied(settings);

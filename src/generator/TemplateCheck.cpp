@@ -118,13 +118,18 @@ private:
 }  // namespace
 
 std::vector<TemplateFinding> checkTemplatePackage(const std::string& packageFolder) {
-    const std::string folder = std::filesystem::path(packageFolder).lexically_normal().string();
+    return checkTemplatePackage(readTemplatePackage(packageFolder));
+}
+
+std::vector<TemplateFinding> checkTemplatePackage(const TemplatePackage& package) {
+    const std::string folder = std::filesystem::path(package.folder).lexically_normal().string();
     const std::string description = folder + "/mxinfo.dat";
     const char kLink[] = "a link; generation refuses files of a package that are links";
-    bool link = false;
-    FileHandle file = openTemplateDescription(folder, &link);
-    if (!file)
-        return {{description, 0, link ? kLink : "the template description cannot be opened"}};
+    if (!package.readable())
+        return {{description, 0,
+                 package.state == TemplatePackage::State::DescriptionLink
+                     ? kLink
+                     : "the template description cannot be opened"}};
     std::vector<TemplateFinding> linkFindings;
     std::set<std::string> links;
     std::error_code ec;
@@ -137,7 +142,7 @@ std::vector<TemplateFinding> checkTemplatePackage(const std::string& packageFold
     std::sort(linkFindings.begin(), linkFindings.end(),
               [](const auto& a, const auto& b) { return a.file < b.file; });
     std::vector<PageLine> pages;
-    std::vector<TemplateFinding> findings = checkTemplateDescription(file.get(), pages);
+    std::vector<TemplateFinding> findings = checkTemplateDescription(package.description, pages);
     for (TemplateFinding& finding : findings) finding.file = description;
 
     const std::set<std::string> tags = knownTags();

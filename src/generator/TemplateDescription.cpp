@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "catalog/MXCatalog.h"
 #include "catalog/Version.h"
@@ -46,10 +47,6 @@ void readBox(const std::string& first, const std::string& second, PictureBox& bo
     readBoxValue(first, box.first);
     readBoxValue(second, box.second);
 }
-
-struct DescriptionLine {
-    std::string key, first, second, third;
-};
 
 // Splits KEY:FIRST:SECOND[:THIRD...]; false for a line with fewer than two colons.
 bool splitLine(const std::string& line, DescriptionLine& out) {
@@ -160,21 +157,36 @@ FileHandle openTemplateDescription(const std::string& packageFolder, bool* isLin
     return openPackageFile(packageFolder + "/mxinfo.dat", isLink);
 }
 
-TemplateSettings readTemplateDescription(FILE* file, const MXCatalog& catalog,
-                                         const std::function<bool()>& isRunning,
-                                         const PageLineHandler& onPageLine) {
+TemplateDescription readTemplateDescription(FILE* file) {
+    TemplateDescription description;
+    std::string text;
+    for (int at = 1; readDescriptionLine(file, text); ++at) {
+        DescriptionLine& line = description.lines.emplace_back();
+        line.line = at;
+        line.text = std::move(text);
+        line.split = !line.text.empty() && line.text[0] != '#' && splitLine(line.text, line);
+    }
+    return description;
+}
+
+bool DescriptionLine::ignored() const {
+    return text.empty() || text[0] == '#';
+}
+
+TemplateSettings applyTemplateDescription(const TemplateDescription& description,
+                                          const MXCatalog& catalog,
+                                          const std::function<bool()>& isRunning,
+                                          const PageLineHandler& onPageLine) {
     TemplateSettings settings;
     settings.categoryIconBox = {catalog.IconSize, catalog.IconSize};
     settings.itemIconBox = {catalog.IconSize, catalog.IconSize};
-
-    std::string line;
-    DescriptionLine parts;
-    while (isRunning() && readDescriptionLine(file, line)) {
-        if (line.empty() || line[0] == '#' || !splitLine(line, parts)) continue;
-        if (parts.key == "main" || parts.key == "category" || parts.key == "item")
-            onPageLine(parts.key, parts.first, parts.second, parts.third);
+    for (const DescriptionLine& line : description.lines) {
+        if (!isRunning()) break;
+        if (!line.split) continue;
+        if (line.key == "main" || line.key == "category" || line.key == "item")
+            onPageLine(line.key, line.first, line.second, line.third);
         else
-            applySetting(parts, settings);
+            applySetting(line, settings);
     }
     return settings;
 }
@@ -206,17 +218,17 @@ bool conditionsHold(const std::string& conditions, const MXItem& item, bool hasP
     return allHold(conditions, keywords, facts);
 }
 
-std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<PageLine>& pages) {
+std::vector<TemplateFinding> checkTemplateDescription(const TemplateDescription& description,
+                                                      std::vector<PageLine>& pages) {
     std::vector<TemplateFinding> findings;
-    std::string line;
-    DescriptionLine parts;
     auto finding = [&](int at, const std::string& message) {
         findings.push_back({{}, at, message});
     };
-    for (int at = 1; readDescriptionLine(file, line); ++at) {
-        if (line.empty() || line[0] == '#') continue;
-        if (!splitLine(line, parts)) {
-            finding(at, "malformed line \"" + line + "\": expected KEY:VALUE:VALUE");
+    for (const DescriptionLine& parts : description.lines) {
+        const int at = parts.line;
+        if (parts.ignored()) continue;
+        if (!parts.split) {
+            finding(at, "malformed line \"" + parts.text + "\": expected KEY:VALUE:VALUE");
             continue;
         }
         const std::string& key = parts.key;

@@ -14,8 +14,9 @@ struct MXCategory;
 struct MXItem;
 
 // The template description file mxinfo.dat of a package: lines of the form KEY:VALUE:VALUE[:VALUE].
-// Page lines (main, category, item) take effect the moment they are read; setting lines are
-// collected into TemplateSettings, which the run applies after the last line.
+// It is read once (readTemplateDescription), then walked by the run and by the check. Page lines
+// (main, category, item) take effect in the run the moment the walk reaches them; setting lines
+// are collected into TemplateSettings, which the run applies after the last line.
 
 // Opens one file of a template package for reading. A file that is a link is refused (it could
 // lead to any file of the machine and publish it), as is anything but a regular file; the package
@@ -25,15 +26,33 @@ FileHandle openPackageFile(const std::string& path, bool* isLink = nullptr);
 // Opens packageFolder/mxinfo.dat (openPackageFile); empty when it cannot be opened.
 FileHandle openTemplateDescription(const std::string& packageFolder, bool* isLink = nullptr);
 
+// One line of the description, numbered from 1, without its line end and one control character
+// before it; a longer line arrives in pieces of 2047 bytes, each a line of its own.
+struct DescriptionLine {
+    int line = 0;
+    std::string text;
+    bool split = false;  // KEY:FIRST:SECOND[:THIRD...], not blank and no comment ('#')
+    std::string key, first, second, third;
+    bool ignored() const;  // blank, or a comment
+};
+
+struct TemplateDescription {
+    std::vector<DescriptionLine> lines;
+};
+
+// Reads the whole description: the one reader of mxinfo.dat.
+TemplateDescription readTemplateDescription(FILE* file);
+
 // Called for each main, category and item line: key, BASE, EXT and the condition list.
 using PageLineHandler = std::function<void(const std::string& key, const std::string& base,
                                            const std::string& ext, const std::string& conditions)>;
 
-// Reads the description to its end, testing isRunning before each line. The settings start at
+// Walks the description for a run, testing isRunning before each line. The settings start at
 // their defaults (icon boxes at the catalog's IconSize).
-TemplateSettings readTemplateDescription(FILE* file, const MXCatalog& catalog,
-                                         const std::function<bool()>& isRunning,
-                                         const PageLineHandler& onPageLine);
+TemplateSettings applyTemplateDescription(const TemplateDescription& description,
+                                          const MXCatalog& catalog,
+                                          const std::function<bool()>& isRunning,
+                                          const PageLineHandler& onPageLine);
 
 // True when the required version is at most the program's own; empty when the required version
 // is not a decimal number.
@@ -61,4 +80,5 @@ struct PageLine {
 // Checks every line of the description: malformed lines, unknown keys, unknown conditions, sizes
 // and versions that cannot be read. The findings carry no file name. The page lines are added
 // to `pages`.
-std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<PageLine>& pages);
+std::vector<TemplateFinding> checkTemplateDescription(const TemplateDescription& description,
+                                                      std::vector<PageLine>& pages);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "catalog/FileHelpers.h"
 #include "catalog/StartupFolder.h"
 
 std::vector<std::string> listTemplates(const std::string& startupFolder) {
@@ -23,4 +24,27 @@ std::vector<std::string> listTemplates(const std::string& startupFolder) {
 
 std::string templateFolder(const std::string& startupFolder, const std::string& name) {
     return FindTemplateFolder(startupFolder, name);
+}
+
+TemplatePackage readTemplatePackage(const std::string& folder) {
+    TemplatePackage package;
+    package.folder = folder;
+    if (!IsDirectory(folder)) return package;
+    bool link = false;
+    const FileHandle file = openTemplateDescription(folder, &link);
+    if (!file) {
+        package.state = link ? TemplatePackage::State::DescriptionLink
+                             : TemplatePackage::State::DescriptionUnreadable;
+        return package;
+    }
+    package.description = readTemplateDescription(file.get());
+    package.state = TemplatePackage::State::Readable;
+    return package;
+}
+
+TemplatePackage findTemplatePackage(const std::string& startupFolder, const std::string& name) {
+    if (IsPlainFolderName(name)) return readTemplatePackage(templateFolder(startupFolder, name));
+    TemplatePackage package;
+    package.folder = templateFolder(startupFolder, name);
+    return package;
 }

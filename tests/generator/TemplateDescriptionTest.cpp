@@ -20,8 +20,9 @@ Read ReadDescription(const std::string& text, int linesBeforeCancel = -1) {
     catalog.IconSize = 64;
     Read read;
     int tests = 0;
-    read.settings = readTemplateDescription(
-        file.get(), catalog, [&] { return linesBeforeCancel < 0 || tests++ < linesBeforeCancel; },
+    read.settings = applyTemplateDescription(
+        readTemplateDescription(file.get()), catalog,
+        [&] { return linesBeforeCancel < 0 || tests++ < linesBeforeCancel; },
         [&](const std::string& key, const std::string& base, const std::string& ext,
             const std::string& conditions) {
             read.pageLines.push_back(key + "|" + base + "|" + ext + "|" + conditions);

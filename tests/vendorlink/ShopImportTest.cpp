@@ -168,6 +168,10 @@ TEST_F(ShopImportTest, PictureFetchKeepsItsLimits) {
         EXPECT_EQ(error, c.reason) << c.url;
         EXPECT_EQ(bytes, "");
     }
+    // Asked while the server is silent, a stop ends the request without waiting for it.
+    EXPECT_FALSE(FetchPicture(silent.url() + "/tee.png", bytes, kPictureLimits, true, &error,
+                              [] { return false; }));
+    EXPECT_EQ(error, "stopped");
 }
 
 // Addresses in an export anyone may have written must not reach this computer or the owner's
