@@ -13,6 +13,7 @@
 namespace {
 
 const char kStopped[] = "stopped";
+const char kNoFolder[] = "the catalog has not been saved yet";
 
 std::string Plural(size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -59,6 +60,27 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file && std::fclose(file) != 0) ok = false;
+    return ok;
+}
+
+// Fetches one picture and writes it as the item editor writes pictures.
+bool FetchInto(const PictureDownload& picture, const ImportOptions& options,
+               const PictureConverter& pictures, const std::function<bool()>& keepGoing,
+               std::string& error) {
+    const std::string& target = picture.target;
+    const std::string download = target + ".download", converted = target + ".importing";
+    std::string bytes;
+    error.clear();
+    bool ok = FetchPicture(picture.url, bytes, options.pictureLimits, options.localPictures, &error,
+                           keepGoing);
+    if (ok && !WriteBytes(download, bytes)) {
+        ok = false;
+        error = "cannot write " + download;
+    }
+    ok = ok && pictures.convert(download, converted, &error);
+    ok = ok && std::rename(converted.c_str(), target.c_str()) == 0;
+    std::remove(download.c_str());
+    std::remove(converted.c_str());
     return ok;
 }
 
@@ -163,19 +185,9 @@ int ItemImport::FetchPictures(const MXCatalog& catalog) {
         if (!progress_.KeepGoing()) break;
         progress_.Reached(ImportProgress::Step::FetchingPictures, ++done, downloads.size(),
                           picture.url);
-        const std::string& target = picture.target;
-        const std::string download = target + ".download", converted = target + ".importing";
-        std::string bytes, error;
-        bool ok = FetchPicture(picture.url, bytes, options_.pictureLimits, options_.localPictures,
-                               &error, keepGoing);
-        if (ok && !WriteBytes(download, bytes)) {
-            ok = false;
-            error = "cannot write " + download;
-        }
-        ok = ok && pictures.convert(download, converted, &error);
-        ok = ok && std::rename(converted.c_str(), target.c_str()) == 0;
-        std::remove(download.c_str());
-        std::remove(converted.c_str());
+        std::string error = kNoFolder;  // a catalog never saved has no data folder for pictures
+        const bool ok = !catalog.CatalogFolder.empty() &&
+                        FetchInto(picture, options_, pictures, keepGoing, error);
         if (ok)
             ++fetched_;
         else
