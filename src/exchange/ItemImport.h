@@ -61,7 +61,7 @@ public:
 
     // Of the last Check: every problem (naming the export's own columns), whether it was
     // stopped, whether a picture cell named a file outside the allowed folders, the counts, and
-    // the catalog as it would be.
+    // the catalog as it would be (until Apply takes it).
     const std::vector<CsvProblem>& Problems() const { return problems_; }
     bool Stopped() const { return stopped_; }
     bool PicturesOutside() const { return plan_.picturesOutside; }
