@@ -139,19 +139,18 @@ bool ItemImport::Check(const MXCatalog& catalog) {
     problems_.clear();
     plan_ = {};
     shop_ = {};
-    if (!read_) {
-        read_ = true;
-        readable_ = ReadCsv(bytes_, table_, unreadable_);
-    }
-    if (!readable_) {
-        problems_ = {unreadable_};
+    // Read anew each time rather than kept: the table moves into the plan.
+    CsvTable table;
+    CsvProblem unreadable;
+    if (!ReadCsv(bytes_, table, unreadable)) {
+        problems_ = {unreadable};
         return false;
     }
-    format_ = options_.format ? *options_.format : DetectShopFormat(table_.header);
+    format_ = options_.format ? *options_.format : DetectShopFormat(table.header);
     if (format_ == ShopFormat::Shopify)
-        shop_ = ReadShopifyExport(table_, catalog.WeightUnit);
+        shop_ = ReadShopifyExport(table, catalog.WeightUnit);
     else if (format_ == ShopFormat::WooCommerce)
-        shop_ = ReadWooCommerceExport(table_, catalog.WeightUnit);
+        shop_ = ReadWooCommerceExport(table, catalog.WeightUnit);
     shop_.format = format_;
     if (!shop_.problems.empty()) {
         problems_ = shop_.problems;
@@ -159,8 +158,9 @@ bool ItemImport::Check(const MXCatalog& catalog) {
     }
     const PictureConverter pictures = Counted(itemPictureConverter(pageBackground(catalog)),
                                               ImportProgress::Step::CheckingPictures);
-    plan_ = PlanImport(catalog, format_ == ShopFormat::Marlix ? table_ : ShopItemTable(shop_),
-                       folder_, pictures, options_.picturesFrom);
+    plan_ =
+        PlanImport(catalog, format_ == ShopFormat::Marlix ? std::move(table) : ShopItemTable(shop_),
+                   folder_, pictures, options_.picturesFrom);
     NameShopColumns(shop_, plan_.problems);
     problems_ = plan_.problems;
     return !stopped_ && problems_.empty();

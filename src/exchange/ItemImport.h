@@ -90,9 +90,6 @@ private:
     std::string bytes_, folder_;
     ImportOptions options_;
     ImportProgress& progress_;
-    bool read_ = false, readable_ = false;
-    CsvTable table_;
-    CsvProblem unreadable_;
     ShopFormat format_ = ShopFormat::Marlix;
     ShopExport shop_;
     ImportPlan plan_;
