@@ -12,9 +12,9 @@ s3rver="s3rver@3.7.1"
 
 packages="build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libcurl4-openssl-dev libssl-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev
-  libpng-dev libwebp-dev libcsv-dev libgumbo-dev libicu-dev
+  libpng-dev libwebp-dev libcsv-dev libgumbo-dev libicu-dev libsecret-1-dev
   libmicrohttpd-dev libgtest-dev python3 python3-pyftpdlib python3-openssl python3-botocore
-  lighttpd lighttpd-mod-webdav
+  lighttpd lighttpd-mod-webdav gnome-keyring dbus-daemon
   openssh-client openssh-server chromium
   dpkg-dev appstream desktop-file-utils"
 # Node and npm may come from elsewhere than Debian's packages: only install what is absent.

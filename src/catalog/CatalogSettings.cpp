@@ -172,6 +172,20 @@ const std::vector<CatalogSetting> kTable = {
     Text("FTPDirectory", &MXCatalog::FTPDirectory),
     Text("FTPUsername", &MXCatalog::FTPUsername),
     Secret(Text("FTPPassword", &MXCatalog::FTPPassword)),
+    Described(Text("S3Endpoint", &MXCatalog::S3Endpoint), "address",
+              "for s3:// only: the service's address, empty for AWS"),
+    Described(Text("S3Region", &MXCatalog::S3Region), "text",
+              "for s3:// only: the region requests are signed for, as us-east-1"),
+    // Moving the password in or out of the keyring is the command's part.
+    {"PasswordStore",
+     [](MXCatalog& c, std::string_view value, const std::string&, std::string* error) {
+         if (!value.empty() && value != kKeyringPasswordStore)
+             return Refuse(error, "PasswordStore is empty (the catalog file) or keyring");
+         c.PasswordStore = std::string(value);
+         return true;
+     },
+     false, [](const MXCatalog& c) { return c.PasswordStore; }, "choice",
+     "empty (the password is kept in the catalog file) or keyring"},
     Heading("checkout"),  // Account page
     WithGet(
         {"DemoMode",

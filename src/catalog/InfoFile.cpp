@@ -202,6 +202,7 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("WeightUnit", &C::WeightUnit), kDefaultWeightUnit},
         {TextField("S3Endpoint", &C::S3Endpoint), ""},
         {TextField("S3Region", &C::S3Region), kDefaultS3Region},
+        {TextField("PasswordStore", &C::PasswordStore), ""},
     };
     return settings;
 }

@@ -47,6 +47,7 @@ void MXCatalog::ResetDefaults() {
     WeightUnit = kDefaultWeightUnit;
     S3Endpoint.clear();
     S3Region = kDefaultS3Region;
+    PasswordStore.clear();
     CatalogFolder.clear();
     Saved = true;
 }

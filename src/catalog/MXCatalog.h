@@ -13,6 +13,8 @@ using StatusSink = std::function<void(const std::string&)>;
 
 // The region an S3 target is signed for unless `S3Region` names another.
 inline constexpr char kDefaultS3Region[] = "us-east-1";
+// `PasswordStore` when the server password is in the desktop's keyring; empty means `info`.
+inline constexpr char kKeyringPasswordStore[] = "keyring";
 
 // The in-memory catalog of one store. Plain data: pages read and write the fields directly and
 // then clear Saved. Maps iterate in byte-wise order of their keys.
@@ -43,6 +45,9 @@ public:
     // For an `FTPHost` of s3://BUCKET/PREFIX: the service's address (empty: the AWS endpoint of
     // the region) and the region requests are signed for.
     std::string S3Endpoint, S3Region;
+    // Where the server password lives: empty for `FTPPassword`, "keyring" for the desktop's
+    // keyring (the password is then not in `info`).
+    std::string PasswordStore;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;

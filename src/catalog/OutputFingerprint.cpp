@@ -54,6 +54,7 @@ std::string OutputFingerprint(const MXCatalog& catalog, const std::string& packa
     content.AllowPlain.clear();
     content.S3Endpoint.clear();
     content.S3Region.clear();
+    content.PasswordStore.clear();
     Sha256 sum;
     sum.Add("catalog " + Sha256Hex(WriteInfo(content)) + "\n");
     AddFiles(sum, "data", catalog.CatalogFolder + "/data", true);

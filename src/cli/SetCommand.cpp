@@ -11,6 +11,7 @@
 #include "catalog/CatalogSettings.h"
 #include "catalog/ItemSettings.h"
 #include "catalog/MXCatalog.h"
+#include "publish/Keyring.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ const CliCommand kSet{
     "--password-stdin --item=",
     "A password given as \"-\" (FTPPassword=-, ZKPassword=-) is read as one line from standard\n"
     "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n"
+    "With PasswordStore=keyring the server password is kept in the desktop's keyring instead\n"
+    "of the catalog file (an FTPPassword given or already there moves into it); setting\n"
+    "PasswordStore= brings it back.\n"
     "With --item SKU the keys are the fields of that item or variant, as `show --item` lists\n"
     "them (Stock=5, Draft=true, CompareAtPrice=20; an empty Stock is not tracked).\n",
     SettingKeys};
@@ -132,6 +136,7 @@ int RunSet(const CliContext& context, const std::vector<std::string>& args) {
         return SetItem(catalog, arguments.value("--item"),
                        std::vector<std::string>(words.begin() + 1, words.end()));
 
+    const MXCatalog before = catalog;
     bool ok = true;
     for (size_t i = 1; i < words.size(); ++i) {
         const size_t equals = words[i].find('=');
@@ -149,6 +154,11 @@ int RunSet(const CliContext& context, const std::vector<std::string>& args) {
     }
     std::string error;
     if (ok && !SettingsConsistent(catalog, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        ok = false;
+    }
+    // Last, so that nothing reaches the keyring for settings that are refused.
+    if (ok && !SettlePassword(before, catalog, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         ok = false;
     }

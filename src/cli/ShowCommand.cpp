@@ -82,10 +82,16 @@ int RunShow(const CliContext& context, const std::vector<std::string>& args) {
         for (const CatalogSetting& setting : CatalogSettings()) {
             if (setting.group != group || !setting.get) continue;
             const std::string value = setting.get(catalog);
-            if (value == setting.get(defaults)) continue;
+            // The keyring is not asked: where the password lives is enough to show.
+            const bool inKeyring =
+                setting.key == "FTPPassword" && catalog.PasswordStore == kKeyringPasswordStore;
+            if (value == setting.get(defaults) && !inKeyring) continue;
             if (!headed) std::printf("\n[%s]\n", group);
             headed = true;
-            std::printf("%s=%s\n", setting.key.c_str(), setting.secret ? "(set)" : value.c_str());
+            std::printf("%s=%s\n", setting.key.c_str(),
+                        inKeyring        ? "(in keyring)"
+                        : setting.secret ? "(set)"
+                                         : value.c_str());
         }
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "TFormUploadInfo.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "Prompter.h"
 #include "TFormMain.h"
+#include "publish/Keyring.h"
 #include "publish/S3Target.h"
 #include "publish/WebDavTarget.h"
 
@@ -24,6 +27,12 @@ TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
     LMDPassword =
         AddEdit(form, "LMDPassword", "Password", "The password used to access your account");
     LMDPassword->setEchoMode(QLineEdit::Password);
+    LMDKeepInKeyring = new QCheckBox("&Keep the password in this computer's keyring");
+    LMDKeepInKeyring->setObjectName("LMDKeepInKeyring");
+    LMDKeepInKeyring->setToolTip(
+        "The password is then not written into the catalog's info file, which is copied, mailed "
+        "and backed up with the catalog");
+    form->addRow(QString(), LMDKeepInKeyring);
     LMDS3Endpoint = AddEdit(form, "LMDS3Endpoint", "S3 Endpoint",
                             "For s3:// only: the storage service's address; empty for AWS");
     LMDS3Region = AddEdit(form, "LMDS3Region", "S3 Region",
@@ -79,6 +88,7 @@ void TFormUploadInfo::StoreInto(MXCatalog& c) const {
     c.FTPDirectory = ToCatalogText(LMDDirectory->text());
     c.FTPUsername = ToCatalogText(LMDUsername->text());
     c.FTPPassword = ToCatalogText(LMDPassword->text());
+    c.PasswordStore = LMDKeepInKeyring->isChecked() ? kKeyringPasswordStore : "";
     c.S3Endpoint = ToCatalogText(LMDS3Endpoint->text());
     c.S3Region = ToCatalogText(LMDS3Region->text());
     if (c.S3Region.empty()) c.S3Region = kDefaultS3Region;
@@ -90,13 +100,37 @@ void TFormUploadInfo::Load() {
     LMDDirectory->setText(FromCatalogText(c.FTPDirectory));
     LMDUsername->setText(FromCatalogText(c.FTPUsername));
     LMDPassword->setText(FromCatalogText(c.FTPPassword));
+    LMDPassword->setPlaceholderText({});
+    // A new catalog keeps its password in the keyring; one with a password in `info` keeps it
+    // there until the owner moves it.
+    const bool inKeyring = c.PasswordStore == kKeyringPasswordStore;
+    LMDKeepInKeyring->setChecked(inKeyring || (c.FTPPassword.empty() && c.FTPHost.empty()));
+    if (inKeyring) {
+        const StoredPassword stored = ReadStoredPassword(c);
+        LMDPassword->setText(FromCatalogText(stored.password));
+        LMDPassword->setPlaceholderText(FromCatalogText(stored.failure));
+    }
     LMDS3Endpoint->setText(FromCatalogText(c.S3Endpoint));
     LMDS3Region->setText(FromCatalogText(c.S3Region));
     LMDHostChange();
 }
 
 bool TFormUploadInfo::LMDButtonOKClick() {
-    StoreInto(main_.Catalog());
+    MXCatalog& catalog = main_.Catalog();
+    MXCatalog values = catalog;
+    StoreInto(values);
+    std::string problem;
+    if (!SettlePassword(catalog, values, problem)) {
+        // Without a keyring the password stays in the catalog file, readable by the owner alone.
+        main_.Prompts().ShowMessage(
+            "Keyring",
+            FromCatalogText(problem) + "\r\n\r\nThe password is kept in the catalog file.",
+            PromptIcon::Warning);
+        StoreInto(values);
+        values.PasswordStore.clear();
+        LMDKeepInKeyring->setChecked(false);
+    }
+    catalog = std::move(values);
     Accepted("New Upload Values Set.");
     return true;
 }

@@ -3,6 +3,7 @@
 #include "SettingsPage.h"
 
 class MXCatalog;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -15,6 +16,7 @@ public:
     void Load();
 
     QLineEdit *LMDHost, *LMDDirectory, *LMDUsername, *LMDPassword, *LMDS3Endpoint, *LMDS3Region;
+    QCheckBox* LMDKeepInKeyring;
     QPushButton* LMDButtonTestConnection;
 
 private:

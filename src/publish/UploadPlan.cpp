@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "Keyring.h"
 #include "S3Target.h"
 #include "WebDavTarget.h"
 #include "catalog/MXCatalog.h"
@@ -60,9 +61,16 @@ UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress)
     UploadPlan plan;
     // Scripts and CI give the password in the environment, so that it is in no file.
     const char* given = std::getenv("MARLIX_PUBLISH_PASSWORD");
-    plan.password = given && *given ? given : catalog.FTPPassword;
+    StoredPassword stored;
+    if (given && *given)
+        stored.password = given;
+    else if (!catalog.FTPHost.empty() && !catalog.FTPUsername.empty())
+        stored = ReadStoredPassword(catalog);
+    plan.password = stored.password;
     if (localAddress == "0.0.0.0") {
         plan.failure = "Upload Failed: You must be connected to the Internet.";
+    } else if (!stored.failure.empty()) {
+        plan.failure = stored.failure;
     } else if (catalog.FTPHost.empty() || catalog.FTPUsername.empty() || plan.password.empty()) {
         plan.failure =
             "Upload Failed: You must enter all FTP host information to upload your catalog.";

@@ -34,7 +34,8 @@ struct UploadPlan {
 };
 
 // "0.0.0.0" as the local address means that there is no network connection. The password is
-// the environment's MARLIX_PUBLISH_PASSWORD when set, else `FTPPassword`.
+// the environment's MARLIX_PUBLISH_PASSWORD when set, else the keyring's when `PasswordStore`
+// names it, else `FTPPassword`.
 UploadPlan PlanUpload(const MXCatalog& catalog, const std::string& localAddress);
 
 // One file to send: the local path and the name it takes in the remote directory.

@@ -309,3 +309,35 @@ TEST_F(PropertiesPages, AccountWordingFitsTheCheckout) {
         Click(kPageAccount, "LMDButtonCancel");
     }
 }
+
+// A new catalog keeps its password in the keyring; where there is none (here: a session bus
+// nobody answers), the owner is told and the password stays in the catalog file.
+TEST_F(PropertiesPages, UploadPageKeepsThePasswordInTheCatalogWhenThereIsNoKeyring) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    ClickMain("LMDMMButtonProperties");
+    Click(kPageProperties, "LMDButtonUpload");
+    ASSERT_EQ(Page(), kPageUploadInfo);
+    auto* keep = On<QCheckBox>(kPageUploadInfo, "LMDKeepInKeyring");
+    EXPECT_TRUE(keep->isChecked()) << "a new catalog";
+    Type(kPageUploadInfo, "LMDHost", "sftp://harbour.example");
+    Type(kPageUploadInfo, "LMDUsername", "harbour");
+    Type(kPageUploadInfo, "LMDPassword", "secret");
+    Click(kPageUploadInfo, "LMDButtonOK");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0].caption, "Keyring");
+    EXPECT_TRUE(
+        prompter.shown()[0].text.startsWith("The password could not be kept in the keyring"))
+        << prompter.shown()[0].text.toStdString();
+    EXPECT_EQ(Page(), kPageProperties);
+    EXPECT_EQ(Catalog().FTPPassword, "secret");
+    EXPECT_EQ(Catalog().PasswordStore, "");
+
+    Catalog().FTPPassword.clear();
+    Catalog().PasswordStore = kKeyringPasswordStore;
+    ClickMain("LMDMMButtonProperties");
+    Click(kPageProperties, "LMDButtonUpload");
+    EXPECT_TRUE(keep->isChecked());
+    EXPECT_TRUE(On<QLineEdit>(kPageUploadInfo, "LMDPassword")
+                    ->placeholderText()
+                    .startsWith("Upload Failed: The keyring could not be reached"));
+}
