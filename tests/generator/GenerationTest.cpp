@@ -943,8 +943,8 @@ TEST(Generation, PolicyPagesAreWrittenOnlyForTheTextsThatAreSet) {
         {"shipping with markup", "<script>alert(1)</script><p>We ship.</p>", "",
          "1 Harbour Road\r\nPortsmouth", "shipping.html||1 Harbour Road<br>\nPortsmouth\n\n",
          "<p>We ship.</p>\n\n"},
-        {"returns in plain lines", "", "Within 30 days.\r\nUnused.\r\n\r\nRefund in 5 days.", "",
-         "|returns.html|\n\n", nullptr},
+        {"returns in plain lines", "", "Within 30 days.\r\n<b>Unused.</b>\r\n\r\nRefund in 5 days.",
+         "", "|returns.html|\n\n", nullptr},
     };
     for (const Case& c : cases) {
         ShopFixture shop(R"(
@@ -972,7 +972,7 @@ main:returns:html:hasreturnspolicy
         EXPECT_EQ(fs::exists(output + "returns.html"), !c.returns.empty()) << c.name;
         if (!c.returns.empty())
             EXPECT_EQ(shop.output("returns.html"),
-                      "<p>Within 30 days.<br>\nUnused.</p>\n<p>Refund in 5 days.</p>\n\n\n")
+                      "<p>Within 30 days.<br>\n<b>Unused.</b></p>\n<p>Refund in 5 days.</p>\n\n\n")
                 << c.name;
     }
 }
