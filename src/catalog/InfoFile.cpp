@@ -203,6 +203,11 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("S3Endpoint", &C::S3Endpoint), ""},
         {TextField("S3Region", &C::S3Region), kDefaultS3Region},
         {TextField("PasswordStore", &C::PasswordStore), ""},
+        {MultiLineField("ShippingPolicy", &C::ShippingPolicy), ""},
+        {MultiLineField("ReturnsPolicy", &C::ReturnsPolicy), ""},
+        {MultiLineField("PrivacyPolicy", &C::PrivacyPolicy), ""},
+        {MultiLineField("TermsText", &C::TermsText), ""},
+        {MultiLineField("Address", &C::Address), ""},
     };
     return settings;
 }

@@ -48,6 +48,11 @@ void MXCatalog::ResetDefaults() {
     S3Endpoint.clear();
     S3Region = kDefaultS3Region;
     PasswordStore.clear();
+    ShippingPolicy.clear();
+    ReturnsPolicy.clear();
+    PrivacyPolicy.clear();
+    TermsText.clear();
+    Address.clear();
     CatalogFolder.clear();
     Saved = true;
 }

@@ -48,6 +48,9 @@ public:
     // Where the server password lives: empty for `FTPPassword`, "keyring" for the desktop's
     // keyring (the password is then not in `info`).
     std::string PasswordStore;
+    // The store's policies and postal address for its policy pages and footers: multi-line
+    // (CR LF), HTML allowed; an empty one has no page.
+    std::string ShippingPolicy, ReturnsPolicy, PrivacyPolicy, TermsText, Address;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;
