@@ -130,6 +130,12 @@ const std::vector<CatalogSetting> kTable = {
     Lines("WelcomeMsg", &MXCatalog::WelcomeMsg),
     // A BCP 47 tag ("de", "de-AT"): pages, prices and the cart follow it.
     Text("Language", &MXCatalog::Language),
+    // Each one that is set gets a page of its own and a link in every footer.
+    Lines("ShippingPolicy", &MXCatalog::ShippingPolicy),
+    Lines("ReturnsPolicy", &MXCatalog::ReturnsPolicy),
+    Lines("PrivacyPolicy", &MXCatalog::PrivacyPolicy),
+    Lines("TermsText", &MXCatalog::TermsText),
+    Lines("Address", &MXCatalog::Address),
     Heading("look"),  // Customize page
     Colour("TextColor", &MXCatalog::TextColor),
     Colour("LinkColor", &MXCatalog::LinkColor),

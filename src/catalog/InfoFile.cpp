@@ -202,6 +202,11 @@ const std::vector<OptionalSetting>& OptionalSettings() {
         {TextField("WeightUnit", &C::WeightUnit), kDefaultWeightUnit},
         {TextField("S3Endpoint", &C::S3Endpoint), ""},
         {TextField("S3Region", &C::S3Region), kDefaultS3Region},
+        {MultiLineField("ShippingPolicy", &C::ShippingPolicy), ""},
+        {MultiLineField("ReturnsPolicy", &C::ReturnsPolicy), ""},
+        {MultiLineField("PrivacyPolicy", &C::PrivacyPolicy), ""},
+        {MultiLineField("TermsText", &C::TermsText), ""},
+        {MultiLineField("Address", &C::Address), ""},
     };
     return settings;
 }

@@ -47,6 +47,11 @@ void MXCatalog::ResetDefaults() {
     WeightUnit = kDefaultWeightUnit;
     S3Endpoint.clear();
     S3Region = kDefaultS3Region;
+    ShippingPolicy.clear();
+    ReturnsPolicy.clear();
+    PrivacyPolicy.clear();
+    TermsText.clear();
+    Address.clear();
     CatalogFolder.clear();
     Saved = true;
 }

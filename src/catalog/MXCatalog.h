@@ -43,6 +43,9 @@ public:
     // For an `FTPHost` of s3://BUCKET/PREFIX: the service's address (empty: the AWS endpoint of
     // the region) and the region requests are signed for.
     std::string S3Endpoint, S3Region;
+    // The store's policies and postal address for its policy pages and footers: multi-line
+    // (CR LF), HTML allowed; an empty one has no page.
+    std::string ShippingPolicy, ReturnsPolicy, PrivacyPolicy, TermsText, Address;
 
     std::map<std::string, MXCategory> Categories;
     std::map<std::string, MXItem> Items;

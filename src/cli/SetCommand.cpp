@@ -1,6 +1,6 @@
-// marlix set CATALOG [--password-stdin] KEY=VALUE...: store settings by name, checked as their
-// settings pages check them; all are stored or none. With --item SKU the pairs are the fields of
-// that item (or variant), checked as the item editor checks them.
+// marlix set CATALOG [--password-stdin] [--from-file KEY=PATH]... KEY=VALUE...: store settings by
+// name, checked as their settings pages check them; all are stored or none. With --item SKU the
+// pairs are the fields of that item (or variant), checked as the item editor checks them.
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "CliCommand.h"
 #include "catalog/CatalogRules.h"
 #include "catalog/CatalogSettings.h"
+#include "catalog/FileHelpers.h"
 #include "catalog/ItemSettings.h"
 #include "catalog/MXCatalog.h"
 
@@ -31,14 +32,16 @@ std::string SettingKeys() {
 
 const CliCommand kSet{
     "set",
-    "set CATALOG [--password-stdin] [--item SKU] KEY=VALUE...",
+    "set CATALOG [--password-stdin] [--item SKU] [--from-file KEY=PATH]... KEY=VALUE...",
     "change store, look, upload and account settings, or an item's fields, by their names",
     RunSet,
-    "--password-stdin --item=",
+    "--password-stdin --item= --from-file=",
     "A password given as \"-\" (FTPPassword=-, ZKPassword=-) is read as one line from standard\n"
     "input, so that no process list shows it; --password-stdin stands for FTPPassword=-.\n"
     "With --item SKU the keys are the fields of that item or variant, as `show --item` lists\n"
-    "them (Stock=5, Draft=true, CompareAtPrice=20; an empty Stock is not tracked).\n",
+    "them (Stock=5, Draft=true, CompareAtPrice=20; an empty Stock is not tracked).\n"
+    "--from-file KEY=PATH takes the value from a file, its line breaks kept, for long texts such\n"
+    "as ShippingPolicy; it may be given once for each key.\n",
     SettingKeys};
 const CliCommandRegistration registration(kSet);
 
@@ -107,6 +110,21 @@ int RunSet(const CliContext& context, const std::vector<std::string>& args) {
     std::vector<std::string>& words = arguments.words;
     if (arguments.has("--password-stdin"))
         words.push_back(std::string("FTPPassword=") + kFromInput);
+    // A file's text becomes one more pair, its last line end dropped as an editor adds one.
+    for (const auto& [option, pair] : arguments.options) {
+        if (option != "--from-file") continue;
+        const size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0)
+            return UsageError(kSet, "--from-file takes KEY=PATH, not " + pair);
+        std::string text;
+        if (!ReadWholeFile(pair.substr(equals + 1), text)) {
+            std::fprintf(stderr, "%s: cannot read %s\nSettings Not Changed.\n",
+                         pair.substr(0, equals).c_str(), pair.substr(equals + 1).c_str());
+            return 1;
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        words.push_back(pair.substr(0, equals + 1) + text);
+    }
     if (words.size() < 2) return UsageError(kSet, "set takes a catalog folder and KEY=VALUE pairs");
     bool inputTaken = false;
     for (size_t i = 1; i < words.size(); ++i) {

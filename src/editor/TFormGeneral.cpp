@@ -43,11 +43,25 @@ void AddPictureRow(QFormLayout* form, const QString& label, const QString& hint,
     form->addRow(caption, row);
 }
 
+// A multi-line field with its label and hint.
+void AddMemo(QFormLayout* form, QPlainTextEdit* memo, const QString& label, const QString& hint) {
+    memo->setToolTip(hint);
+    memo->setMinimumHeight(60);
+    auto* caption = new QLabel(label);
+    caption->setToolTip(hint);
+    form->addRow(caption, memo);
+}
+
 }  // namespace
 
 TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
     : SettingsPage(main, "FormGeneral", "General Information", parent),
       LMDMemoWelcomeMsg(new MemoEdit("LMDMemoWelcomeMsg")),
+      LMDMemoAddress(new MemoEdit("LMDMemoAddress")),
+      LMDMemoShippingPolicy(new MemoEdit("LMDMemoShippingPolicy")),
+      LMDMemoReturnsPolicy(new MemoEdit("LMDMemoReturnsPolicy")),
+      LMDMemoPrivacyPolicy(new MemoEdit("LMDMemoPrivacyPolicy")),
+      LMDMemoTermsText(new MemoEdit("LMDMemoTermsText")),
       ComboBoxLanguage(new QComboBox),
       ImageLogo(new PicturePreview("ImageLogo")),
       ImageBG(new PicturePreview("ImageBG")),
@@ -72,7 +86,24 @@ TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
         AddEdit(form, "LMDEditEmail", "Email Address:", "Address for customer service, etc.");
     LMDEditPhone = AddEdit(form, "LMDEditPhone",
                            "Phone Number:", "The number where customers can reach your company");
+    AddMemo(form, LMDMemoAddress, "Postal Address:",
+            "Your address, one line per line; shown with your company name on the policy pages");
     body()->addWidget(company);
+
+    auto* policies = new QGroupBox("Store Policies");
+    form = new QFormLayout(policies);
+    const char* const policyHint =
+        " Each one you fill in becomes a page of your store, linked from every page; HTML is "
+        "allowed.";
+    AddMemo(form, LMDMemoShippingPolicy, "Shipping Policy:",
+            QString("How and where you ship, how long it takes and what it costs.") + policyHint);
+    AddMemo(form, LMDMemoReturnsPolicy, "Returns Policy:",
+            QString("How customers return goods and get their money back.") + policyHint);
+    AddMemo(form, LMDMemoPrivacyPolicy,
+            "Privacy Policy:", QString("What you do with your customers' data.") + policyHint);
+    AddMemo(form, LMDMemoTermsText,
+            "Terms and Conditions:", QString("The terms of every sale.") + policyHint);
+    body()->addWidget(policies);
 
     auto* data = new QGroupBox("Catalog Data");
     form = new QFormLayout(data);
@@ -138,6 +169,11 @@ void TFormGeneral::LoadGeneralPage() {
     LMDEditDesc->setText(FromCatalogText(c.Desc));
     LMDMemoWelcomeMsg->setPlainText(FromCatalogLines(c.WelcomeMsg));
     ComboBoxLanguage->setCurrentText(FromCatalogText(c.Language));
+    LMDMemoAddress->setPlainText(FromCatalogLines(c.Address));
+    LMDMemoShippingPolicy->setPlainText(FromCatalogLines(c.ShippingPolicy));
+    LMDMemoReturnsPolicy->setPlainText(FromCatalogLines(c.ReturnsPolicy));
+    LMDMemoPrivacyPolicy->setPlainText(FromCatalogLines(c.PrivacyPolicy));
+    LMDMemoTermsText->setPlainText(FromCatalogLines(c.TermsText));
     for (StorePicture* picture : {&logo_, &background_})
         picture->preview->SetBackground(pageBackground(c));
     ShowStored(logo_);
@@ -213,6 +249,11 @@ bool TFormGeneral::LMDButtonOKClick() {
     c.Desc = ToCatalogText(LMDEditDesc->text());
     c.WelcomeMsg = ToCatalogLines(LMDMemoWelcomeMsg->toPlainText());
     c.Language = ToCatalogText(ComboBoxLanguage->currentText().trimmed());
+    c.Address = ToCatalogLines(LMDMemoAddress->toPlainText());
+    c.ShippingPolicy = ToCatalogLines(LMDMemoShippingPolicy->toPlainText());
+    c.ReturnsPolicy = ToCatalogLines(LMDMemoReturnsPolicy->toPlainText());
+    c.PrivacyPolicy = ToCatalogLines(LMDMemoPrivacyPolicy->toPlainText());
+    c.TermsText = ToCatalogLines(LMDMemoTermsText->toPlainText());
     Apply(logo_);
     Apply(background_);
     Accepted("General Information Updated");

@@ -8,7 +8,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class PicturePreview;
 
-// Page 1: the store's own details, its welcome message, and its logo and background pictures,
+// Page 1: the store's own details, its welcome message, its address and policies, and its logo
+// and background pictures,
 // which are written into the catalog's data folder as GIF files when the page is confirmed.
 class TFormGeneral : public SettingsPage {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     QLineEdit *LMDEditCoName, *LMDEditStName, *LMDEditURL, *LMDEditPath, *LMDEditEmail,
         *LMDEditPhone, *LMDEditKeywords, *LMDEditDesc;
     QPlainTextEdit* LMDMemoWelcomeMsg;
+    // The postal address and the policies, each with a page of the store when it is not empty.
+    QPlainTextEdit *LMDMemoAddress, *LMDMemoShippingPolicy, *LMDMemoReturnsPolicy,
+        *LMDMemoPrivacyPolicy, *LMDMemoTermsText;
     QComboBox* ComboBoxLanguage;
     PicturePreview *ImageLogo, *ImageBG;
     QPushButton *LMDButtonLogo, *LMDButtonBG;

@@ -56,6 +56,8 @@ struct GenerationState {
     // Measured before the first page, so scripts can print every picture's width and height.
     std::map<std::string, PreparedPictureSizes> categoryPictures, itemPictures;
     std::string lastChange;  // the day the catalog last changed, as YYYY-MM-DD
+    // Items on one category page, from the package's first category line; 0: one page each.
+    int32_t categoryPageSize = 0;
     // The package's fixed texts in the store's language (English -> translation), for PHRASE.
     std::map<std::string, std::string> phrases;
     // Set when the run ends, before its final status line is shown.

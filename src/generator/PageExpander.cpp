@@ -165,7 +165,7 @@ std::string sizeText(size_t bytes) {
 
 bool PageExpander::expandPage(const std::string& templatePath, const std::string& outputPath,
                               const std::string& itemId, const std::string& categoryId,
-                              std::string& error) {
+                              std::string& error, const PagePosition& position) {
     const std::string name = std::filesystem::path(outputPath).filename().string();
     auto cannotWrite = [&] {
         error = "cannot write " + name + ": " + std::strerror(errno);
@@ -220,7 +220,7 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
         if (marker != std::string::npos) {
             page.append(line, 0, marker);
             if (!script.empty()) {
-                const int result = scripts_.run(script, categoryId, itemId, page);
+                const int result = scripts_.run(script, categoryId, itemId, page, position);
                 ScriptErrorPlace place;
                 if (result < 0) {
                     place.templatePath = templatePath;

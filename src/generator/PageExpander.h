@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "ScriptVariables.h"
+
 class DataFolderIndex;
 class MXCatalog;
 class PageScripts;
@@ -23,8 +25,10 @@ public:
     // be empty). Writes nothing when the template cannot be read. False, with the reason in
     // `error`, when the template file is a link, when the page cannot be written, or when it
     // grows beyond the run's page size limit or takes the pages past the run's output limit.
+    // `position` places a category's page among its pages.
     bool expandPage(const std::string& templatePath, const std::string& outputPath,
-                    const std::string& itemId, const std::string& categoryId, std::string& error);
+                    const std::string& itemId, const std::string& categoryId, std::string& error,
+                    const PagePosition& position = {});
 
     // True once a script of the run has failed.
     bool scriptFailed() const;

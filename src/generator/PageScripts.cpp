@@ -34,12 +34,12 @@ PageScripts::PageScripts(const MXCatalog& catalog, const GenerationState& state,
 }
 
 int PageScripts::run(const std::string& script, const std::string& categoryId,
-                     const std::string& itemId, std::string& page) {
+                     const std::string& itemId, std::string& page, const PagePosition& position) {
     if (!prepared_) {
         interpreter_.setGlobals(makeRunGlobals(catalog_, state_, data_));
         prepared_ = true;
     }
-    definePageVariables(interpreter_, categoryId, itemId);
+    definePageVariables(interpreter_, categoryId, itemId, position);
     PageOutput out(page, state_.pageSizeLimit);
     page_ = &page;
     // The report is kept apart so that the run can point at it; the page shows it after what

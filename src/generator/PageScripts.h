@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ScriptVariables.h"
 #include "kalo/KaloInterpreter.h"
 
 class DataFolderIndex;
@@ -25,7 +26,7 @@ public:
     // was cancelled), or the negative error code. The page grows at most one byte past the
     // limit, which tells the caller it is too large.
     int run(const std::string& script, const std::string& categoryId, const std::string& itemId,
-            std::string& page);
+            std::string& page, const PagePosition& position = {});
     // The failure report of the last block (empty after a normal end).
     const std::string& lastReport() const { return report_; }
 

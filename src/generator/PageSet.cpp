@@ -12,6 +12,8 @@
 #include "CartData.h"
 #include "DataFolderIndex.h"
 #include "PageExpander.h"
+#include "ScriptVariables.h"
+#include "SearchData.h"
 #include "StoreTexts.h"
 #include "TemplateDescription.h"
 #include "WorkerServices.h"
@@ -68,17 +70,22 @@ bool PageSet::safeName(const std::string& name) {
     return false;
 }
 
-void PageSet::writeMainPage(const std::string& base, const std::string& ext) {
+void PageSet::writeMainPage(const std::string& base, const std::string& ext,
+                            const std::string& conditions) {
     const std::string name = base + "." + ext;
-    if (!safeName(name)) return;
+    if (!safeName(name) || !conditionsHold(conditions, catalog_)) return;
     worker_.reportPage("Working on File: " + name);
-    writePage(packageFolder_ + "/" + name, name, "", "");
+    PagePosition position;
+    position.file = name;
+    writePage(packageFolder_ + "/" + name, name, "", "", position);
 }
 
 void PageSet::writePage(const std::string& templatePath, const std::string& name,
-                        const std::string& itemId, const std::string& categoryId) {
+                        const std::string& itemId, const std::string& categoryId,
+                        const PagePosition& position) {
     std::string error;
-    if (!expander_.expandPage(templatePath, outputFolder_ + "/" + name, itemId, categoryId, error))
+    if (!expander_.expandPage(templatePath, outputFolder_ + "/" + name, itemId, categoryId, error,
+                              position))
         worker_.fail(error);
     else if (expander_.scriptFailed())
         worker_.stop();  // the run fails anyway: no more pages after the first failed one
@@ -89,13 +96,27 @@ void PageSet::writeCategoryPages(const std::string& base, const std::string& ext
     const std::string templateName = base + "." + ext;
     if (!safeName(templateName)) return;
     const std::string templatePath = packageFolder_ + "/" + templateName;
+    const int32_t pageSize = pageSizeIn(conditions);
     for (const auto& [id, category] : catalog_.Categories) {
         if (!worker_.isRunning()) return;
         if (!conditionsHold(conditions, category, data_.has("c" + id + ".jpg"))) continue;
-        const std::string name = base + id + "." + ext;
+        const std::string name = categoryPageName(base, id, ext, 1);
         if (!safeName(name)) continue;
         worker_.reportPage("Working on Category: " + category.Name);
-        writePage(templatePath, name, "", id);
+        const int32_t items = static_cast<int32_t>(category.ItemIDs.size());
+        PagePosition position;
+        position.count = categoryPageCount(category.ItemIDs.size(), pageSize);
+        for (position.number = 1; position.number <= position.count; ++position.number) {
+            if (!worker_.isRunning()) return;
+            const int32_t n = position.number;
+            position.first = pageSize > 0 ? (n - 1) * pageSize + 1 : 1;
+            position.last = pageSize > 0 ? std::min(n * pageSize, items) : items;
+            position.file = categoryPageName(base, id, ext, n);
+            position.previous = n > 1 ? categoryPageName(base, id, ext, n - 1) : "";
+            position.next = n < position.count ? categoryPageName(base, id, ext, n + 1) : "";
+            writePage(templatePath, position.file, "", id, position);
+        }
+        categoryPages_.emplace(id, name);
     }
 }
 
@@ -111,7 +132,9 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
         if (!safeName(name)) continue;
         worker_.reportPage("Working on Item: " + item.Name);
         const std::string firstCategory = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0];
-        writePage(templatePath, name, id, firstCategory);
+        PagePosition position;
+        position.file = name;
+        writePage(templatePath, name, id, firstCategory, position);
         itemPages_.emplace(id, name);
     }
 }
@@ -122,6 +145,16 @@ void PageSet::writeCartData(const std::string& name,
     worker_.reportPage("Working on File: " + name);
     if (!ReplaceFileAtomically(outputFolder_ + "/" + name,
                                cartDataScript(catalog_, itemPages_, phrases)))
+        worker_.fail("cannot write " + name);
+}
+
+void PageSet::writeSearchData(const std::string& name,
+                              const std::map<std::string, PreparedPictureSizes>& itemPictures) {
+    if (!safeName(name)) return;
+    worker_.reportPage("Working on File: " + name);
+    if (!ReplaceFileAtomically(
+            outputFolder_ + "/" + name,
+            searchDataScript(catalog_, itemPages_, categoryPages_, itemPictures)))
         worker_.fail("cannot write " + name);
 }
 

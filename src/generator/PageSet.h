@@ -3,10 +3,13 @@
 #include <map>
 #include <string>
 
+#include "GenerationState.h"
+
 class DataFolderIndex;
 class MXCatalog;
 class PageExpander;
 class WorkerServices;
+struct PagePosition;
 
 // The pages and copies of one run in the catalog's output folder: main pages, one page per
 // selected category and item, and the copies of the data folder's files.
@@ -24,7 +27,11 @@ public:
     PageSet(const MXCatalog& catalog, const std::string& packageFolder, const DataFolderIndex& data,
             PageExpander& expander, WorkerServices& worker);
 
-    void writeMainPage(const std::string& base, const std::string& ext);
+    // A main page is written when the store meets its conditions ("hasshippingpolicy").
+    void writeMainPage(const std::string& base, const std::string& ext,
+                       const std::string& conditions = {});
+    // One page per category, or with "per=N" among the conditions, pages of N items each: the
+    // first under today's name, the next ones with "-2", "-3" ... before the extension.
     void writeCategoryPages(const std::string& base, const std::string& ext,
                             const std::string& conditions);
     void writeItemPages(const std::string& base, const std::string& ext,
@@ -38,18 +45,24 @@ public:
     // page written for it.
     // The cart's price list; `phrases` are the cart's texts in the store's language.
     void writeCartData(const std::string& name, const std::map<std::string, std::string>& phrases);
+    // The search page's data (searchDataScript), linking each item and category to its first
+    // page.
+    void writeSearchData(const std::string& name,
+                         const std::map<std::string, PreparedPictureSizes>& itemPictures);
 
 private:
     // False, with a status line, for a name that could lead out of its folder.
     bool safeName(const std::string& name);
     // Expands one page into the output folder; a page that cannot be written fails the run.
     void writePage(const std::string& templatePath, const std::string& name,
-                   const std::string& itemId, const std::string& categoryId);
+                   const std::string& itemId, const std::string& categoryId,
+                   const PagePosition& position);
 
     const MXCatalog& catalog_;
     std::string packageFolder_, dataFolder_, outputFolder_;
     const DataFolderIndex& data_;
     PageExpander& expander_;
     WorkerServices& worker_;
-    std::map<std::string, std::string> itemPages_;  // item ID -> its first page
+    std::map<std::string, std::string> itemPages_;      // item ID -> its first page
+    std::map<std::string, std::string> categoryPages_;  // category ID -> its first page
 };

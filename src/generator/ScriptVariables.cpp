@@ -3,14 +3,19 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CartData.h"
 #include "DataFolderIndex.h"
 #include "GenerationState.h"
 #include "OrderForm.h"
 #include "StoreTexts.h"
+#include "TemplateDescription.h"
 #include "catalog/CatalogRules.h"
 #include "catalog/MXCatalog.h"
+#include "catalog/NameOrder.h"
+#include "catalog/SafeHtml.h"
 #include "kalo/KaloGlobals.h"
 #include "kalo/KaloVariableDefiner.h"
 
@@ -44,7 +49,8 @@ void pictureSizeVariables(VariableList& v, const char* prefix, const std::string
 }
 
 void categoryVariables(VariableList& v, const std::string& id, const MXCategory& c,
-                       const DataFolderIndex& data) {
+                       const DataFolderIndex& data, const MXCatalog& catalog,
+                       const std::string& language, int32_t pageSize) {
     v.text("&catname::" + id, c.Name);
     v.text("&catdesc::" + id, c.Desc);
     v.text("&catparent::" + id, c.Parent);
@@ -55,6 +61,39 @@ void categoryVariables(VariableList& v, const std::string& id, const MXCategory&
     v.number("&catnumitems::" + id, static_cast<float>(c.ItemIDs.size()));
     for (size_t n = 0; n < c.ItemIDs.size(); ++n)
         v.text("&catitems::" + id + "_" + std::to_string(n + 1), c.ItemIDs[n]);
+    // Names that begin with no other array's name, so SORT's prefix walk keeps them apart.
+    const std::vector<std::string> byName = ItemsInNameOrder(catalog, c.ItemIDs, language);
+    for (size_t n = 0; n < byName.size(); ++n)
+        v.text("&catbyname::" + id + "_" + std::to_string(n + 1), byName[n]);
+    v.number("&catpagecount::" + id,
+             static_cast<float>(categoryPageCount(c.ItemIDs.size(), pageSize)));
+}
+
+// A policy or the address as pages show it: HTML kept to what SafeHtml allows. A text written
+// without markup keeps its lines: a line break at each line end and, for a policy, a paragraph
+// for each run of lines between blank ones.
+std::string policyHtml(const std::string& text, bool paragraphs) {
+    const std::string safe = text.empty() ? std::string() : SafeHtml(text);
+    if (safe.empty() || safe.find('<') != std::string::npos) return safe;
+    std::vector<std::string> blocks(1);
+    size_t at = 0;
+    while (at <= safe.size()) {
+        size_t end = safe.find('\n', at);
+        if (end == std::string::npos) end = safe.size();
+        std::string line = safe.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) {
+            if (paragraphs && !blocks.back().empty()) blocks.emplace_back();
+            continue;
+        }
+        if (!blocks.back().empty()) blocks.back() += "<br>\n";
+        blocks.back() += line;
+    }
+    if (blocks.back().empty()) blocks.pop_back();
+    std::string html;
+    for (const std::string& block : blocks) html += paragraphs ? "<p>" + block + "</p>\n" : block;
+    return html;
 }
 
 // "in" (in stock or not tracked), "low" (1 to 5 left) or "out" (sold out).
@@ -202,7 +241,8 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.number("%logoheight", static_cast<float>(state.logoHeight));
     v.number("%logowidth", static_cast<float>(state.logoWidth));
     v.text("$money", orDefault(c.Money, StoreTextDefaults::Money));
-    v.text("$language", orDefault(c.Language, StoreTextDefaults::Language));
+    const std::string language = orDefault(c.Language, StoreTextDefaults::Language);
+    v.text("$language", language);
     v.text("$checkout", c.Checkout);
     v.text("$checkoutaccount", c.CheckoutAccount);
     v.text("$currency", c.Currency);
@@ -212,11 +252,23 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     v.text("$shipfromcountry", c.ShipFromCountry);
     v.text("$weightunit", c.WeightUnit);
     v.text("$paypalurl", payPalCartAddress());
+    // The policies and the address, and each policy page (empty when its text is).
+    const std::pair<const char*, const std::string*> policies[] = {{"shipping", &c.ShippingPolicy},
+                                                                   {"returns", &c.ReturnsPolicy},
+                                                                   {"privacy", &c.PrivacyPolicy},
+                                                                   {"terms", &c.TermsText}};
+    v.text("$shippingpolicy", policyHtml(c.ShippingPolicy, true));
+    v.text("$returnspolicy", policyHtml(c.ReturnsPolicy, true));
+    v.text("$privacypolicy", policyHtml(c.PrivacyPolicy, true));
+    v.text("$termstext", policyHtml(c.TermsText, true));
+    v.text("$address", policyHtml(c.Address, false));
+    for (const auto& [page, text] : policies)
+        v.text(std::string("$") + page + "url", text->empty() ? "" : std::string(page) + ".html");
     v.truth("@haslogopic", data.has("logo.gif"));
     v.truth("@hasbgpic", data.has("bg.gif"));
     v.number("%numcats", static_cast<float>(c.Categories.size()));
     for (const auto& [id, category] : c.Categories) {
-        categoryVariables(v, id, category, data);
+        categoryVariables(v, id, category, data, c, language, state.categoryPageSize);
         pictureSizeVariables(v, "&cat", id, state.categoryPictures);
     }
     v.number("%numitems", static_cast<float>(c.Items.size()));
@@ -227,9 +279,16 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
 }
 
 void definePageVariables(KaloVariableDefiner& variables, const std::string& categoryId,
-                         const std::string& itemId) {
+                         const std::string& itemId, const PagePosition& position) {
     variables.defineText("$curcatid", categoryId);
     variables.defineText("$curitemid", itemId);
+    variables.defineNumber("%pagenumber", static_cast<float>(position.number));
+    variables.defineNumber("%pagecount", static_cast<float>(position.count));
+    variables.defineNumber("%pagefirst", static_cast<float>(position.first));
+    variables.defineNumber("%pagelast", static_cast<float>(position.last));
+    variables.defineText("$pagefile", position.file);
+    variables.defineText("$pageprev", position.previous);
+    variables.defineText("$pagenext", position.next);
 }
 
 std::shared_ptr<KaloGlobals> makeRunGlobals(const MXCatalog& catalog, const GenerationState& state,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,16 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
 std::shared_ptr<KaloGlobals> makeRunGlobals(const MXCatalog& catalog, const GenerationState& state,
                                             const DataFolderIndex& data);
 
-// $curcatid and $curitemid for one page.
+// Where a page stands among the pages of its category: its number and the count, the first and
+// last position of its items in &catbyname, its own file name and those of the pages before and
+// after it (empty at either end). Any other page is the only one of its kind.
+struct PagePosition {
+    int32_t number = 1, count = 1;
+    int32_t first = 1, last = 0;
+    std::string file, previous, next;
+};
+
+// $curcatid, $curitemid and the page's position (%pagenumber, %pagecount, %pagefirst,
+// %pagelast, $pagefile, $pageprev, $pagenext) for one page.
 void definePageVariables(KaloVariableDefiner& variables, const std::string& categoryId,
-                         const std::string& itemId);
+                         const std::string& itemId, const PagePosition& position = {});

@@ -237,6 +237,7 @@ void TGenThread::run() {
             pictures.measurePictures(PicturePreparation::Kind::Categories, ahead);
         state_.itemPictures = pictures.measurePictures(PicturePreparation::Kind::Items, ahead);
         state_.lastChange = lastChangeDate(catalog_);
+        state_.categoryPageSize = ahead.categoryPageSize;
     }
 
     PageScripts scripts(store, state_, data, flags_.Running);
@@ -247,7 +248,7 @@ void TGenThread::run() {
         [&](const std::string& key, const std::string& base, const std::string& ext,
             const std::string& conditions) {
             if (key == "main") {
-                if (worker.isRunning()) pages.writeMainPage(base, ext);
+                if (worker.isRunning()) pages.writeMainPage(base, ext, conditions);
             } else if (key == "category") {
                 pages.writeCategoryPages(base, ext, conditions);
             } else {
@@ -267,6 +268,8 @@ void TGenThread::run() {
 
     if (worker.isRunning() && !settings.cartData.empty())
         pages.writeCartData(settings.cartData, state_.phrases);
+    if (worker.isRunning() && !settings.searchData.empty())
+        pages.writeSearchData(settings.searchData, state_.itemPictures);
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
     if (worker.isRunning())
         pictures.preparePictures(PicturePreparation::Kind::Categories, settings);

@@ -105,6 +105,8 @@ void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
             (isDouble ? settings.itemDouble : settings.itemWebp) = lowerCased(line.second);
     } else if (line.key == "cartdata") {
         settings.cartData = line.first + "." + line.second;
+    } else if (line.key == "searchdata") {
+        settings.searchData = line.first + "." + line.second;
     } else if (line.key == "version") {
         if (upperCased(line.first) == "MARLIX") settings.requiredVersion = lowerCased(line.second);
     }
@@ -113,6 +115,9 @@ void applySetting(const DescriptionLine& line, TemplateSettings& settings) {
 const char* const kCategoryConditions[4] = {"catdesc", "cathasparent", "cathassubcats",
                                             "cathaspic"};
 const char* const kItemConditions[4] = {"itemsdesc", "itemldesc", "itemhasvariants", "itemhaspic"};
+const char* const kMainConditions[4] = {"hasshippingpolicy", "hasreturnspolicy", "hasprivacypolicy",
+                                        "hasterms"};
+const char kPerPage[] = "per=";
 
 // One condition keyword: present or not, and whether "!" stands right before it.
 struct Condition {
@@ -169,8 +174,13 @@ TemplateSettings readTemplateDescription(FILE* file, const MXCatalog& catalog,
 
     std::string line;
     DescriptionLine parts;
+    bool categorySeen = false;
     while (isRunning() && readDescriptionLine(file, line)) {
         if (line.empty() || line[0] == '#' || !splitLine(line, parts)) continue;
+        if (parts.key == "category" && !categorySeen) {
+            categorySeen = true;
+            settings.categoryPageSize = pageSizeIn(parts.third);
+        }
         if (parts.key == "main" || parts.key == "category" || parts.key == "item")
             onPageLine(parts.key, parts.first, parts.second, parts.third);
         else
@@ -206,6 +216,34 @@ bool conditionsHold(const std::string& conditions, const MXItem& item, bool hasP
     return allHold(conditions, keywords, facts);
 }
 
+bool conditionsHold(const std::string& conditions, const MXCatalog& catalog) {
+    const bool facts[4] = {!catalog.ShippingPolicy.empty(), !catalog.ReturnsPolicy.empty(),
+                           !catalog.PrivacyPolicy.empty(), !catalog.TermsText.empty()};
+    return allHold(conditions, kMainConditions, facts);
+}
+
+int32_t pageSizeIn(const std::string& conditions) {
+    std::string word;
+    std::istringstream words(lowerCased(conditions));
+    while (words >> word) {
+        if (word.rfind(kPerPage, 0) != 0) continue;
+        const auto size = wholeNumber(word.substr(sizeof kPerPage - 1));
+        return size && *size > 0 ? *size : 0;
+    }
+    return 0;
+}
+
+int32_t categoryPageCount(size_t itemCount, int32_t pageSize) {
+    if (pageSize <= 0 || itemCount == 0) return 1;
+    return static_cast<int32_t>((itemCount + static_cast<size_t>(pageSize) - 1) /
+                                static_cast<size_t>(pageSize));
+}
+
+std::string categoryPageName(const std::string& base, const std::string& id, const std::string& ext,
+                             int32_t number) {
+    return base + id + (number > 1 ? "-" + std::to_string(number) : std::string()) + "." + ext;
+}
+
 std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<PageLine>& pages) {
     std::vector<TemplateFinding> findings;
     std::string line;
@@ -222,11 +260,18 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
         const std::string& key = parts.key;
         if (key == "main" || key == "category" || key == "item") {
             pages.push_back({at, key, parts.first + "." + parts.second});
-            if (key == "main") continue;
-            const auto& known = key == "category" ? kCategoryConditions : kItemConditions;
+            const auto& known = key == "main"       ? kMainConditions
+                                : key == "category" ? kCategoryConditions
+                                                    : kItemConditions;
             std::string word;
             std::istringstream words(lowerCased(parts.third));
             while (words >> word) {
+                if (key == "category" && word.rfind(kPerPage, 0) == 0) {
+                    if (pageSizeIn(word) == 0)
+                        finding(at,
+                                "malformed \"" + word + "\": a whole number of items from 1 up");
+                    continue;
+                }
                 const std::string name = word[0] == '!' ? word.substr(1) : word;
                 if (std::none_of(std::begin(known), std::end(known),
                                  [&](const char* k) { return name == k; }))
@@ -240,9 +285,9 @@ std::vector<TemplateFinding> checkTemplateDescription(FILE* file, std::vector<Pa
                 finding(at, "malformed " + key +
                                 " line: \"category\" or \"item\" expected, not \"" + parts.first +
                                 "\"");
-        } else if (key == "cartdata") {
+        } else if (key == "cartdata" || key == "searchdata") {
             if (parts.first.empty() || parts.second.empty())
-                finding(at, "malformed cartdata line: a file name and extension expected");
+                finding(at, "malformed " + key + " line: a file name and extension expected");
         } else if (key == "version") {
             TemplateSettings settings;
             settings.requiredVersion = parts.second;

@@ -43,6 +43,18 @@ std::optional<bool> versionSatisfied(const TemplateSettings& settings);
 // flag says whether the record's picture exists in the catalog's data folder.
 bool conditionsHold(const std::string& conditions, const MXCategory& category, bool hasPicture);
 bool conditionsHold(const std::string& conditions, const MXItem& item, bool hasPicture);
+// Whether the store meets a main page's condition list, such as "hasshippingpolicy": each
+// keyword names a policy text that must be set (or, after "!", must be empty).
+bool conditionsHold(const std::string& conditions, const MXCatalog& catalog);
+
+// Items on one page of a category, from a "per=N" word of a category line's conditions (older
+// generators find no keyword in it); 0 when there is none or it is not a number from 1 up.
+int32_t pageSizeIn(const std::string& conditions);
+// How many pages a category of `itemCount` items takes at `pageSize` a page (0: one page).
+int32_t categoryPageCount(size_t itemCount, int32_t pageSize);
+// The file of page `number` of a category: BASE ID.EXT for the first, BASE ID-N.EXT after it.
+std::string categoryPageName(const std::string& base, const std::string& id, const std::string& ext,
+                             int32_t number);
 
 // One finding of a template check: the file, its line (0: the file as a whole) and what is wrong.
 struct TemplateFinding {

@@ -26,4 +26,9 @@ struct TemplateSettings {
     std::string requiredVersion = "1.00";
     // The file name of the cart's price list ("cartdata:cart-data:js"); empty: none is written.
     std::string cartData;
+    // The file name of the search data ("searchdata:search-data:js"); empty: none is written.
+    std::string searchData;
+    // Items on one category page ("per=24" among the first category line's conditions); 0: all
+    // on one page.
+    int32_t categoryPageSize = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "SourcePath.h"
+#include "TempFolder.h"
 #include "catalog/InfoFile.h"
 #include "catalog/MXCatalog.h"
 
@@ -77,6 +79,29 @@ TEST(InfoFile, CheckoutSettingsAreWrittenOnlyWhenSetAndReadBack) {
     EXPECT_EQ(early.Checkout, "email");
     EXPECT_EQ(early.Currency, "CHF");
     EXPECT_EQ(early.CheckoutAccount, "");
+}
+
+// The policies and the address follow the other later settings, each only when it is set, with
+// its line breaks as TABs; a catalog without them is written exactly as before they existed.
+TEST(InfoFile, PoliciesAndAddressAreWrittenOnlyWhenSetAndReadBack) {
+    const std::string sample = ReadFileBytes(SourcePath("Catalogs/Sample/info"));
+    EXPECT_EQ(WriteInfo(Read(sample)), sample);
+
+    MXCatalog c;
+    c.ShippingPolicy = "Ships in 2 days.\r\n\r\n<b>Free</b> over $50";
+    c.TermsText = "All sales final.";
+    c.Address = "1 Harbour Road\r\nPortsmouth";
+    const std::string text = WriteInfo(c);
+    EXPECT_EQ(text, std::string(kDefaultSettings) +
+                        "ShippingPolicy=Ships in 2 days.\t\t<b>Free</b> over $50\r\n"
+                        "TermsText=All sales final.\r\nAddress=1 Harbour Road\tPortsmouth\r\n"
+                        "NumCats=0\r\nCEND\r\nNumItems=0\r\nIEND\r\n");
+    const MXCatalog back = Read(text);
+    EXPECT_EQ(back.ShippingPolicy, c.ShippingPolicy);
+    EXPECT_EQ(back.ReturnsPolicy, "");
+    EXPECT_EQ(back.PrivacyPolicy, "");
+    EXPECT_EQ(back.TermsText, c.TermsText);
+    EXPECT_EQ(back.Address, c.Address);
 }
 
 TEST(InfoFile, WritesCategoriesItemsAndVariantsInTheirOrder) {

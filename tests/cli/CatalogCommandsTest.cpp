@@ -288,6 +288,35 @@ TEST(CatalogCommands, SetTakesAPasswordFromStandardInput) {
     EXPECT_EQ(none.err, "FTPPassword: no password on standard input\nSettings Not Changed.\n");
 }
 
+// Long texts come from files with their line breaks; a file that cannot be read changes nothing.
+TEST(CatalogCommands, SetTakesLongTextsFromFiles) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp);
+    WriteFileBytes(tmp / "shipping.txt", "We ship in 2 days.\n\nTracked parcels.\n");
+    WriteFileBytes(tmp / "address.txt", "1 Harbour Road\r\nPortsmouth\r\n");
+    ProgramResult set =
+        Marlix({"set", sample, "--from-file", "ShippingPolicy=" + tmp / "shipping.txt",
+                "--from-file=Address=" + tmp / "address.txt", "TermsText=All sales final."});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    const MXCatalog c = Load(sample);
+    EXPECT_EQ(c.ShippingPolicy, "We ship in 2 days.\r\n\r\nTracked parcels.");
+    EXPECT_EQ(c.Address, "1 Harbour Road\r\nPortsmouth");
+    EXPECT_EQ(c.TermsText, "All sales final.");
+    ProgramResult show = Marlix({"show", sample});
+    EXPECT_NE(show.out.find("ShippingPolicy=We ship in 2 days.\\n\\nTracked parcels.\n"),
+              std::string::npos)
+        << show.out;
+
+    const std::string info = ReadFileBytes(sample + "/info");
+    const std::string missing = tmp / "none.txt";
+    ProgramResult refused =
+        Marlix({"set", sample, "--from-file", "PrivacyPolicy=" + missing, "StoreName=Other"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "PrivacyPolicy: cannot read " + missing + "\nSettings Not Changed.\n");
+    EXPECT_EQ(Marlix({"set", sample, "--from-file", "Address"}).exitCode, 64);
+    EXPECT_EQ(ReadFileBytes(sample + "/info"), info);
+}
+
 // An item's fields by name: refused values name the item and the field and change nothing.
 TEST(CatalogCommands, SetItemChecksItsFieldsAndShowItemListsThem) {
     TempFolder tmp;

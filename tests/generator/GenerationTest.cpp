@@ -835,3 +835,144 @@ ENDKALO -->
     EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/ri300.jpg"));
     EXPECT_TRUE(c.Items.count("300"));  // the catalog itself keeps its draft
 }
+
+// "per=24" splits a category into pages of 24 in name order; scripts know each page's place and
+// neighbours, and the sitemap each category's page count.
+TEST(Generation, ACategoryOfSixtyItemsIsWrittenAsThreePagesInNameOrder) {
+    ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+category:cat:html:per=24
+main:sitemap:xml
+-- Templates/shop/cat.html --
+<!-- BEGINKALO PRINT [ %PAGENUMBER "/" %PAGECOUNT " " %PAGEFIRST "-" %PAGELAST " " &CATBYNAME($CURCATID + "_" + STRING(%PAGEFIRST)) " <" $PAGEPREV "|" $PAGEFILE "|" $PAGENEXT ">" ] ENDKALO -->
+-- Templates/shop/sitemap.xml --
+<!-- BEGINKALO
+SORT KEYS OF &CATNAME TO &IDS
+FOR %I := 1 TO %NUMCATS [ PRINT [ &IDS(%I) ":" &CATPAGECOUNT(&IDS(%I)) " " ] ]
+ENDKALO -->
+)");
+    MXCatalog& c = shop.catalog;
+    // Added in the reverse of their names' order: "Tea 60" first, "tea 01" last.
+    for (int i = 0; i < 60; ++i) {
+        const std::string id = std::to_string(1000 + i);
+        const int number = 60 - i;
+        MXItem& item = c.Items[id];
+        item.ID = id;
+        item.SKU = "T-" + id;
+        item.Name = std::string(number % 2 ? "tea " : "Tea ") + (number < 10 ? "0" : "") +
+                    std::to_string(number);
+        c.Categories["30"].ItemIDs.push_back(id);
+    }
+    c.RebuildLinks();
+    RunRecord run = Generate(shop);
+    ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    struct Case {
+        const char* page;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"cat30.html", "1/3 1-24 1059 <|cat30.html|cat30-2.html>"},
+        {"cat30-2.html", "2/3 25-48 1035 <cat30.html|cat30-2.html|cat30-3.html>"},
+        {"cat30-3.html", "3/3 49-60 1011 <cat30-2.html|cat30-3.html|>"},
+        {"cat10.html", "1/1 1-1 100 <|cat10.html|>"},
+    };
+    for (const Case& page : cases) EXPECT_EQ(shop.output(page.page), page.expected) << page.page;
+    EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/cat30-4.html"));
+    EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/cat10-2.html"));
+    EXPECT_EQ(shop.output("sitemap.xml"), "10:1 20:1 30:3 ");
+}
+
+// The search data holds the store without its drafts, in name order, and no text in it can end
+// the script or start markup.
+TEST(Generation, TheSearchDataKeepsHostileTextInertAndLeavesDraftsOut) {
+    ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+category:cat:html
+item:item:html
+searchdata:search-data:js
+-- Templates/shop/cat.html --
+c
+-- Templates/shop/item.html --
+i
+)");
+    MXCatalog& c = shop.catalog;
+    c.Currency = "EUR";
+    c.Language = "de";
+    MXItem& mug = c.Items["100"];
+    mug.Name = "</script><script>alert(\"x\")</script>\xE2\x80\xA8Mug";
+    mug.ShortDesc = "Bold & <b>big</b>\xE2\x80\xA9";
+    mug.CompareAtPrice = 12;
+    mug.Stock = 0;
+    c.Items["300"].Draft = true;
+    c.Categories["10"].Name = "Mugs <i>";
+    RunRecord run = Generate(shop);
+    ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    const std::string data = shop.output("search-data.js");
+    EXPECT_EQ(data.find_first_of("<>&"), std::string::npos) << data;
+    EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);
+    EXPECT_EQ(data.find("Plate"), std::string::npos);  // the draft
+    const std::string items =
+        "\"items\":[\n"
+        "[\"100\",\"\\u003c/script\\u003e\\u003cscript\\u003ealert(\\\"x\\\")\\u003c/"
+        "script\\u003e\\u2028Mug\",\"M-1\",\"Bold \\u0026 \\u003cb\\u003ebig\\u003c/b\\u003e"
+        "\\u2029\",[\"10\",\"20\"],995,\"9,95\xC2\xA0\xE2\x82\xAC\",\"item100.html\",\"\",0,0,3],\n"
+        "[\"200\",\"Cup\",\"C-1\",\"\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",\"item200.html\","
+        "\"ri200.jpg\",1,250,4]\n]};\n";
+    ASSERT_GE(data.size(), items.size());
+    EXPECT_EQ(data.substr(data.size() - items.size()), items) << data;
+    EXPECT_NE(
+        data.find("\"cats\":{\n\"10\":[\"Mugs \\u003ci\\u003e\",\"cat10.html\",\"\"],\n"
+                  "\"20\":[\"Cups\",\"cat20.html\",\"10\"],\n\"30\":[\"Plates\",\"cat30.html\","
+                  "\"\"]},\n"),
+        std::string::npos)
+        << data;
+}
+
+// A policy page is written only when its text is set; pages get the text made safe and the
+// address with its lines.
+TEST(Generation, PolicyPagesAreWrittenOnlyForTheTextsThatAreSet) {
+    struct Case {
+        const char* name;
+        std::string shipping, returns, address;
+        const char* index;
+        const char* shippingPage;  // nullptr: not written
+    };
+    const Case cases[] = {
+        {"none", "", "", "", "||\n", nullptr},
+        {"shipping with markup", "<script>alert(1)</script><p>We ship.</p>", "",
+         "1 Harbour Road\r\nPortsmouth", "shipping.html||1 Harbour Road<br>\nPortsmouth\n",
+         "<p>We ship.</p>\n"},
+        {"returns in plain lines", "", "Within 30 days.\r\nUnused.\r\n\r\nRefund in 5 days.", "",
+         "|returns.html|\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+main:index:html
+main:shipping:html:hasshippingpolicy
+main:returns:html:hasreturnspolicy
+-- Templates/shop/index.html --
+<!-- BEGINKALO PRINTLN [ $SHIPPINGURL "|" $RETURNSURL "|" $ADDRESS ] ENDKALO -->
+-- Templates/shop/shipping.html --
+<!-- BEGINKALO PRINTLN [ $SHIPPINGPOLICY ] ENDKALO -->
+-- Templates/shop/returns.html --
+<!-- BEGINKALO PRINTLN [ $RETURNSPOLICY ] ENDKALO -->
+)");
+        shop.catalog.ShippingPolicy = c.shipping;
+        shop.catalog.ReturnsPolicy = c.returns;
+        shop.catalog.Address = c.address;
+        RunRecord run = Generate(shop);
+        ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.")
+            << c.name;
+        EXPECT_EQ(shop.output("index.html"), c.index) << c.name;
+        const std::string output = shop.catalog.CatalogFolder + "/output/";
+        EXPECT_EQ(fs::exists(output + "shipping.html"), c.shippingPage != nullptr) << c.name;
+        if (c.shippingPage) EXPECT_EQ(shop.output("shipping.html"), c.shippingPage) << c.name;
+        EXPECT_EQ(fs::exists(output + "returns.html"), !c.returns.empty()) << c.name;
+        if (!c.returns.empty())
+            EXPECT_EQ(shop.output("returns.html"),
+                      "<p>Within 30 days.<br>\nUnused.</p>\n<p>Refund in 5 days.</p>\n\n")
+                << c.name;
+    }
+}

@@ -143,3 +143,55 @@ TEST(TemplateDescription, ConditionLists) {
         EXPECT_EQ(conditionsHold(c.conditions, rich, false), c.child) << c.conditions;
     }
 }
+
+// A main page's conditions name policy texts; "per=N" among a category line's conditions sets the
+// items of one page; the check knows both and the search data line.
+TEST(TemplateDescription, MainPageConditionsAndPagesOfACategory) {
+    MXCatalog shipping, none;
+    shipping.ShippingPolicy = "We ship.";
+    struct Case {
+        const char* conditions;
+        bool shipping, none;
+    } mainCases[] = {
+        {"", true, true},
+        {"hasshippingpolicy", true, false},
+        {"!HASSHIPPINGPOLICY", false, true},
+        {"hasterms", false, false},
+        {"!hasreturnspolicy !hasprivacypolicy", true, true},
+    };
+    for (const Case& c : mainCases) {
+        EXPECT_EQ(conditionsHold(c.conditions, shipping), c.shipping) << c.conditions;
+        EXPECT_EQ(conditionsHold(c.conditions, none), c.none) << c.conditions;
+    }
+
+    const struct {
+        const char* conditions;
+        int32_t pageSize;
+    } sizeCases[] = {{"per=24", 24}, {"cathaspic PER=10", 10}, {"per=0", 0},
+                     {"per=x", 0},   {"perhaps", 0},           {"", 0}};
+    for (const auto& c : sizeCases) EXPECT_EQ(pageSizeIn(c.conditions), c.pageSize) << c.conditions;
+    EXPECT_EQ(categoryPageCount(0, 24), 1);
+    EXPECT_EQ(categoryPageCount(24, 24), 1);
+    EXPECT_EQ(categoryPageCount(25, 24), 2);
+    EXPECT_EQ(categoryPageCount(60, 0), 1);
+    EXPECT_EQ(categoryPageName("cat", "12", "html", 1), "cat12.html");
+    EXPECT_EQ(categoryPageName("cat", "12", "html", 3), "cat12-3.html");
+    EXPECT_EQ(ReadDescription("category:cat:html:per=24\ncategory:sub:html:per=5\n")
+                  .settings.categoryPageSize,
+              24);
+
+    TempFolder package;
+    WriteFileBytes(package / "mxinfo.dat",
+                   "main:terms:html:hasterms\nmain:x:html:hasnothing\ncategory:cat:html:per=24\n"
+                   "category:c:html:per=0\nsearchdata:search-data:js\nsearchdata::js\n");
+    FileHandle file = openTemplateDescription(package.path());
+    std::vector<PageLine> pages;
+    std::vector<std::string> findings;
+    for (const TemplateFinding& f : checkTemplateDescription(file.get(), pages))
+        findings.push_back(std::to_string(f.line) + ": " + f.message);
+    EXPECT_EQ(findings, (std::vector<std::string>{
+                            "2: unknown condition \"hasnothing\" for main pages",
+                            "4: malformed \"per=0\": a whole number of items from 1 up",
+                            "6: malformed searchdata line: a file name and extension expected"}));
+    EXPECT_EQ(ReadDescription("searchdata:search-data:js\n").settings.searchData, "search-data.js");
+}

@@ -1,0 +1,84 @@
+#include "SearchData.h"
+
+#include <string_view>
+
+#include "CartData.h"
+#include "catalog/CatalogRules.h"
+#include "catalog/MXCatalog.h"
+#include "catalog/NameOrder.h"
+#include "catalog/StoreTextDefaults.h"
+#include "kalo/KaloEvaluator.h"
+
+namespace {
+
+// JSON text that stays inert inside a script element: EscapeJson writes <, > and & as \u
+// escapes; the line and paragraph separators are escaped too, which older script engines read as
+// line ends.
+std::string quoted(std::string_view text) {
+    std::string escaped = EscapeJson(text);
+    for (size_t at = escaped.find("\xE2\x80"); at != std::string::npos;
+         at = escaped.find("\xE2\x80", at + 1)) {
+        if (at + 2 >= escaped.size()) break;
+        const char last = escaped[at + 2];
+        if (last == '\xA8' || last == '\xA9')
+            escaped.replace(at, 3, last == '\xA8' ? "\\u2028" : "\\u2029");
+    }
+    return "\"" + escaped + "\"";
+}
+
+std::string found(const std::map<std::string, std::string>& pages, const std::string& id) {
+    const auto page = pages.find(id);
+    return page == pages.end() ? std::string() : page->second;
+}
+
+}  // namespace
+
+std::string searchDataScript(const MXCatalog& catalog,
+                             const std::map<std::string, std::string>& itemPages,
+                             const std::map<std::string, std::string>& categoryPages,
+                             const std::map<std::string, PreparedPictureSizes>& itemPictures) {
+    const MoneyFormat money = storeMoneyFormat(catalog);
+    // A byte order mark: the names reach the page as UTF-8 whatever charset a web host claims.
+    std::string out = "\xEF\xBB\xBF";
+    out += "/* The store's items for search.js, written by marlix at each generation. */\n";
+    out += "window.marlixSearch = {\"format\":" + moneyFormatJson(money) + ",\n\"cats\":{";
+    bool first = true;
+    for (const auto& [id, category] : catalog.Categories) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += quoted(id) + ":[" + quoted(category.Name) + "," + quoted(found(categoryPages, id)) +
+               "," + quoted(category.Parent) + "]";
+    }
+    out += "},\n\"items\":[";
+    std::vector<std::string> ids;
+    ids.reserve(catalog.Items.size());
+    for (const auto& [id, item] : catalog.Items) ids.push_back(id);
+    const std::string language =
+        catalog.Language.empty() ? StoreTextDefaults::Language : catalog.Language;
+    first = true;
+    for (const std::string& id : ItemsInNameOrder(catalog, std::move(ids), language)) {
+        const MXItem& item = catalog.Items.at(id);
+        std::string categories;
+        for (const std::string& category : item.CategoryIDs)
+            categories += (categories.empty() ? "" : ",") + quoted(category);
+        PictureSize picture;
+        if (const auto sizes = itemPictures.find(id); sizes != itemPictures.end())
+            picture = sizes->second.regular;
+        const bool pictured = picture.width > 0 && picture.height > 0;
+        int flags = 0;
+        if (OnSale(item.Price, item.CompareAtPrice)) flags |= 1;
+        if (StockAvailability(ItemStoreStock(item)) == Availability::SoldOut) flags |= 2;
+        if (!item.Variants.empty()) flags |= 4;
+        out += first ? "\n[" : ",\n[";
+        first = false;
+        out += quoted(id) + "," + quoted(item.Name) + "," + quoted(item.SKU) + "," +
+               quoted(item.ShortDesc) + ",[" + categories + "]," +
+               std::to_string(minorUnits(item.Price, money.digits)) + "," +
+               quoted(storePrice(money, item.Price)) + "," + quoted(found(itemPages, id)) + "," +
+               quoted(pictured ? "ri" + id + ".jpg" : "") + "," +
+               std::to_string(pictured ? picture.width : 0) + "," +
+               std::to_string(pictured ? picture.height : 0) + "," + std::to_string(flags) + "]";
+    }
+    out += "\n]};\n";
+    return out;
+}
