@@ -181,6 +181,7 @@ TEST_P(ShippedTemplate, ItemPagesSpeakTheStoresLanguageAndMoney) {
     catalog.Template = GetParam();
     catalog.Language = "de";
     catalog.Currency = "EUR";
+    catalog.Money = "\xE2\x82\xAC";
     catalog.Checkout = "paypal";
     catalog.CheckoutAccount = "owner@harbourtea.example";
     ASSERT_TRUE(catalog.Save());
