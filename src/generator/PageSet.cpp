@@ -107,7 +107,8 @@ void PageSet::writeCategoryPages(const std::string& base, const std::string& ext
         PagePosition position;
         position.count = categoryPageCount(category.ItemIDs.size(), pageSize);
         for (position.number = 1; position.number <= position.count; ++position.number) {
-            if (!worker_.isRunning()) return;
+            // The first page is written as before once its line is out, cancelled or not.
+            if (position.number > 1 && !worker_.isRunning()) return;
             const int32_t n = position.number;
             position.first = pageSize > 0 ? (n - 1) * pageSize + 1 : 1;
             position.last = pageSize > 0 ? std::min(n * pageSize, items) : items;

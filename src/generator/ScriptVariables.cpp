@@ -1,5 +1,6 @@
 #include "ScriptVariables.h"
 
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -69,12 +70,25 @@ void categoryVariables(VariableList& v, const std::string& id, const MXCategory&
              static_cast<float>(categoryPageCount(c.ItemIDs.size(), pageSize)));
 }
 
-// A policy or the address as pages show it: HTML kept to what SafeHtml allows. A text written
-// without markup keeps its lines: a line break at each line end and, for a policy, a paragraph
-// for each run of lines between blank ones.
+// Whether HTML that SafeHtml let through lays out its own lines (paragraphs, breaks, lists,
+// headings or tables); emphasis and links do not.
+bool laysOutLines(const std::string& html) {
+    for (const char* tag : {"<p", "<br", "<ul", "<ol", "<h2", "<h3", "<h4", "<table"}) {
+        const size_t length = std::strlen(tag);
+        for (size_t at = html.find(tag); at != std::string::npos; at = html.find(tag, at + 1)) {
+            const char next = at + length < html.size() ? html[at + length] : '>';
+            if (next == '>' || next == ' ' || next == '/') return true;
+        }
+    }
+    return false;
+}
+
+// A policy or the address as pages show it: HTML kept to what SafeHtml allows. A text that does
+// not lay out its own lines keeps the owner's: a line break at each line end and, for a policy,
+// a paragraph for each run of lines between blank ones.
 std::string policyHtml(const std::string& text, bool paragraphs) {
     const std::string safe = text.empty() ? std::string() : SafeHtml(text);
-    if (safe.empty() || safe.find('<') != std::string::npos) return safe;
+    if (safe.empty() || laysOutLines(safe)) return safe;
     std::vector<std::string> blocks(1);
     size_t at = 0;
     while (at <= safe.size()) {

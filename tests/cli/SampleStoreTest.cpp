@@ -100,10 +100,11 @@ TEST_P(ShippedTemplate, MakesTheSampleStoreWithoutScriptErrors) {
             EXPECT_TRUE(fs::exists(output + "/" + file)) << name << ": " << file;
         }
     }
-    // front page, "Page not found", categories, items, and the cart and thank-you pages
-    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + 2);
-    for (const char* file :
-         {"index.html", "sitemap.xml", "robots.txt", "logo.gif", "cart.js", "cart-data.js"})
+    // front page, "Page not found", categories, items, the cart and thank-you pages and the
+    // search page; no policy page, as the sample has no policies
+    EXPECT_EQ(pages, 1 + 1 + 7 + 25 + 2 + 1);
+    for (const char* file : {"index.html", "sitemap.xml", "robots.txt", "logo.gif", "cart.js",
+                             "cart-data.js", "search-data.js"})
         EXPECT_TRUE(fs::exists(output + "/" + file)) << file;
 
     // The sitemap lists every page under the store's address.

@@ -871,15 +871,15 @@ ENDKALO -->
         const char* expected;
     };
     const Case cases[] = {
-        {"cat30.html", "1/3 1-24 1059 <|cat30.html|cat30-2.html>"},
-        {"cat30-2.html", "2/3 25-48 1035 <cat30.html|cat30-2.html|cat30-3.html>"},
-        {"cat30-3.html", "3/3 49-60 1011 <cat30-2.html|cat30-3.html|>"},
-        {"cat10.html", "1/1 1-1 100 <|cat10.html|>"},
+        {"cat30.html", "1/3 1-24 1059 <|cat30.html|cat30-2.html>\n"},
+        {"cat30-2.html", "2/3 25-48 1035 <cat30.html|cat30-2.html|cat30-3.html>\n"},
+        {"cat30-3.html", "3/3 49-60 1011 <cat30-2.html|cat30-3.html|>\n"},
+        {"cat10.html", "1/1 1-1 100 <|cat10.html|>\n"},
     };
     for (const Case& page : cases) EXPECT_EQ(shop.output(page.page), page.expected) << page.page;
     EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/cat30-4.html"));
     EXPECT_FALSE(fs::exists(c.CatalogFolder + "/output/cat10-2.html"));
-    EXPECT_EQ(shop.output("sitemap.xml"), "10:1 20:1 30:3 ");
+    EXPECT_EQ(shop.output("sitemap.xml"), "10:1 20:1 30:3 \n");
 }
 
 // The search data holds the store without its drafts, in name order, and no text in it can end
@@ -911,7 +911,7 @@ i
     EXPECT_EQ(data.find_first_of("<>&"), std::string::npos) << data;
     EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);
-    EXPECT_EQ(data.find("Plate"), std::string::npos);  // the draft
+    EXPECT_EQ(data.find("P-1"), std::string::npos);  // the draft
     const std::string items =
         "\"items\":[\n"
         "[\"100\",\"\\u003c/script\\u003e\\u003cscript\\u003ealert(\\\"x\\\")\\u003c/"
@@ -939,12 +939,12 @@ TEST(Generation, PolicyPagesAreWrittenOnlyForTheTextsThatAreSet) {
         const char* shippingPage;  // nullptr: not written
     };
     const Case cases[] = {
-        {"none", "", "", "", "||\n", nullptr},
+        {"none", "", "", "", "||\n\n", nullptr},
         {"shipping with markup", "<script>alert(1)</script><p>We ship.</p>", "",
-         "1 Harbour Road\r\nPortsmouth", "shipping.html||1 Harbour Road<br>\nPortsmouth\n",
-         "<p>We ship.</p>\n"},
-        {"returns in plain lines", "", "Within 30 days.\r\nUnused.\r\n\r\nRefund in 5 days.", "",
-         "|returns.html|\n", nullptr},
+         "1 Harbour Road\r\nPortsmouth", "shipping.html||1 Harbour Road<br>\nPortsmouth\n\n",
+         "<p>We ship.</p>\n\n"},
+        {"returns in plain lines", "", "Within 30 days.\r\n<b>Unused.</b>\r\n\r\nRefund in 5 days.",
+         "", "|returns.html|\n\n", nullptr},
     };
     for (const Case& c : cases) {
         ShopFixture shop(R"(
@@ -972,7 +972,7 @@ main:returns:html:hasreturnspolicy
         EXPECT_EQ(fs::exists(output + "returns.html"), !c.returns.empty()) << c.name;
         if (!c.returns.empty())
             EXPECT_EQ(shop.output("returns.html"),
-                      "<p>Within 30 days.<br>\nUnused.</p>\n<p>Refund in 5 days.</p>\n\n")
+                      "<p>Within 30 days.<br>\n<b>Unused.</b></p>\n<p>Refund in 5 days.</p>\n\n\n")
                 << c.name;
     }
 }
