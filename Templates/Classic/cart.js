@@ -141,7 +141,8 @@
   }
 
   function quantityNotice(n) {
-    return "Quantities are whole numbers from 1 to " + MAX_QTY + ": the quantity is now " + n + ".";
+    return say("Quantities are whole numbers from 1 to {most}: the quantity is now {n}.",
+               { most: MAX_QTY, n: n });
   }
 
   function setUpAddForm(form) {
@@ -162,7 +163,7 @@
       var most = article.stock >= 0 ? Math.min(article.stock, MAX_QTY) : MAX_QTY;
       if (listed) most = Math.min(most, onHand(listed));
       if ((line ? line.qty : 0) + qty > most) {
-        if (status) status.textContent = most > 0 ? "Only " + most + " left." : "Sold out";
+        if (status) status.textContent = most > 0 ? say("Only {n} left.", { n: most }) : say("Sold out");
         return;
       }
       if (line) {
@@ -177,8 +178,8 @@
       save(lines);
       if (status) {
         status.textContent = (corrected ? quantityNotice(qty) + " " : "") +
-          "Added to your cart: " + qty + " \u00d7 " + article.name + ". ";
-        var view = element("a", "", "View cart");
+          say("Added to your cart: {n} \u00d7 {name}.", { n: qty, name: article.name }) + " ";
+        var view = element("a", "", say("View cart"));
         view.href = "cart.html";
         status.appendChild(view);
       }
@@ -206,12 +207,28 @@
     return digits ? whole + "." + rest : String(whole);
   }
 
+  // The texts a page without the price list needs, which the page writes (#marlix-phrases).
+  var pagePhrases = {};
+  try {
+    var own = document.getElementById("marlix-phrases");
+    if (own) pagePhrases = JSON.parse(own.textContent) || {};
+  } catch (e) {
+    pagePhrases = {};
+  }
+
   // A fixed text in the store's language: the package's phrases, which generation writes into the
-  // price list; English where it has none.
-  function say(english) {
-    var phrases = data && data.phrases;
-    return phrases && Object.prototype.hasOwnProperty.call(phrases, english) &&
-      typeof phrases[english] === "string" ? phrases[english] : english;
+  // price list or the page; English where it has none. Its {name} places are filled from values.
+  function say(english, values) {
+    var text = english;
+    [data && data.phrases, pagePhrases].some(function (phrases) {
+      if (!phrases || !Object.prototype.hasOwnProperty.call(phrases, english) ||
+          typeof phrases[english] !== "string") return false;
+      text = phrases[english];
+      return true;
+    });
+    return text.replace(/\{(\w+)\}/g, function (all, key) {
+      return values && Object.prototype.hasOwnProperty.call(values, key) ? String(values[key]) : all;
+    });
   }
 
   function money(units) {
@@ -261,7 +278,8 @@
       var article = data.articles[l.key];
       if (!Object.prototype.hasOwnProperty.call(data.articles, l.key) ||
           (l.sku && article.sku !== l.sku)) {
-        notices.push((l.name || "An item") + " is no longer sold and was removed from your cart.");
+        notices.push(say("{name} is no longer sold and was removed from your cart.",
+                         { name: l.name || say("An item") }));
         return;
       }
       if (seen[l.key]) return;
@@ -273,7 +291,8 @@
       }
       if (l.qty > most) {
         l.qty = most;
-        notices.push("Only " + most + " of " + article.name + " left: the quantity is now " + most + ".");
+        notices.push(say("Only {n} of {name} left: the quantity is now {n}.",
+                         { n: most, name: article.name }));
       }
       kept.push({ line: l, article: article });
     });
@@ -317,7 +336,8 @@
 
   function shippingText(t) {
     if (t.unknownShipping && !t.shipping) return say("Shipping calculated at checkout");
-    return money(t.shipping) + (t.unknownShipping ? " + calculated at checkout" : "");
+    return t.unknownShipping ? say("{amount} + calculated at checkout", { amount: money(t.shipping) })
+                            : money(t.shipping);
   }
 
   function destinationNames() {
@@ -403,14 +423,14 @@
       });
     });
     form.appendChild(element("p", "checkout-note",
-      "You pay on PayPal's secure pages, where tax and any shipping not shown here are added."));
+      say("You pay on PayPal's secure pages, where tax and any shipping not shown here are added.")));
     return form;
   }
 
   function field(form, name, label, kind, required, autocomplete) {
     var id = "cart-" + name;
     var box = element("div", "cart-field");
-    var text = element("label", "", label + (required ? "" : " (optional)"));
+    var text = element("label", "", required ? say(label) : say("{label} (optional)", { label: say(label) }));
     text.htmlFor = id;
     var input = element(kind === "textarea" ? "textarea" : "input");
     if (kind !== "textarea") input.type = kind;
@@ -431,34 +451,44 @@
     if (name.length > nameLimit) name = name.slice(0, Math.max(0, nameLimit - 1)) + "\u2026";
     var ship = lineShipping(p, abroad);
     return "- " + p.article.sku + (name ? " " + name : "") + ": " + p.line.qty + " x " +
-      money(p.article.price) + " = " + money(p.article.price * p.line.qty) + ", shipping " +
-      (ship === null ? "to be calculated" : money(ship));
+      money(p.article.price) + " = " + money(p.article.price * p.line.qty) + ", " +
+      say("shipping {amount}", { amount: ship === null ? say("to be calculated") : money(ship) });
   }
 
   function orderText(reference, current, abroad, shopper, nameLimit) {
     var t = totals(current, abroad);
-    var text = ["Order " + reference + " from " + config.store, ""];
+    var later = say("to be calculated");
+    var text = [orderSubject(reference), ""];
     current.forEach(function (p) { text.push(orderLine(p, abroad, nameLimit)); });
+    // A label and its value; the value's further lines line up under its first.
+    function row(label, value) {
+      var head = say(label) + ": ";
+      return head + value.replace(/\r?\n/g, "\r\n" + " ".repeat(head.length));
+    }
     text.push("",
-      "Subtotal: " + money(t.subtotal),
-      "Shipping: " + (t.unknownShipping && !t.shipping ? "to be calculated"
-        : money(t.shipping) + (t.unknownShipping ? " + to be calculated" : "")),
-      "Total: " + money(t.total) + " (" + config.currency + ")" +
-        (t.taxable ? ", plus tax where applicable" : ""),
+      row("Subtotal", money(t.subtotal)),
+      row("Shipping", t.unknownShipping && !t.shipping ? later
+        : money(t.shipping) + (t.unknownShipping ? " + " + later : "")),
+      row("Total", money(t.total) + " (" + config.currency + ")" +
+        (t.taxable ? ", " + say("plus tax where applicable") : "")),
       "",
-      "Ship to: " + destinationNames()[abroad ? 1 : 0],
-      "Name: " + shopper.name,
-      "Address: " + shopper.address.replace(/\r?\n/g, "\r\n         "),
-      "Country: " + shopper.country,
-      "Phone: " + shopper.phone,
-      "Note: " + shopper.note.replace(/\r?\n/g, "\r\n      "),
+      row("Ship to", destinationNames()[abroad ? 1 : 0]),
+      row("Name", shopper.name),
+      row("Address", shopper.address),
+      row("Country", shopper.country),
+      row("Phone", shopper.phone),
+      row("Note", shopper.note),
       "");
     return text.join("\r\n");
   }
 
+  function orderSubject(reference) {
+    return say("Order {reference} from {store}", { reference: reference, store: config.store });
+  }
+
   function mailto(reference, body) {
     return "mailto:" + config.account + "?subject=" +
-      encodeURIComponent("Order " + reference + " from " + config.store) + "&body=" +
+      encodeURIComponent(orderSubject(reference)) + "&body=" +
       encodeURIComponent(body);
   }
 
@@ -479,7 +509,7 @@
   function emailCheckout(page) {
     if (orderForm) return orderForm;
     var form = orderForm = element("form", "checkout cart-order");
-    form.appendChild(element("h2", "", "Where should we send the order?"));
+    form.appendChild(element("h2", "", say("Where should we send the order?")));
     var shopper = {
       name: field(form, "name", "Name", "text", true, "name"),
       address: field(form, "address", "Postal address", "textarea", true, "street-address"),
@@ -491,7 +521,7 @@
     button.type = "submit";
     form.appendChild(button);
     var note = element("p", "checkout-note",
-      "Your mail program opens with the order. Send it, and we reply with how to pay.");
+      say("Your mail program opens with the order. Send it, and we reply with how to pay."));
     note.setAttribute("role", "status");
     form.appendChild(note);
     form.addEventListener("submit", function (event) {
@@ -503,15 +533,16 @@
       var reference = orderReference();
       var mail = orderMail(reference, current, international(), values);
       if (!mail) {
-        note.textContent = "This order is too long for one e-mail. Please shorten the note, or " +
-          "order in two parts.";
+        note.textContent = say("This order is too long for one e-mail. Please shorten the note, " +
+          "or order in two parts.");
         return;
       }
       location.href = mail.address;
       note.textContent = (mail.shortened
-        ? "The order list was shortened to fit in one e-mail: the item numbers are complete. "
-        : "") + "Your order " + reference + " is in your mail program. Once you have sent it, ";
-      var done = element("a", "", "empty the cart here");
+        ? say("The order list was shortened to fit in one e-mail: the item numbers are complete.") + " "
+        : "") + say("Your order {reference} is in your mail program. Once you have sent it,",
+                    { reference: reference }) + " ";
+      var done = element("a", "", say("empty the cart here"));
       done.href = "thanks.html";
       note.appendChild(done);
       note.appendChild(document.createTextNode("."));
@@ -526,7 +557,7 @@
     input.max = String(line.most || MAX_QTY);
     input.step = "1";
     input.value = String(line.qty);
-    input.setAttribute("aria-label", "Quantity of " + line.name);
+    input.setAttribute("aria-label", say("Quantity of {name}", { name: line.name }));
     input.addEventListener("change", function () {
       var n = Math.min(allowedQuantity(input.value), line.most || MAX_QTY);
       var corrected = String(n) !== input.value.trim();
@@ -547,7 +578,7 @@
   function shippingChoice(page) {
     var names = destinationNames();
     var box = element("fieldset", "cart-ship");
-    box.appendChild(element("legend", "", "Where does the order go?"));
+    box.appendChild(element("legend", "", say("Where does the order go?")));
     ["domestic", "international"].forEach(function (value, i) {
       var label = element("label");
       var radio = element("input");
@@ -586,8 +617,8 @@
     notices = notices || [];
     page.textContent = "";
     if (!data || !data.articles) {
-      page.appendChild(element("p", "notice", "The cart cannot show prices: this store's price " +
-        "list (cart-data.js) is missing. Please tell us."));
+      page.appendChild(element("p", "notice", say("The cart cannot show prices: this store's " +
+        "price list (cart-data.js) is missing. Please tell us.")));
       return;
     }
     var stored = load();
@@ -596,7 +627,7 @@
     var keep = current.concat(soldOut).map(function (p) { return p.line; });
     if (keep.length !== stored.length || notices.length) save(keep);
     soldOut.forEach(function (p) {
-      notices.push("Sold out: " + p.article.name + " is left out of your order.");
+      notices.push(say("Sold out: {name} is left out of your order.", { name: p.article.name }));
     });
     if (notices.length) {
       var list = element("ul", "notice cart-notices");
@@ -631,7 +662,8 @@
       name.appendChild(element("span", "sku", say("Item no.") + " " + p.article.sku));
       if (line.shown && line.shown !== amount(p.article.price))
         name.appendChild(element("span", "cart-notice",
-          "Price changed from " + shownMoney(line.shown) + " to " + money(p.article.price)));
+          say("Price changed from {was} to {now}",
+              { was: shownMoney(line.shown), now: money(p.article.price) })));
       cell(row, say("Price"), "cart-money").textContent = money(p.article.price);
       var named = { name: p.article.name, qty: line.qty, most: onHand(p.article) };
       cell(row, say("Quantity")).appendChild(quantityField(named, function (n, corrected) {
@@ -642,8 +674,8 @@
           save(lines);
         }
         renderCart(page, corrected ? [quantityNotice(n)] : []);
-        var again = page.querySelector("input[aria-label='Quantity of " +
-          CSS.escape(p.article.name) + "']");
+        var again = page.querySelector("input[aria-label='" +
+          CSS.escape(say("Quantity of {name}", { name: p.article.name })) + "']");
         if (again) again.focus();
       }));
       var ship = lineShipping(p, abroad);
@@ -652,7 +684,7 @@
       cell(row, say("Total"), "cart-money").textContent = money(p.article.price * line.qty);
       var remove = element("button", "cart-remove", say("Remove"));
       remove.type = "button";
-      remove.setAttribute("aria-label", "Remove " + p.article.name);
+      remove.setAttribute("aria-label", say("Remove {name}", { name: p.article.name }));
       remove.addEventListener("click", function () {
         save(load().filter(function (l) { return l.key !== line.key; }));
         renderCart(page);

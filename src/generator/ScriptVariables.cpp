@@ -132,6 +132,18 @@ void stockAndSaleVariables(VariableList& v, const std::string& prefix, const std
              OnSale(r.Price, r.CompareAtPrice) ? r.CompareAtPrice : 0);
 }
 
+// On sale: the compare-at price and the saving as the store writes prices, so the sale text
+// reads like every other price of the page.
+template <class Record>
+void shownSaleVariables(VariableList& v, const std::string& prefix, const std::string& key,
+                        const Record& r, const MoneyFormat& money) {
+    if (!OnSale(r.Price, r.CompareAtPrice)) return;
+    v.text(prefix + "was::" + key, storePrice(money, r.CompareAtPrice));
+    v.text(prefix + "saving::" + key,
+           FormatMoney(money, minorUnits(r.CompareAtPrice, money.digits) -
+                                  minorUnits(r.Price, money.digits)));
+}
+
 // Every picture of an item that the data folder holds, main one first: its name without ".jpg"
 // (the stem of its renditions), alt text and number.
 void itemPictureVariables(VariableList& v, const std::string& id, const MXItem& item,
@@ -185,6 +197,7 @@ void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
     v.text("&itemldesc::" + id, item.LongDesc);
     v.truth("&itemhaspic::" + id, data.has(ItemPictureName(id)));
     stockAndSaleVariables(v, "&item", id, item, ItemStoreStock(item));
+    shownSaleVariables(v, "&shown", id, item, money);
     itemPictureVariables(v, id, item, data);
     v.number("&itemnumcats::" + id, static_cast<float>(item.CategoryIDs.size()));
     for (size_t n = 0; n < item.CategoryIDs.size(); ++n)
@@ -201,6 +214,7 @@ void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
                plainAmount(minorUnits(variant.Price, money.digits), money.digits));
         v.number("&itemvariantweight::" + key, variant.Weight);
         stockAndSaleVariables(v, "&itemvariant", key, variant, variant.Stock);
+        shownSaleVariables(v, "&shownvariant", key, variant, money);
         v.number("&itemvariantpic::" + key, static_cast<float>(variant.Picture));
     }
 }

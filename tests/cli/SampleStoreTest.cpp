@@ -158,6 +158,42 @@ TEST_P(ShippedTemplate, DescriptionsAreNeverNestedInAParagraph) {
     }
 }
 
+// A German store: the item pages' fixed texts come from the package's German phrases, and the
+// sale text writes its prices as every other price of the page, in the store's format.
+TEST_P(ShippedTemplate, ItemPagesSpeakTheStoresLanguageAndMoney) {
+    struct Case {
+        const char* item;
+        std::string shown;
+    };
+    const std::string euro = "\xC2\xA0\xE2\x82\xAC";  // no-break space, euro sign
+    const Case cases[] = {
+        {"1765401402", "<del class=\"was\">35,00" + euro + "</del> <ins class=\"now\">28,00" +
+                           euro + "</ins> <span class=\"saving\">Sie sparen 7,00" + euro +
+                           " (20%)</span>"},
+        {"1765401202", "<p class=\"stock sold-out\">Ausverkauft</p>"},
+        {"1765401102", "<p class=\"stock low\">Nur noch 3 vorr\xC3\xA4tig</p>"},
+        {"1765401001", ">In den Warenkorb</button>"},
+    };
+    TempFolder tmp;
+    const std::string folder = CopySample(tmp);
+    MXCatalog catalog;
+    catalog.CatalogFolder = folder;
+    ASSERT_TRUE(catalog.Load(kHome));
+    catalog.Template = GetParam();
+    catalog.Language = "de";
+    catalog.Currency = "EUR";
+    catalog.Money = "\xE2\x82\xAC";
+    catalog.Checkout = "paypal";
+    catalog.CheckoutAccount = "owner@harbourtea.example";
+    ASSERT_TRUE(catalog.Save());
+    const ProgramResult run = RunProgram({MARLIX_BIN, "--home", kHome, "generate", folder});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const Case& c : cases) {
+        const std::string page = ReadFileBytes(folder + "/output/item" + c.item + ".html");
+        EXPECT_NE(page.find(c.shown), std::string::npos) << c.item << ": " << c.shown;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "Classic"));
 
 // A package publishes only its own files, so Classic carries a copy of Modern's cart script; the
