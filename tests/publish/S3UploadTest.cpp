@@ -90,29 +90,55 @@ TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
     // Refusals name their cause, and nothing passes.
     struct Case {
         const char* name;
-        std::string host, secret;
+        std::string host, key, secret;
         int skew;
+        std::string answer;  // S3Server::SetAnswer
         std::string line;
     };
     const Case cases[] = {
-        {"wrong secret", "s3://shop/www", "wrong", 0,
+        {"wrong secret", "s3://shop/www", "S3RVER", "wrong", 0, "",
          "FTP ERROR: Upload Failed- The secret access key (the password) is wrong; the service "
          "refused the request's signature."},
-        {"clock 20 minutes off", "s3://shop/www", "S3RVER", 1200,
+        {"unknown key", "s3://shop/www", "NOBODY", "S3RVER", 0, "",
+         "FTP ERROR: Upload Failed- The access key ID (the user name) is not known to the "
+         "service."},
+        {"clock 20 minutes off", "s3://shop/www", "S3RVER", "S3RVER", 1200, "",
          "FTP ERROR: Upload Failed- This computer's clock differs from the service's by more "
          "than 15 minutes; set the clock right."},
-        {"no such bucket", "s3://nope/www", "S3RVER", 0,
+        {"no such bucket", "s3://nope/www", "S3RVER", "S3RVER", 0, "",
          "FTP ERROR: Upload Failed- The bucket nope does not exist."},
+        {"a web page instead of XML", "s3://shop/www", "S3RVER", "S3RVER", 0, "html",
+         "FTP ERROR: Upload Failed- The server answered with something other than S3's XML "
+         "(text/html); is S3Endpoint the address of an S3 service?"},
+        {"redirect to another host", "s3://shop/www", "S3RVER", "S3RVER", 0,
+         "redirect http://elsewhere.invalid",
+         "FTP ERROR: Upload Failed- The server redirected the request to "
+         "http://elsewhere.invalid/shop?list-type=2&max-keys=1&prefix=www%2F.marlix-manifest; "
+         "set S3Endpoint and S3Region to the bucket's own."},
     };
     WriteFileBytes(shop_ / "output/index.html", "<p>Closed</p>");
     for (const Case& c : cases) {
         catalog_.FTPHost = c.host;
+        catalog_.FTPUsername = c.key;
         catalog_.FTPPassword = c.secret;
         server_.SetClockSkew(c.skew);
+        server_.SetAnswer(c.answer);
         requests = Upload(last);
         EXPECT_EQ(last, c.line) << c.name;
         for (const std::string& r : requests) EXPECT_NE(r.rfind("PUT", 0), 0u) << c.name;
     }
+
+    // The next run with the settings right sends what the refused ones did not.
+    catalog_.FTPHost = "s3://shop/www";
+    catalog_.FTPUsername = catalog_.FTPPassword = "S3RVER";
+    server_.SetClockSkew(0);
+    server_.SetAnswer("");
+    EXPECT_EQ(
+        Upload(last),
+        std::vector<std::string>(
+            {list, manifest, "PUT /shop/www/index.html text/html; charset=utf-8|public, max-age=60",
+             putManifest}));
+    EXPECT_EQ(last, "FTP Upload Succeeded.");
 }
 
 }  // namespace
