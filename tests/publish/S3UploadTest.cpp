@@ -29,7 +29,7 @@ protected:
         catalog_.FTPPassword = "S3RVER";
     }
     // Uploads the output as generated; the requests passed on to the store, and the last line.
-    std::vector<std::string> Upload(std::string& last) {
+    std::vector<std::string> Upload(std::string& last, bool dryRun = false) {
         EXPECT_TRUE(RecordOutputFingerprint(shop_ / "output", OutputFingerprint(catalog_, ""), ""));
         server_.ForgetRequests();
         LineHost host;
@@ -37,6 +37,7 @@ protected:
         UploadOptions options;
         options.probe = [] { return std::string("192.0.2.1"); };
         options.reconnectDelays.clear();
+        options.dryRun = dryRun;
         UploadCatalog(catalog_, flags, host, options);
         last = host.lines.empty() ? "" : host.lines.back();
         return server_.Requests();
@@ -72,8 +73,13 @@ TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
                   putManifest,
               }));
 
-    // A price change: only the changed page and the manifest travel.
+    // A price change: a dry run reads and plans; then only the changed page and the manifest
+    // travel.
     WriteFileBytes(shop_ / "output/green tea.html", "<p>Green 4.50</p>");
+    EXPECT_EQ(Upload(last, true), std::vector<std::string>({list, manifest}));
+    EXPECT_EQ(last,
+              "Plan: files to send: 1 (17 bytes), to delete: 0, unchanged: 3. Nothing was sent "
+              "(dry run).");
     EXPECT_EQ(Upload(last),
               std::vector<std::string>(
                   {list, manifest,

@@ -54,12 +54,13 @@ TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesEachRefusal) {
     catalog.FTPUsername = "shop";
     catalog.FTPPassword = "secret";
     catalog.AllowPlain = catalog.FTPHost;  // the test server speaks plain HTTP
-    auto upload = [&](LineHost& host) {
+    auto upload = [&](LineHost& host, bool dryRun = false) {
         EXPECT_TRUE(RecordOutputFingerprint(shop / "output", OutputFingerprint(catalog, ""), ""));
         ActivityFlags flags;
         UploadOptions options;
         options.probe = [] { return std::string("192.0.2.1"); };
         options.reconnectDelays.clear();
+        options.dryRun = dryRun;
         UploadCatalog(catalog, flags, host, options);
         return host.lines.empty() ? std::string() : host.lines.back();
     };
@@ -69,7 +70,12 @@ TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesEachRefusal) {
     WriteFileBytes(shop / "output/pictures/cup.jpg", "\xff\xd8jpeg");
     const std::string www = server.Root() + "/shop/www";
 
-    // The first upload makes the folders on the way.
+    // A dry run reads and plans, and makes no folder; the first upload makes them on the way.
+    LineHost plan;
+    EXPECT_EQ(upload(plan, true),
+              "Plan: files to send: 4 (45 bytes), to delete: 0, unchanged: 0. Nothing was sent "
+              "(dry run).");
+    EXPECT_FALSE(std::filesystem::exists(server.Root() + "/shop"));
     LineHost first;
     EXPECT_EQ(upload(first), "FTP Upload Succeeded.");
     EXPECT_EQ(ReadFileBytes(www + "/green tea.html"), "<p>Green 4.00</p>");
