@@ -48,7 +48,7 @@ protected:
     MXCatalog catalog_;
 };
 
-TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
+TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndNamesEachRefusal) {
     WriteFileBytes(shop_ / "output/index.html", "<p>Tea</p>");
     WriteFileBytes(shop_ / "output/green tea.html", "<p>Green 4.00</p>");
     WriteFileBytes(shop_ / "output/black.html", "<p>Black</p>");
