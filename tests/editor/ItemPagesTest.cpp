@@ -101,8 +101,6 @@ TEST_F(ItemPages, OkRefusesMissingFieldsAndNamesOrSkusInUse) {
         ASSERT_FALSE(prompter.shown().empty());
         EXPECT_EQ(prompter.shown().back().text, c.message);
         EXPECT_EQ(prompter.shown().back().caption, "Item Error");
-        EXPECT_TRUE(prompter.shown().back().text.startsWith("item (new), Pictures: "))
-            << prompter.shown().back().text.toStdString();
         EXPECT_EQ(Catalog().Items.size(), 2u);
         prompter.Answer(PromptButton::No);  // leaving the refused page drops its edits
     }
