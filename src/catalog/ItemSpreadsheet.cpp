@@ -431,12 +431,21 @@ void Planner::Run(CsvTable table) {
         const bool samePlace =
             !entry.categories || std::set(entry.categories->begin(), entry.categories->end()) ==
                                      std::set(stored.CategoryIDs.begin(), stored.CategoryIDs.end());
+        // A picture by address is fetched after the import; where the item has that picture
+        // already, the fetch keeps the file unless its bytes differ.
+        auto keptPicture = [&](size_t n) {
+            const std::string& source = (*entry.extraPictures)[n];
+            std::error_code ec;
+            return source.empty() ||
+                   (IsWebAddress(source) && !catalog_.CatalogFolder.empty() &&
+                    fs::is_regular_file(
+                        ItemPicturePath(catalog_, stored.ID, static_cast<int>(n) + 2), ec));
+        };
+        bool picturesKept = entry.picture.empty();
+        for (size_t n = 0; entry.extraPictures && n < entry.extraPictures->size(); ++n)
+            picturesKept = picturesKept && keptPicture(n);
         const bool same =
-            entry.existing && samePlace && entry.picture.empty() &&
-            (!entry.extraPictures ||
-             std::all_of(entry.extraPictures->begin(), entry.extraPictures->end(),
-                         [](const std::string& p) { return p.empty(); })) &&
-            stored.Stock == entry.item.Stock &&
+            entry.existing && samePlace && picturesKept && stored.Stock == entry.item.Stock &&
             stored.CompareAtPrice == entry.item.CompareAtPrice &&
             stored.Draft == entry.item.Draft && stored.PictureAlts == entry.item.PictureAlts &&
             stored.SKU == entry.item.SKU && stored.Name == entry.item.Name &&

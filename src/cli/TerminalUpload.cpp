@@ -9,6 +9,7 @@
 #include "catalog/ActivityFlags.h"
 #include "catalog/MXCatalog.h"
 #include "publish/UploadHost.h"
+#include "publish/WebDavTarget.h"
 
 namespace {
 
@@ -55,10 +56,13 @@ public:
         return acceptNewHostKey_;
     }
     bool AllowPlainLogin(const std::string& host) override {
+        // An http:// address is unencrypted by its own choice, where an FTP server lacks TLS.
         if (!allowPlain_)
-            ShowStatus("The server " + host +
-                       " does not offer encryption. To send the password unencrypted anyway, run "
-                       "again with --allow-plain.");
+            ShowStatus((IsWebDavAddress(host)
+                            ? "The address " + host + " is a plain http:// address, without"
+                            : "The server " + host + " does not offer") +
+                       " encryption. To send the password unencrypted anyway, run again with "
+                       "--allow-plain.");
         plainAllowed_ = allowPlain_;
         return allowPlain_;
     }

@@ -94,6 +94,7 @@ PictureStrip::PictureStrip(const QString& errorCaption, Prompter& prompter, QObj
 void PictureStrip::Load(const MXCatalog& catalog, const std::string& itemId,
                         const std::vector<std::string>& alts, Rgb background) {
     background_ = background;
+    itemId_ = itemId;
     loadedAlts_.clear();
     entries_.clear();
     changed_ = false;
@@ -145,7 +146,10 @@ void PictureStrip::LMDButtonPicAddClick() {
     PictureSize full;
     std::string why;
     if (!readPicture(ToCatalogText(*file), picture, full, &why, {}, background_)) {
-        prompter_.ShowMessage(errorCaption_, FromCatalogText(why), PromptIcon::Error);
+        prompter_.ShowMessage(
+            errorCaption_,
+            FromCatalogText(ItemFieldProblem(itemId_.empty() ? "(new)" : itemId_, "Pictures", why)),
+            PromptIcon::Error);
         return;
     }
     entries_.push_back({0, ToCatalogText(*file), QString(), Thumbnail(picture)});

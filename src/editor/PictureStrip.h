@@ -61,6 +61,7 @@ private:
     std::vector<Entry> entries_;
     Rgb background_;
     std::vector<std::string> loadedAlts_;
+    std::string itemId_;  // empty for a new item
     QString lastFile_;
     int shown_ = -1;  // the entry whose alt text the edit shows
     bool changed_ = false;

@@ -6,6 +6,7 @@
 #include "CatalogText.h"
 #include "Prompter.h"
 #include "UiThreadCall.h"
+#include "publish/WebDavTarget.h"
 
 void QtUploadHost::ShowStatus(const std::string& text) {
     PostToUiThread(context_, [show = window_.showStatus, text] { show(text); });
@@ -58,14 +59,25 @@ bool QtUploadHost::AskHostKey(Prompter& prompter, const std::string& host,
 }
 
 bool QtUploadHost::AskPlainLogin(Prompter& prompter, const std::string& host) {
+    // An http:// address is unencrypted by its own choice, where an FTP server merely lacks TLS.
     const QString text =
-        QString(
-            "The server %1 does not offer encryption. Uploading to it sends your FTP password and "
-            "your store unencrypted: anyone on the network between this computer and the server "
-            "can read the password and use it to change your web site.\n\n"
-            "Use ftps:// or sftp:// if your host offers them. Upload without encryption to this "
-            "server from now on?")
-            .arg(FromCatalogText(host));
+        IsWebDavAddress(host)
+            ? QString(
+                  "The address %1 is a plain http:// address, without encryption. Uploading "
+                  "to it sends your password and your store unencrypted: anyone on the "
+                  "network between this computer and the server can read the password and "
+                  "use it to change your web site.\n\n"
+                  "Use the https:// address if your server offers one. Upload without "
+                  "encryption to this address from now on?")
+                  .arg(FromCatalogText(host))
+            : QString(
+                  "The server %1 does not offer encryption. Uploading to it sends your FTP "
+                  "password and your store unencrypted: anyone on the network between this "
+                  "computer and the server can read the password and use it to change your "
+                  "web site.\n\n"
+                  "Use ftps:// or sftp:// if your host offers them. Upload without encryption "
+                  "to this server from now on?")
+                  .arg(FromCatalogText(host));
     return prompter.Ask("Unencrypted Upload", text, {PromptButton::Yes, PromptButton::No}) ==
            PromptButton::Yes;
 }

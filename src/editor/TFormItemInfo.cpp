@@ -318,7 +318,7 @@ bool TFormItemInfo::LMDButtonOKClick() {
     int32_t stock = kStockNotTracked;
     float compareAt = 0;
     std::string why;
-    const std::string shownId = ID->text() == "0" ? "(new)" : ToCatalogText(ID->text());
+    const std::string shownId = ShownId();
     const char* refused = nullptr;
     if (!ReadStock(ToCatalogText(LMDEditStock->text()), stock, &why))
         refused = "Stock";
@@ -396,8 +396,12 @@ std::string TFormItemInfo::SelectedVariant(const char* caption, const char* mess
     return id;
 }
 
+std::string TFormItemInfo::ShownId() const {
+    return ID->text() == "0" ? "(new)" : ToCatalogText(ID->text());
+}
+
 void TFormItemInfo::LMDButtonVaddClick() {
-    FormVariants->LoadNewVariant();
+    FormVariants->LoadNewVariant(ShownId());
     if (FormVariants->exec() == QDialog::Accepted) FillVariantList();
 }
 
@@ -406,7 +410,7 @@ void TFormItemInfo::LMDButtonVmodifyClick() {
     const std::string id =
         SelectedVariant("Modify Variant", "You must select a variant to modify.");
     if (id.empty()) return;
-    FormVariants->LoadVariant(id);
+    FormVariants->LoadVariant(ShownId(), id);
     if (FormVariants->exec() == QDialog::Accepted) FillVariantList();
 }
 

@@ -60,6 +60,8 @@ private:
     void FillVariantList();
     std::string SelectedVariant(const char* caption, const char* message) const;
     void Done(const QString& status);
+    // The item's ID as refusals name it.
+    std::string ShownId() const;
 
     TFormMain& main_;
 };

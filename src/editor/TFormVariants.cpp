@@ -86,7 +86,8 @@ TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& 
     connect(LMDButtonCancel, &QPushButton::clicked, this, &TFormVariants::LMDButtonCancelClick);
 }
 
-void TFormVariants::LoadNewVariant() {
+void TFormVariants::LoadNewVariant(const std::string& itemId) {
+    itemId_ = itemId;
     ID->setText("0");
     LMDEditSKU->clear();
     LMDEditName->clear();
@@ -97,7 +98,8 @@ void TFormVariants::LoadNewVariant() {
     loaded_ = InputValues(this);
 }
 
-void TFormVariants::LoadVariant(const std::string& id) {
+void TFormVariants::LoadVariant(const std::string& itemId, const std::string& id) {
+    itemId_ = itemId;
     const MXVariant& variant = working_.at(id);
     ID->setText(FromCatalogText(id));
     LMDEditSKU->setText(FromCatalogText(variant.SKU));
@@ -154,7 +156,7 @@ void TFormVariants::LMDButtonOKClick() {
     else if (!ReadCompareAt(ToCatalogText(LMDMaskEditCompareAt->text()), compareAt, &why))
         refused = "Compare-at Price";
     if (refused) {
-        prompts.ShowMessage(kErrorCaption, QString(refused) + ": " + FromCatalogText(why),
+        prompts.ShowMessage(kErrorCaption, FromCatalogText(ItemFieldProblem(itemId_, refused, why)),
                             PromptIcon::Error);
         return;
     }

@@ -21,8 +21,9 @@ public:
     TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& workingVariants,
                   QWidget* parent = nullptr);
 
-    void LoadNewVariant();
-    void LoadVariant(const std::string& id);
+    // `itemId` is the item's ID as refusals name it ("(new)" before its first OK).
+    void LoadNewVariant(const std::string& itemId);
+    void LoadVariant(const std::string& itemId, const std::string& id);
 
     // Validates and stores; the dialog closes with Accepted. A refusal leaves it open.
     void LMDButtonOKClick();
@@ -41,4 +42,5 @@ private:
     TFormMain& main_;
     std::map<std::string, MXVariant>& working_;
     QStringList loaded_;  // the inputs as the last load left them
+    std::string itemId_;
 };

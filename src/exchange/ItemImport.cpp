@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "catalog/CatalogRules.h"
+#include "catalog/FileHelpers.h"
 #include "generator/PictureFile.h"
 
 namespace {
@@ -78,7 +79,11 @@ bool FetchInto(const PictureDownload& picture, const ImportOptions& options,
         error = "cannot write " + download;
     }
     ok = ok && pictures.convert(download, converted, &error);
-    ok = ok && std::rename(converted.c_str(), target.c_str()) == 0;
+    // The same picture again leaves the stored file as it is, so the store stays current.
+    std::string stored, fresh;
+    const bool same =
+        ok && ReadWholeFile(target, stored) && ReadWholeFile(converted, fresh) && stored == fresh;
+    ok = ok && (same || std::rename(converted.c_str(), target.c_str()) == 0);
     std::remove(download.c_str());
     std::remove(converted.c_str());
     return ok;

@@ -39,6 +39,8 @@ public:
     std::string FailureLine() const override {
         return plainRefused_ ? kPlainRefused : UploadTarget::FailureLine();
     }
+    // FTP uploads have always ended so when the folder cannot be had.
+    std::string FolderFailureLine() const override { return "FTP ERROR: Upload Failed"; }
     bool EnterFolder(bool make) override {
         return ftp_.ChangeDirectory(plan_.directory) ||
                (!ftp_.ConnectionLost() && make && ftp_.MakeDirectory(plan_.directory) &&

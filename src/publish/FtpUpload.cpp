@@ -144,7 +144,7 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     bool entered = session.EnterFolder();
     if (!entered && !(options.dryRun && !target.ConnectionLost())) {
         target.Disconnect();
-        host.ShowStatus("FTP ERROR: Upload Failed");
+        host.ShowStatus(target.FolderFailureLine());
         return UploadOutcome::Failed;
     }
     OutputListing listing;

@@ -26,8 +26,10 @@ public:
         return ErrorText().empty() ? "FTP ERROR: Upload Failed"
                                    : "FTP ERROR: Upload Failed- " + ErrorText();
     }
-    // Enters the folder; with `make`, makes it first when it is missing.
+    // Enters the folder; with `make`, makes it first when it is missing. On failure,
+    // FolderFailureLine() is the status line that ends the upload.
     virtual bool EnterFolder(bool make) = 0;
+    virtual std::string FolderFailureLine() const { return FailureLine(); }
     // Makes a folder below the target folder before its first file, where the protocol has
     // folders; one that is already there counts as made.
     virtual bool MakeFolder(const std::string& name) = 0;

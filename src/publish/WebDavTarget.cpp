@@ -50,7 +50,8 @@ public:
         if (!Send("PROPFIND", folder_, {"Depth: 0"}, "", reply)) return false;
         exists_ = reply.status == 207;
         if (exists_ || reply.status == 404) return true;
-        if (reply.status == 200 || reply.status == 405)
+        // A plain web server shows its page, or knows no PROPFIND (405, 501).
+        if (reply.status == 200 || reply.status == 405 || reply.status == 501)
             error_ =
                 "The server answered with a web page, not WebDAV; is the address a WebDAV "
                 "folder?";

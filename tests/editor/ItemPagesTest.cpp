@@ -260,6 +260,27 @@ TEST_F(ItemPages, StockSaleDraftAndExtraPictures) {
     EXPECT_EQ(prompter.shown().back().text,
               "item (new), Stock: \"-1\" is not a whole number of 0 or more (empty: not tracked)");
     EXPECT_TRUE(Catalog().Items.empty());
+    // The variant dialog refuses as the item editor does, naming the item and the field.
+    struct Case {
+        const char* stock;
+        const char* compareAt;
+        QString text;
+    };
+    const Case cases[] = {
+        {"2.5", "",
+         "item (new), Stock: \"2.5\" is not a whole number of 0 or more (empty: not tracked)"},
+        {"3", "ten", "item (new), Compare-at Price: \"ten\" is not a price"},
+    };
+    for (const Case& c : cases) {
+        WithVariantDialog("LMDButtonVadd", [&](TFormVariants& d) {
+            d.LMDEditSKU->setText("S1-L");
+            d.LMDEditName->setText("Large");
+            d.LMDEditStock->setText(c.stock);
+            d.LMDMaskEditCompareAt->setText(c.compareAt);
+        });
+        EXPECT_EQ(prompter.shown().back().text, c.text) << c.stock;
+        EXPECT_EQ(List(kPageItemInfo, "ListBoxVariants")->count(), 0) << c.stock;
+    }
 
     Catalog().CatalogFolder = tmp / "Shop";
     std::filesystem::create_directories(tmp / "Shop/data");
@@ -276,6 +297,8 @@ TEST_F(ItemPages, StockSaleDraftAndExtraPictures) {
     prompter.AnswerPath(QString::fromStdString(tmp / "not.bmp"));
     Click(kPageItemInfo, "LMDButtonPicAdd");
     EXPECT_EQ(prompter.shown().back().caption, "Item Error");
+    EXPECT_TRUE(prompter.shown().back().text.startsWith("item (new), Pictures: "))
+        << prompter.shown().back().text.toStdString();
     Click(kPageItemInfo, "LMDButtonPicLeft");  // blue first
     Type(kPageItemInfo, "LMDEditStock", "0");
     Type(kPageItemInfo, "LMDMaskEditCompareAt", "12");

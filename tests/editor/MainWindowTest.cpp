@@ -22,6 +22,7 @@
 #include "SshServer.h"
 #include "TempFolder.h"
 #include "VendorTestServer.h"
+#include "WebDavServer.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/OutputFingerprint.h"
 #include "editor/EditorPage.h"
@@ -570,6 +571,38 @@ TEST_F(MainWindow, UploadAsksBeforeSendingThePasswordUnencryptedAndRemembersIt) 
         EXPECT_TRUE(shown.text.contains("password"));
     }
     EXPECT_EQ(ReadFileBytes(server.Root() + "/index.html"), "<html></html>");
+}
+
+TEST_F(MainWindow, APlainWebAddressIsAskedAboutInItsOwnWords) {
+    window->Timer1->stop();
+    WebDavServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    TempFolder shop;
+    WriteFileBytes(shop / "output/index.html", "<html></html>");
+    MXCatalog& catalog = window->Catalog();
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = server.Origin() + "/shop/";
+    catalog.FTPUsername = "shop";
+    catalog.FTPPassword = "secret";
+    ASSERT_TRUE(RecordOutputFingerprint(shop / "output", OutputFingerprint(catalog, ""), ""));
+    ip = "192.0.2.1";
+    Click("LMDMMButtonExport");
+    prompter.Answer(PromptButton::No);
+    QTest::mouseClick(window->FormExport->LMDButtonUpload, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] {
+        return Status() ==
+               "FTP ERROR: Upload Failed- The server does not offer encryption; the password was "
+               "not sent.";
+    })) << Status().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !window->Flags().Uploading; }));
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    const auto& shown = prompter.shown().front();
+    EXPECT_EQ(shown.caption, "Unencrypted Upload");
+    EXPECT_TRUE(shown.text.contains(QString::fromStdString(catalog.FTPHost)))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains("https://")) << shown.text.toStdString();
+    EXPECT_FALSE(shown.text.contains("FTP")) << shown.text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(server.Root() + "/shop/index.html"));
 }
 
 TEST_F(MainWindow, WebLinksNeedANetworkButTheWelcomePageLinksDoNot) {

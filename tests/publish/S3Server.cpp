@@ -30,6 +30,13 @@ void S3Server::ForgetRequests() {
     std::ofstream(folder_ / "requests.log", std::ios::trunc);
 }
 
+void S3Server::SetAnswer(const std::string& answer) {
+    if (answer.empty())
+        std::filesystem::remove(folder_ / "data/answer");
+    else
+        std::ofstream(folder_ / "data/answer", std::ios::trunc) << answer;
+}
+
 void S3Server::SetClockSkew(int seconds) {
     std::ofstream(folder_ / "data/skew", std::ios::trunc) << seconds;
 }

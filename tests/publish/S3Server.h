@@ -25,6 +25,9 @@ public:
     void ForgetRequests();
     // Moves the service's clock by `seconds`.
     void SetClockSkew(int seconds);
+    // Answers as a server that is no S3 service: "html" a web page to every request,
+    // "redirect URL" a move to URL; empty: as the service.
+    void SetAnswer(const std::string& answer);
 
 private:
     TempFolder folder_;

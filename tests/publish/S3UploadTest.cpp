@@ -29,7 +29,7 @@ protected:
         catalog_.FTPPassword = "S3RVER";
     }
     // Uploads the output as generated; the requests passed on to the store, and the last line.
-    std::vector<std::string> Upload(std::string& last) {
+    std::vector<std::string> Upload(std::string& last, bool dryRun = false) {
         EXPECT_TRUE(RecordOutputFingerprint(shop_ / "output", OutputFingerprint(catalog_, ""), ""));
         server_.ForgetRequests();
         LineHost host;
@@ -37,6 +37,7 @@ protected:
         UploadOptions options;
         options.probe = [] { return std::string("192.0.2.1"); };
         options.reconnectDelays.clear();
+        options.dryRun = dryRun;
         UploadCatalog(catalog_, flags, host, options);
         last = host.lines.empty() ? "" : host.lines.back();
         return server_.Requests();
@@ -47,7 +48,7 @@ protected:
     MXCatalog catalog_;
 };
 
-TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
+TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndNamesEachRefusal) {
     WriteFileBytes(shop_ / "output/index.html", "<p>Tea</p>");
     WriteFileBytes(shop_ / "output/green tea.html", "<p>Green 4.00</p>");
     WriteFileBytes(shop_ / "output/black.html", "<p>Black</p>");
@@ -72,8 +73,13 @@ TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
                   putManifest,
               }));
 
-    // A price change: only the changed page and the manifest travel.
+    // A price change: a dry run reads and plans; then only the changed page and the manifest
+    // travel.
     WriteFileBytes(shop_ / "output/green tea.html", "<p>Green 4.50</p>");
+    EXPECT_EQ(Upload(last, true), std::vector<std::string>({list, manifest}));
+    EXPECT_EQ(last,
+              "Plan: files to send: 1 (17 bytes), to delete: 0, unchanged: 3. Nothing was sent "
+              "(dry run).");
     EXPECT_EQ(Upload(last),
               std::vector<std::string>(
                   {list, manifest,
@@ -90,29 +96,55 @@ TEST_F(S3Upload, SendsWhatChangedDeletesWhatWentAndRefusesAWrongSecret) {
     // Refusals name their cause, and nothing passes.
     struct Case {
         const char* name;
-        std::string host, secret;
+        std::string host, key, secret;
         int skew;
+        std::string answer;  // S3Server::SetAnswer
         std::string line;
     };
     const Case cases[] = {
-        {"wrong secret", "s3://shop/www", "wrong", 0,
+        {"wrong secret", "s3://shop/www", "S3RVER", "wrong", 0, "",
          "FTP ERROR: Upload Failed- The secret access key (the password) is wrong; the service "
          "refused the request's signature."},
-        {"clock 20 minutes off", "s3://shop/www", "S3RVER", 1200,
+        {"unknown key", "s3://shop/www", "NOBODY", "S3RVER", 0, "",
+         "FTP ERROR: Upload Failed- The access key ID (the user name) is not known to the "
+         "service."},
+        {"clock 20 minutes off", "s3://shop/www", "S3RVER", "S3RVER", 1200, "",
          "FTP ERROR: Upload Failed- This computer's clock differs from the service's by more "
          "than 15 minutes; set the clock right."},
-        {"no such bucket", "s3://nope/www", "S3RVER", 0,
+        {"no such bucket", "s3://nope/www", "S3RVER", "S3RVER", 0, "",
          "FTP ERROR: Upload Failed- The bucket nope does not exist."},
+        {"a web page instead of XML", "s3://shop/www", "S3RVER", "S3RVER", 0, "html",
+         "FTP ERROR: Upload Failed- The server answered with something other than S3's XML "
+         "(text/html); is S3Endpoint the address of an S3 service?"},
+        {"redirect to another host", "s3://shop/www", "S3RVER", "S3RVER", 0,
+         "redirect http://elsewhere.invalid",
+         "FTP ERROR: Upload Failed- The server redirected the request to "
+         "http://elsewhere.invalid/shop?list-type=2&max-keys=1&prefix=www%2F.marlix-manifest; "
+         "set S3Endpoint and S3Region to the bucket's own."},
     };
     WriteFileBytes(shop_ / "output/index.html", "<p>Closed</p>");
     for (const Case& c : cases) {
         catalog_.FTPHost = c.host;
+        catalog_.FTPUsername = c.key;
         catalog_.FTPPassword = c.secret;
         server_.SetClockSkew(c.skew);
+        server_.SetAnswer(c.answer);
         requests = Upload(last);
         EXPECT_EQ(last, c.line) << c.name;
         for (const std::string& r : requests) EXPECT_NE(r.rfind("PUT", 0), 0u) << c.name;
     }
+
+    // The next run with the settings right sends what the refused ones did not.
+    catalog_.FTPHost = "s3://shop/www";
+    catalog_.FTPUsername = catalog_.FTPPassword = "S3RVER";
+    server_.SetClockSkew(0);
+    server_.SetAnswer("");
+    EXPECT_EQ(
+        Upload(last),
+        std::vector<std::string>(
+            {list, manifest, "PUT /shop/www/index.html text/html; charset=utf-8|public, max-age=60",
+             putManifest}));
+    EXPECT_EQ(last, "FTP Upload Succeeded.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "RunProgram.h"
 #include "SshServer.h"
 #include "TempFolder.h"
+#include "WebDavServer.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/OutputFingerprint.h"
 #include "publish/NetworkProbe.h"
@@ -358,6 +359,30 @@ TEST(UploadCommandLine, ExitsTwoWhenTheCatalogCannotBeLoaded) {
     EXPECT_EQ(r.err,
               "Catalog Load Failed.\nmarlix: " + empty / "data" + ": the folder is missing\n");
     EXPECT_EQ(RunProgram({MARLIX_BIN, "upload"}).exitCode, 64);
+}
+
+// A plain http:// address is named as what it is, and the password stays until --allow-plain.
+TEST(UploadCommandWebDav, APlainWebAddressNeedsAllowPlain) {
+    if (LocalIpAddress() == "0.0.0.0") GTEST_SKIP() << "the machine has no network address";
+    WebDavServer server;
+    ASSERT_TRUE(server.Running()) << server.StartFailure();
+    TempFolder shop;
+    MXCatalog catalog;
+    catalog.CatalogFolder = shop.path();
+    catalog.FTPHost = server.Origin() + "/shop/";
+    catalog.FTPUsername = "shop";
+    catalog.FTPPassword = "secret";
+    WriteFileBytes(shop / "output/index.html", "<html></html>");
+    SaveAsGenerated(catalog);
+    ProgramResult r = RunProgram({MARLIX_BIN, "upload", shop.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Upload: Connecting...\nThe address " + catalog.FTPHost +
+                         " is a plain http:// address, without encryption. To send the password "
+                         "unencrypted anyway, run again with --allow-plain.\n");
+    EXPECT_FALSE(std::filesystem::exists(server.Root() + "/shop"));
+    r = RunProgram({MARLIX_BIN, "upload", shop.path(), "--allow-plain"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/shop/index.html"), "<html></html>");
 }
 
 }  // namespace

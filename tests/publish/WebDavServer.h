@@ -6,7 +6,9 @@
 #include "TempFolder.h"
 
 // Debian's lighttpd with mod_webdav on 127.0.0.1 and a free port, with a private configuration:
-// a fresh folder, writable by the user "shop" with the password "secret" (basic authentication).
+// a fresh folder, writable by the user "shop" with the password "secret" (basic authentication),
+// except below /readonly/ (WebDAV that refuses writing) and /site/ (plain web pages, no WebDAV);
+// /moved/... is redirected to http://localhost:PORT/shop/....
 class WebDavServer {
 public:
     WebDavServer();

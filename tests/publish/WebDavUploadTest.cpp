@@ -44,7 +44,7 @@ std::vector<std::string> Written(const std::map<std::string, ino_t>& before,
     return written;
 }
 
-TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesAWrongPassword) {
+TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesEachRefusal) {
     WebDavServer server;
     ASSERT_TRUE(server.Running()) << server.StartFailure();
     TempFolder shop;
@@ -54,12 +54,13 @@ TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesAWrongPassword) {
     catalog.FTPUsername = "shop";
     catalog.FTPPassword = "secret";
     catalog.AllowPlain = catalog.FTPHost;  // the test server speaks plain HTTP
-    auto upload = [&](LineHost& host) {
+    auto upload = [&](LineHost& host, bool dryRun = false) {
         EXPECT_TRUE(RecordOutputFingerprint(shop / "output", OutputFingerprint(catalog, ""), ""));
         ActivityFlags flags;
         UploadOptions options;
         options.probe = [] { return std::string("192.0.2.1"); };
         options.reconnectDelays.clear();
+        options.dryRun = dryRun;
         UploadCatalog(catalog, flags, host, options);
         return host.lines.empty() ? std::string() : host.lines.back();
     };
@@ -69,7 +70,12 @@ TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesAWrongPassword) {
     WriteFileBytes(shop / "output/pictures/cup.jpg", "\xff\xd8jpeg");
     const std::string www = server.Root() + "/shop/www";
 
-    // The first upload makes the folders on the way.
+    // A dry run reads and plans, and makes no folder; the first upload makes them on the way.
+    LineHost plan;
+    EXPECT_EQ(upload(plan, true),
+              "Plan: files to send: 4 (45 bytes), to delete: 0, unchanged: 0. Nothing was sent "
+              "(dry run).");
+    EXPECT_FALSE(std::filesystem::exists(server.Root() + "/shop"));
     LineHost first;
     EXPECT_EQ(upload(first), "FTP Upload Succeeded.");
     EXPECT_EQ(ReadFileBytes(www + "/green tea.html"), "<p>Green 4.00</p>");
@@ -92,27 +98,48 @@ TEST(WebDavUpload, SendsWhatChangedDeletesWhatWentAndNamesAWrongPassword) {
 
     struct Case {
         const char* name;
-        std::string password, allowPlain;
-        bool answer;
+        std::string folder, password;
+        bool plainAllowed, answer;
         std::string line;
     };
     const Case cases[] = {
-        {"wrong password", "wrong", catalog.FTPHost, false,
+        {"wrong password", "/shop/www/", "wrong", true, false,
          "FTP ERROR: Upload Failed- The user name or password is wrong (the server answered "
          "401)."},
-        {"plain http not allowed", "secret", "", false,
+        {"plain http not allowed", "/shop/www/", "secret", false, false,
          "FTP ERROR: Upload Failed- The server does not offer encryption; the password was not "
          "sent."},
+        {"no right to write", "/readonly/www/", "secret", true, false,
+         "FTP ERROR: Upload Failed- The server does not allow this user to write there (403)."},
+        {"redirect to another host", "/moved/www/", "secret", true, false,
+         "FTP ERROR: Upload Failed- The server redirected the request to http://localhost:" +
+             server.Origin().substr(server.Origin().rfind(':') + 1) +
+             "/shop/www/; enter that address as the server."},
+        {"a web page instead of WebDAV", "/site/", "secret", true, false,
+         "FTP ERROR: Upload Failed- The server answered with a web page, not WebDAV; is the "
+         "address a WebDAV folder?"},
     };
     WriteFileBytes(shop / "output/index.html", "<p>Closed</p>");
     for (const Case& c : cases) {
+        catalog.FTPHost = server.Origin() + c.folder;
         catalog.FTPPassword = c.password;
-        catalog.AllowPlain = c.allowPlain;
+        catalog.AllowPlain = c.plainAllowed ? catalog.FTPHost : "";
         LineHost host;
         host.allowPlain = c.answer;
         EXPECT_EQ(upload(host), c.line) << c.name;
         EXPECT_EQ(ReadFileBytes(www + "/index.html"), "<p>Tea</p>") << c.name;
     }
+    EXPECT_FALSE(std::filesystem::exists(server.Root() + "/readonly/www"));
+    EXPECT_EQ(ReadFileBytes(server.Root() + "/site/index.html"), "<!DOCTYPE html><p>Welcome</p>\n");
+
+    // The next run with the settings right sends what the refused ones did not.
+    catalog.FTPHost = catalog.AllowPlain = server.Origin() + "/shop/www/";
+    catalog.FTPPassword = "secret";
+    before = Inodes(www);
+    LineHost recovered;
+    EXPECT_EQ(upload(recovered), "FTP Upload Succeeded.");
+    EXPECT_EQ(Written(before, Inodes(www)),
+              std::vector<std::string>({".marlix-manifest", "index.html"}));
 }
 
 }  // namespace

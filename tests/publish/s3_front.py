@@ -6,7 +6,9 @@ Starts npm's s3rver (which stores the objects but checks no signature) with the 
 DATA, and before it a front on a free port that refuses, in S3's words, a request whose signature
 Debian's botocore does not compute the same with ACCESS_KEY and SECRET, whose
 x-amz-content-sha256 is missing or not the body's SHA-256, or whose x-amz-date is more than 15
-minutes from the front's clock (moved by the seconds in DATA/skew when that file exists). Prints
+minutes from the front's clock (moved by the seconds in DATA/skew when that file exists). While
+DATA/answer holds "html" it answers every request with a web page, while it holds "redirect URL"
+with a move to URL. Prints
 its port once it listens, appends "METHOD PATH[?QUERY] [CONTENT-TYPE|CACHE-CONTROL]" for every
 request it passes on to TRANSCRIPT, and ends when its standard input closes.
 """
@@ -57,6 +59,20 @@ class Front(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def stand_in(self, answer):
+        """What a server that is no S3 service answers: a web page, or a move to elsewhere."""
+        if answer[0] == "html":
+            body = b"<!DOCTYPE html><html><body><h1>Welcome</h1></body></html>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+        else:
+            body = b""
+            self.send_response(301)
+            self.send_header("Location", answer[1] + self.path)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     def problem(self, body):
         """Why the request is refused, as (status, code, message); None when it is right."""
         header = self.headers.get("Authorization", "")
@@ -99,6 +115,9 @@ class Front(http.server.BaseHTTPRequestHandler):
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length) if length else b""
+        answer_file = os.path.join(data, "answer")
+        if os.path.exists(answer_file):
+            return self.stand_in(open(answer_file).read().split())
         problem = self.problem(body)
         if problem:
             return self.refuse(*problem)

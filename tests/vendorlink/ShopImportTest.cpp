@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "RunProgram.h"
 #include "SourcePath.h"
@@ -68,12 +69,23 @@ TEST_F(ShopImportTest, ShopifyExportWithPictures) {
     EXPECT_NE(info.find("Soft cotton tee. Pre-shrunk."), std::string::npos);
     EXPECT_EQ(info.find("<script"), std::string::npos);
     EXPECT_EQ(info.find("onerror"), std::string::npos);
-    // The same export again changes nothing: the renamings come out the same, and `info` keeps
-    // its bytes.
-    const ProgramResult again =
-        Marlix({"import", catalog(), folder / "shopify.csv", "--no-pictures"});
-    EXPECT_EQ(again.out.substr(0, again.out.find(',')), "Items Imported: 0 added");
-    EXPECT_EQ(ReadFileBytes(folder / "shop/info"), info);
+    // The same export again changes nothing: the renamings come out the same, `info` keeps
+    // its bytes, and pictures fetched again with the same bytes keep their files.
+    const auto pictureTimes = [&] {
+        std::map<std::string, fs::file_time_type> times;
+        for (const auto& entry : fs::directory_iterator(folder / "shop/data"))
+            times[entry.path().filename()] = entry.last_write_time();
+        return times;
+    };
+    const auto times = pictureTimes();
+    for (const char* pictures : {"--no-pictures", "--allow-local-pictures"}) {
+        const ProgramResult again = Marlix({"import", catalog(), folder / "shopify.csv", pictures});
+        EXPECT_EQ(again.out.substr(0, again.out.find('\n')),
+                  "Items Imported: 0 added, 0 updated, 4 unchanged.")
+            << pictures;
+        EXPECT_EQ(ReadFileBytes(folder / "shop/info"), info) << pictures;
+        EXPECT_EQ(pictureTimes(), times) << pictures;
+    }
 }
 
 TEST_F(ShopImportTest, WooCommerceExportDryRunThenWithoutPictures) {
