@@ -96,7 +96,11 @@ int DefineCatalog(const CliContext& context, const CliArguments& arguments,
     GenerationState state;
     measureLogo(catalog.CatalogFolder, state);
     interpreter.setGlobals(makeRunGlobals(catalog, state, data));
-    definePageVariables(interpreter, categoryId, itemId);
+    // A category's page is tried as its only page, all its items on it.
+    PagePosition position;
+    if (!categoryId.empty() && itemId.empty())
+        position.last = static_cast<int32_t>(catalog.Categories.at(categoryId).ItemIDs.size());
+    definePageVariables(interpreter, categoryId, itemId, position);
     return 0;
 }
 

@@ -99,6 +99,9 @@ TEST_F(GeneralPage, OkStoresTheDetailsWithAddressAndPathTrimmed) {
     Type(kPageGeneral, "LMDEditDesc", "Teas from the harbour");
     On<QPlainTextEdit>(kPageGeneral, "LMDMemoWelcomeMsg")->setPlainText("Welcome!\n\nSit down.");
     On<QComboBox>(kPageGeneral, "ComboBoxLanguage")->setCurrentText("de-AT");
+    On<QPlainTextEdit>(kPageGeneral, "LMDMemoAddress")->setPlainText("1 Harbour Road\nPortsmouth");
+    On<QPlainTextEdit>(kPageGeneral, "LMDMemoShippingPolicy")->setPlainText("Ships in\n2 days.");
+    On<QPlainTextEdit>(kPageGeneral, "LMDMemoTermsText")->setPlainText("<b>All</b> final.");
     Catalog().Saved = true;
     Click(kPageGeneral, "LMDButtonOK");
     EXPECT_EQ(Status(), "General Information Updated");
@@ -108,6 +111,11 @@ TEST_F(GeneralPage, OkStoresTheDetailsWithAddressAndPathTrimmed) {
     EXPECT_EQ(Catalog().Desc, "Teas from the harbour");
     EXPECT_EQ(Catalog().WelcomeMsg, "Welcome!\r\n\r\nSit down.");
     EXPECT_EQ(Catalog().Language, "de-AT");
+    EXPECT_EQ(Catalog().Address, "1 Harbour Road\r\nPortsmouth");
+    EXPECT_EQ(Catalog().ShippingPolicy, "Ships in\r\n2 days.");
+    EXPECT_EQ(Catalog().ReturnsPolicy, "");
+    EXPECT_EQ(Catalog().PrivacyPolicy, "");
+    EXPECT_EQ(Catalog().TermsText, "<b>All</b> final.");
     EXPECT_EQ(window->LabelStore->text(), "Harbour Tea");
     EXPECT_FALSE(Catalog().Saved);
     EXPECT_TRUE(window->MenuSave->isEnabled());
@@ -115,6 +123,8 @@ TEST_F(GeneralPage, OkStoresTheDetailsWithAddressAndPathTrimmed) {
     ClickMain("LMDMMButtonGeneral");  // the memo shows the stored lines again
     EXPECT_EQ(On<QPlainTextEdit>(kPageGeneral, "LMDMemoWelcomeMsg")->toPlainText(),
               "Welcome!\n\nSit down.");
+    EXPECT_EQ(On<QPlainTextEdit>(kPageGeneral, "LMDMemoShippingPolicy")->toPlainText(),
+              "Ships in\n2 days.");
 
     // OK without any change still marks the catalog unsaved.
     Catalog().Saved = true;

@@ -968,11 +968,14 @@ main:returns:html:hasreturnspolicy
         EXPECT_EQ(shop.output("index.html"), c.index) << c.name;
         const std::string output = shop.catalog.CatalogFolder + "/output/";
         EXPECT_EQ(fs::exists(output + "shipping.html"), c.shippingPage != nullptr) << c.name;
-        if (c.shippingPage) EXPECT_EQ(shop.output("shipping.html"), c.shippingPage) << c.name;
+        if (c.shippingPage) {
+            EXPECT_EQ(shop.output("shipping.html"), c.shippingPage) << c.name;
+        }
         EXPECT_EQ(fs::exists(output + "returns.html"), !c.returns.empty()) << c.name;
-        if (!c.returns.empty())
+        if (!c.returns.empty()) {
             EXPECT_EQ(shop.output("returns.html"),
                       "<p>Within 30 days.<br>\n<b>Unused.</b></p>\n<p>Refund in 5 days.</p>\n\n\n")
                 << c.name;
+        }
     }
 }
