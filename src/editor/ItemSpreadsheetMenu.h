@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TFormMain;
+class EditorContext;
 
 // File > Import Items... and Export Items...: the open catalog's items from and to a CSV
 // spreadsheet, as `marlix import` and `marlix export` do. The import shows its problems, or its
@@ -10,14 +10,16 @@ class TFormMain;
 // their pictures go into the data folder at once, as the item editor's do.
 class ItemSpreadsheetMenu {
 public:
-    explicit ItemSpreadsheetMenu(TFormMain& main) : main_(main) {}
+    explicit ItemSpreadsheetMenu(EditorContext& main) : main_(main) {}
 
     void ImportItemsClick();
-    void ExportItemsClick();
+    // `separator` ';' writes decimal commas, for spreadsheets set to a European locale. A file
+    // that exists is replaced only after a question.
+    void ExportItemsClick(char separator);
 
 private:
     QString StartFolder() const;
 
-    TFormMain& main_;
+    EditorContext& main_;
     QString lastFile_;
 };

@@ -14,10 +14,11 @@
 #include <cstdio>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "MemoEdit.h"
+#include "PageHost.h"
 #include "PicturePreview.h"
 #include "Prompter.h"
-#include "TFormMain.h"
 #include "catalog/CatalogSettings.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/StoreTextDefaults.h"
@@ -45,7 +46,7 @@ void AddPictureRow(QFormLayout* form, const QString& label, const QString& hint,
 
 }  // namespace
 
-TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
+TFormGeneral::TFormGeneral(EditorContext& main, QWidget* parent)
     : SettingsPage(main, "FormGeneral", "General Information", parent),
       LMDMemoWelcomeMsg(new MemoEdit("LMDMemoWelcomeMsg")),
       ComboBoxLanguage(new QComboBox),
