@@ -553,9 +553,12 @@ void Planner::ReadStockAndSale(const CsvRow& row, Record& record) {
     std::string why;
     if (Has(kStock) && !ReadStock(*Cell(row, kStock), record.Stock, &why))
         Problem(row.row, kStock, why);
-    if (Has(kCompareAt) &&
-        !ReadCompareAt(UnguardedCell(*Cell(row, kCompareAt)), record.CompareAtPrice, &why))
-        Problem(row.row, kCompareAt, why);
+    if (Has(kCompareAt)) {
+        // ';'-separated files write a decimal comma, as their price cells do.
+        std::string cell(UnguardedCell(*Cell(row, kCompareAt)));
+        if (table_.separator == ';') std::replace(cell.begin(), cell.end(), ',', '.');
+        if (!ReadCompareAt(cell, record.CompareAtPrice, &why)) Problem(row.row, kCompareAt, why);
+    }
 }
 
 // Stock, sale price, draft and the extra pictures of an item row.

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             std::error_code ec;
             catalogFolder = std::filesystem::absolute(args[i], ec).lexically_normal().string();
             if (catalogFolder.size() > 1 && catalogFolder.back() == '/') catalogFolder.pop_back();
-        } else if (std::filesystem::is_directory(args[i])) {
+        } else if (i + 1 == args.size() && std::filesystem::is_directory(args[i])) {
             std::fprintf(stderr, "marlix: %s holds no catalog (its info file is missing)\n",
                          args[i].c_str());
             return kUsageError;

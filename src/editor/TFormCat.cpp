@@ -33,6 +33,7 @@ TFormCat::TFormCat(EditorContext& main, QWidget* parent)
         "the tree to make it a top category.");
     label->setWordWrap(true);
     body()->addWidget(label);
+    TreeCategories->setMinimumHeight(240);
     body()->addWidget(TreeCategories, 1);
     LetBodyGrow();
     TreeCategories->mayMove = [this](const std::string& id, const std::string& parentId) {

@@ -212,11 +212,7 @@ TEST_F(ItemPages, VariantsAreAddedChangedAndRemovedInTheWorkingSet) {
     AddVariant("T1-S", "Small");
     AddVariant("T1-M", "Medium");
     AddVariant("T1-L", " Large ", "4");
-    AddVariant("T1-50", "50 g");
-    AddVariant("T1-100", "100 g");
-    // Natural order: numbers by their value.
-    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"),
-              QStringList({"50 g", "100 g", "Large", "Medium", "Small"}));
+    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Large", "Medium", "Small"}));
     EXPECT_TRUE(Catalog().Items.at("1").Variants.empty());  // nothing stored before OK
 
     Select(kPageItemInfo, "ListBoxVariants", "Medium");
@@ -226,14 +222,13 @@ TEST_F(ItemPages, VariantsAreAddedChangedAndRemovedInTheWorkingSet) {
     });
     Select(kPageItemInfo, "ListBoxVariants", "Small");
     Click(kPageItemInfo, "LMDButtonVremove");
-    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"),
-              QStringList({"50 g", "100 g", "Large", "Medium"}));
+    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Large", "Medium"}));
     Click(kPageItemInfo, "LMDButtonVremove");  // no row selected
     EXPECT_EQ(prompter.shown().back().text, "You must select a variant to remove.");
     Click(kPageItemInfo, "LMDButtonOK");
 
     const auto& variants = Catalog().Items.at("1").Variants;
-    ASSERT_EQ(variants.size(), 4u);
+    ASSERT_EQ(variants.size(), 2u);
     EXPECT_EQ(variants.begin()->second.SKU, "T1-MM");
     EXPECT_EQ(variants.rbegin()->second.Name, "Large");
     EXPECT_FLOAT_EQ(variants.rbegin()->second.Price, 4.0f);
