@@ -2,6 +2,7 @@
 
 #include <unicode/ucurr.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -30,6 +31,19 @@ std::string PriceText(double price, int decimals) {
     return std::string_view(text).find_first_not_of("-0.") == std::string_view::npos
                ? std::string(text + (text[0] == '-'))
                : std::string(text);
+}
+
+std::string ExactPriceText(float price, int decimals) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed).ptr;
+    std::string out(text, end);
+    const size_t point = out.find('.');
+    const int has = point == std::string::npos ? 0 : int(out.size() - point - 1);
+    if (has < decimals) {
+        if (point == std::string::npos) out += '.';
+        out.append(size_t(decimals - has), '0');
+    }
+    return out;
 }
 
 namespace {

@@ -16,6 +16,9 @@ int CurrencyDecimals(std::string_view currency);
 double RoundPrice(double price, int decimals);
 // The price with exactly `decimals` decimals and a point ("8.50").
 std::string PriceText(double price, int decimals);
+// The price with a point and at least `decimals` decimals, more when the value needs them, so a
+// file keeps it exactly ("8.50", "8.125").
+std::string ExactPriceText(float price, int decimals);
 
 struct PriceChange {
     bool percent = true;    // `amount` is a percentage of each price, else added to it

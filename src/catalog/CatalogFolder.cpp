@@ -84,6 +84,10 @@ bool MXCatalog::Save(const StatusSink& status) {
     return true;
 }
 
+bool IsCatalogFolder(const std::string& folder) {
+    return IsRegularFile(folder + "/info");
+}
+
 bool MXCatalog::Load(const std::string& /*startupFolder*/, std::string* error) {
     const std::string folder = CatalogFolder;
     InfoOnDisk = {};
@@ -97,7 +101,7 @@ bool MXCatalog::Load(const std::string& /*startupFolder*/, std::string* error) {
     if (!IsDirectory(folder)) return fail(folder, "no such catalog folder");
     for (const char* sub : {"/data", "/output"})
         if (!IsDirectory(folder + sub)) return fail(folder + sub, "the folder is missing");
-    if (!IsRegularFile(folder + "/info")) return fail(folder + "/info", "the file is missing");
+    if (!IsCatalogFolder(folder)) return fail(folder + "/info", "the file is missing");
     std::string text;
     if (!ReadWholeFile(folder + "/info", text))
         return fail(folder + "/info", "the file cannot be read");

@@ -258,21 +258,50 @@ std::vector<std::string> CategoryWithDescendants(const MXCatalog& catalog, const
     return found;
 }
 
-bool ReparentCategory(MXCatalog& catalog, const std::string& id, const std::string& parentId) {
-    auto category = catalog.Categories.find(id);
-    if (category == catalog.Categories.end()) return false;
-    if (!parentId.empty()) {
-        if (catalog.Categories.count(parentId) == 0) return false;
-        // Walking up from the new parent must never meet the category itself.
-        std::set<std::string> seen;
-        for (std::string at = parentId; !at.empty() && seen.insert(at).second;) {
-            if (at == id) return false;
-            auto up = catalog.Categories.find(at);
-            if (up == catalog.Categories.end()) break;
-            at = up->second.Parent;
+bool NaturalLess(std::string_view a, std::string_view b) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            // Leading zeros do not count; then the longer run is the larger number.
+            while (i < a.size() && a[i] == '0') ++i;
+            while (j < b.size() && b[j] == '0') ++j;
+            size_t endA = i, endB = j;
+            while (endA < a.size() && digit(a[endA])) ++endA;
+            while (endB < b.size() && digit(b[endB])) ++endB;
+            if (endA - i != endB - j) return endA - i < endB - j;
+            if (const int order = a.substr(i, endA - i).compare(b.substr(j, endB - j)); order != 0)
+                return order < 0;
+            i = endA;
+            j = endB;
+        } else {
+            if (a[i] != b[j])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
         }
     }
-    MXCategory& record = category->second;
+    return a.size() - i < b.size() - j;
+}
+
+bool ParentAllowed(const MXCatalog& catalog, const std::string& id, const std::string& parentId) {
+    if (catalog.Categories.count(id) == 0) return false;
+    if (parentId.empty()) return true;
+    if (catalog.Categories.count(parentId) == 0) return false;
+    // Walking up from the new parent must never meet the category itself.
+    std::set<std::string> seen;
+    for (std::string at = parentId; !at.empty() && seen.insert(at).second;) {
+        if (at == id) return false;
+        auto up = catalog.Categories.find(at);
+        if (up == catalog.Categories.end()) break;
+        at = up->second.Parent;
+    }
+    return true;
+}
+
+bool ReparentCategory(MXCatalog& catalog, const std::string& id, const std::string& parentId) {
+    if (!ParentAllowed(catalog, id, parentId)) return false;
+    MXCategory& record = catalog.Categories.at(id);
     if (auto old = catalog.Categories.find(record.Parent);
         !record.Parent.empty() && old != catalog.Categories.end())
         EraseFirst(old->second.Children, id);

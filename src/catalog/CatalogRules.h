@@ -106,14 +106,21 @@ void RemoveItem(MXCatalog& catalog, const std::string& itemId);
 // The category and every category below it: none of these may become its parent.
 std::vector<std::string> CategoryWithDescendants(const MXCatalog& catalog, const std::string& id);
 
+// Whether category `parentId` (empty: none) may become the parent of category `id`: both are
+// known, and the parent is neither the category nor one below it, which would make a cycle.
+bool ParentAllowed(const MXCatalog& catalog, const std::string& id, const std::string& parentId);
 // Makes `parentId` (empty: none) the parent of category `id`, keeping the Children lists in step.
-// False, changing nothing, when that would make a cycle or a category is unknown.
+// False, changing nothing, when ParentAllowed refuses it.
 bool ReparentCategory(MXCatalog& catalog, const std::string& id, const std::string& parentId);
 
 // Only a category without items and sub-categories may be removed.
 bool CategoryRemovable(const MXCatalog& catalog, const std::string& id);
 // Removes the category when CategoryRemovable allows it; false otherwise.
 bool RemoveCategory(MXCatalog& catalog, const std::string& id);
+
+// Natural order of names: runs of digits compare by their value, so "50 g" comes before
+// "100 g"; the rest compares byte-wise.
+bool NaturalLess(std::string_view a, std::string_view b);
 
 // ID lists: sorted byte-wise without repeats.
 void EraseFirst(std::vector<std::string>& ids, const std::string& id);

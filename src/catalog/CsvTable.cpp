@@ -185,3 +185,8 @@ bool ReadDecimal(std::string_view cell, char separator, float& value, std::strin
         message += " (in a comma-separated file the decimal mark is a point)";
     return false;
 }
+
+std::string DecimalCell(std::string number, char separator) {
+    if (separator == ';') std::replace(number.begin(), number.end(), '.', ',');
+    return number;
+}

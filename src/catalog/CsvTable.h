@@ -44,6 +44,9 @@ bool IsUtf8(std::string_view text);
 // ';'-separated files, where spreadsheets write a decimal comma, a comma too. False with the
 // problem's message when the cell holds no number.
 bool ReadDecimal(std::string_view cell, char separator, float& value, std::string& message);
+// A decimal number written with a point ("8.50") as a cell of a file with `separator` holds it:
+// ';'-separated files, for spreadsheets set to a European locale, take a decimal comma ("8,50").
+std::string DecimalCell(std::string number, char separator);
 
 // Spreadsheets run a cell that begins with =, +, -, @, TAB or CR as a formula. A text cell so
 // beginning (after any quotes ') is written with a ' before it, which they take as "this is

@@ -95,7 +95,7 @@ void CatalogFileCommands::SaveAs() {
     MXCatalog& c = *catalog_;
     c.PreviousFolder = c.CatalogFolder;
     c.CatalogFolder = *folder;
-    if (IsRegularFile(c.CatalogFolder + "/info")) {
+    if (IsCatalogFolder(c.CatalogFolder)) {
         if (!host_.AskOverwriteCatalog()) {
             c.CatalogFolder = c.PreviousFolder;
             return;

@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "BulkEdit.h"
 #include "CatalogRules.h"
 #include "RecordId.h"
 
@@ -169,35 +170,37 @@ bool IsWebAddress(std::string_view text) {
     return text.substr(0, 7) == "http://" || text.substr(0, 8) == "https://";
 }
 
-std::string CompareAtText(float price) {
-    return price > 0 ? FloatText(price) : std::string();
-}
-
 }  // namespace
 
-std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) {
+std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder, char separator) {
     std::string text = "\xEF\xBB\xBF";
     auto row = [&](const std::vector<std::string>& fields) {
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) text += ',';
-            AppendCsvField(
-                text, TextColumn(static_cast<int>(i)) ? GuardedCell(fields[i]) : fields[i], ',');
+            if (i > 0) text += separator;
+            AppendCsvField(text,
+                           TextColumn(static_cast<int>(i)) ? GuardedCell(fields[i]) : fields[i],
+                           separator);
         }
         text += "\r\n";
     };
     row(std::vector<std::string>(std::begin(kColumnNames), std::end(kColumnNames)));
     std::error_code ec;
     const fs::path base = fs::absolute(csvFolder.empty() ? "." : csvFolder, ec);
+    const int decimals = CurrencyDecimals(catalog.Currency);
+    auto number = [separator](float value) { return DecimalCell(FloatText(value), separator); };
+    auto money = [separator, decimals](float value) {
+        return DecimalCell(ExactPriceText(value, decimals), separator);
+    };
     // The columns items and variants share; the rest stay empty for a variant.
-    auto record = [](const char* type, const auto& r) {
+    auto record = [&](const char* type, const auto& r) {
         std::vector<std::string> f(kColumnCount);
         f[kType] = type;
         f[kSku] = r.SKU;
         f[kName] = r.Name;
-        f[kPrice] = FloatText(r.Price);
-        f[kWeight] = FloatText(r.Weight);
+        f[kPrice] = money(r.Price);
+        f[kWeight] = number(r.Weight);
         f[kStock] = StockText(r.Stock);
-        f[kCompareAt] = CompareAtText(r.CompareAtPrice);
+        if (r.CompareAtPrice > 0) f[kCompareAt] = money(r.CompareAtPrice);
         return f;
     };
     auto relative = [&](const std::string& path) {
@@ -207,10 +210,10 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder) 
     };
     for (const auto& [id, item] : catalog.Items) {
         std::vector<std::string> f = record("item", item);
-        f[kFlatShip] = FloatText(item.FlatShip);
-        f[kIntlFlatShip] = FloatText(item.IntlFlatShip);
-        f[kFlatShipMore] = FloatText(item.FlatShipMore);
-        f[kIntlFlatShipMore] = FloatText(item.IntlFlatShipMore);
+        f[kFlatShip] = money(item.FlatShip);
+        f[kIntlFlatShip] = money(item.IntlFlatShip);
+        f[kFlatShipMore] = money(item.FlatShipMore);
+        f[kIntlFlatShipMore] = money(item.IntlFlatShipMore);
         f[kUseFlatShip] = item.UseFlatShip ? "yes" : "no";
         f[kNonTaxable] = item.NonTaxable ? "yes" : "no";
         f[kItemCount] = std::to_string(item.ItemCount);
@@ -559,9 +562,12 @@ void Planner::ReadStockAndSale(const CsvRow& row, Record& record) {
     std::string why;
     if (Has(kStock) && !ReadStock(*Cell(row, kStock), record.Stock, &why))
         Problem(row.row, kStock, why);
-    if (Has(kCompareAt) &&
-        !ReadCompareAt(UnguardedCell(*Cell(row, kCompareAt)), record.CompareAtPrice, &why))
-        Problem(row.row, kCompareAt, why);
+    if (Has(kCompareAt)) {
+        // ';'-separated files write a decimal comma, as their price cells do.
+        std::string cell(UnguardedCell(*Cell(row, kCompareAt)));
+        if (table_.separator == ';') std::replace(cell.begin(), cell.end(), ',', '.');
+        if (!ReadCompareAt(cell, record.CompareAtPrice, &why)) Problem(row.row, kCompareAt, why);
+    }
 }
 
 // Stock, sale price, draft and the extra pictures of an item row.

@@ -22,9 +22,11 @@
 // Text cells that a spreadsheet would take for a formula are written with a ' before them
 // (GuardedCell).
 
-// The whole catalog's items as CSV text (UTF-8 with a byte-order mark, ',' between fields, CR LF
-// between rows). Pictures are named relative to `csvFolder`.
-std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder);
+// The whole catalog's items as CSV text (UTF-8 with a byte-order mark, `separator` between
+// fields, CR LF between rows; numbers as DecimalCell writes them for that separator, prices with
+// at least the currency's decimals). Pictures are named relative to `csvFolder`.
+std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder,
+                        char separator = ',');
 
 // A cell listing several texts (the extra pictures and their alt texts): separated by '|', with
 // "\|" and "\\" for the characters themselves.

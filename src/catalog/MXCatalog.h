@@ -92,3 +92,6 @@ public:
     // Empties and removes data/ and output/ of CatalogFolder; `info` stays.
     bool ClearFolderContents();
 };
+
+// True when `folder` holds a catalog: its `info` file is there.
+bool IsCatalogFolder(const std::string& folder);

@@ -14,7 +14,8 @@ bool Set(const char* name) {
 
 }  // namespace
 
-int LaunchDesktop(const CliContext& context, int argc, char** argv) {
+int LaunchDesktop(const CliContext& context, int argc, char** argv,
+                  const std::string& catalogFolder) {
     // Without a display the toolkit would abort; say what to do instead.
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
         std::fprintf(stderr,
@@ -22,5 +23,5 @@ int LaunchDesktop(const CliContext& context, int argc, char** argv) {
                      "commands)\n");
         return 1;
     }
-    return RunDesktopProgram(argc, argv, context.home);
+    return RunDesktopProgram(argc, argv, context.home, catalogFolder);
 }

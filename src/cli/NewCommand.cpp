@@ -35,7 +35,7 @@ int RunNew(const CliContext& context, const std::vector<std::string>& args) {
                      std::filesystem::path(library).lexically_normal().c_str());
         return 1;
     }
-    if (IsRegularFile(folder + "/info")) {
+    if (IsCatalogFolder(folder)) {
         std::fprintf(stderr, "marlix: %s already holds a catalog\n", folder.c_str());
         return 1;
     }

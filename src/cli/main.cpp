@@ -1,5 +1,5 @@
-// The marlix executable: `marlix [--home DIR]` starts the desktop program, `marlix [--home DIR]
-// COMMAND [ARGS]` runs one command headless.
+// The marlix executable: `marlix [--home DIR] [CATALOG]` starts the desktop program (with that
+// catalog open), `marlix [--home DIR] COMMAND [ARGS]` runs one command headless.
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "CliCommand.h"
 #include "DesktopLauncher.h"
 #include "UserFolder.h"
+#include "catalog/MXCatalog.h"
 #include "catalog/StartupFolder.h"
 #include "catalog/Version.h"
 
@@ -18,7 +19,7 @@ namespace {
 void PrintHelp() {
     std::printf(
         "marlix %s - keeps a store's catalog and generates a static web store from it\n\n"
-        "usage: marlix [--home DIR]                  start the desktop program\n"
+        "usage: marlix [--home DIR] [CATALOG]        start the desktop program (and open CATALOG)\n"
         "       marlix [--home DIR] COMMAND [ARGS]\n"
         "       marlix COMMAND --help\n"
         "       marlix --help | --version\n\n"
@@ -85,9 +86,22 @@ int main(int argc, char** argv) {
     }
 
     const CliCommand* command = i < args.size() ? FindCommand(args[i]) : nullptr;
+    // A catalog folder in place of a command: the desktop program opens it. Command names win.
+    std::string catalogFolder;
     if (i < args.size() && !command) {
-        std::fprintf(stderr, "marlix: unknown command %s (try marlix --help)\n", args[i].c_str());
-        return kUsageError;
+        if (i + 1 == args.size() && IsCatalogFolder(args[i])) {
+            std::error_code ec;
+            catalogFolder = std::filesystem::absolute(args[i], ec).lexically_normal().string();
+            if (catalogFolder.size() > 1 && catalogFolder.back() == '/') catalogFolder.pop_back();
+        } else if (i + 1 == args.size() && std::filesystem::is_directory(args[i])) {
+            std::fprintf(stderr, "marlix: %s holds no catalog (its info file is missing)\n",
+                         args[i].c_str());
+            return kUsageError;
+        } else {
+            std::fprintf(stderr, "marlix: unknown command %s (try marlix --help)\n",
+                         args[i].c_str());
+            return kUsageError;
+        }
     }
     const std::vector<std::string> words(args.begin() + std::min(i + 1, args.size()), args.end());
     if (command) {
@@ -122,6 +136,6 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    if (!command) return LaunchDesktop(context, argc, argv);
+    if (!command) return LaunchDesktop(context, argc, argv, catalogFolder);
     return command->run(context, words);
 }

@@ -25,18 +25,9 @@
 
 namespace {
 
+// A call is "raise", or "open " and the catalog folder; the caller then hangs up.
 const char kRaiseRequest[] = "raise";
-
-// Asks the running program to bring its window forward; false when it does not answer, or when
-// what answers is not this user's.
-bool CallRunningProgram(const QString& serverName) {
-    QLocalSocket socket;
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(2000)) return false;
-    if (PeerUserId(socket.socketDescriptor()) != static_cast<long>(::getuid())) return false;
-    socket.write(kRaiseRequest);
-    return socket.waitForBytesWritten(2000);
-}
+const char kOpenRequest[] = "open ";
 
 void BringForward(QWidget* window) {
     if (window->isMinimized()) window->showNormal();
@@ -98,7 +89,41 @@ long PeerUserId(qintptr descriptor) {
     return static_cast<long>(peer.uid);
 }
 
-int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
+bool CallRunningProgram(const QString& serverName, const std::string& catalogFolder) {
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(2000)) return false;
+    if (PeerUserId(socket.socketDescriptor()) != static_cast<long>(::getuid())) return false;
+    socket.write(catalogFolder.empty() ? QByteArray(kRaiseRequest)
+                                       : kOpenRequest + QByteArray::fromStdString(catalogFolder));
+    if (!socket.waitForBytesWritten(2000)) return false;
+    socket.disconnectFromServer();
+    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(2000);
+}
+
+void AnswerCalls(QLocalServer& server, std::function<void(const std::string&)> called) {
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, called] {
+        while (QLocalSocket* caller = server.nextPendingConnection()) {
+            if (PeerUserId(caller->socketDescriptor()) != static_cast<long>(::getuid())) {
+                caller->abort();  // only this user's own second start may call
+                caller->deleteLater();
+                continue;
+            }
+            // The request is whole once the caller hangs up.
+            QObject::connect(caller, &QLocalSocket::disconnected, caller, [caller, called] {
+                const QByteArray request = caller->readAll();
+                caller->deleteLater();
+                if (request.startsWith(kOpenRequest))
+                    called(request.mid(int(std::strlen(kOpenRequest))).toStdString());
+                else
+                    called({});
+            });
+        }
+    });
+}
+
+int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder,
+                      const std::string& catalogFolder) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Zelmo Krant");
     QApplication::setApplicationName("Zelmo Marlix");
@@ -118,10 +143,13 @@ int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
         const QString name = base + ".socket";
         instance.setStaleLockTime(0);
         if (!instance.tryLock()) {
-            if (CallRunningProgram(name)) {
+            if (CallRunningProgram(name, catalogFolder)) {
                 std::fprintf(stderr,
-                             "marlix: the desktop program is already running; its window was "
-                             "brought forward\n");
+                             catalogFolder.empty()
+                                 ? "marlix: the desktop program is already running; its window "
+                                   "was brought forward\n"
+                                 : "marlix: the desktop program is already running; its window "
+                                   "was brought forward to open the catalog\n");
                 return 0;
             }
             std::fprintf(stderr, "marlix: the desktop program is already running\n");
@@ -134,15 +162,12 @@ int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
 
     (new TSplashScreen)->show();
     std::unique_ptr<TFormMain> window;
-    QObject::connect(&server, &QLocalServer::newConnection, [&] {
-        while (QLocalSocket* caller = server.nextPendingConnection()) {
-            QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-            if (PeerUserId(caller->socketDescriptor()) != static_cast<long>(::getuid())) {
-                caller->abort();  // only this user's own second start may call
-                continue;
-            }
-            if (window) BringForward(window.get());
-        }
+    AnswerCalls(server, [&](const std::string& folder) {
+        if (!window) return;
+        BringForward(window.get());
+        // After the call's own handling, as the question about unsaved changes may wait.
+        if (!folder.empty())
+            QTimer::singleShot(0, window.get(), [&window, folder] { window->OpenCatalog(folder); });
     });
     // The main window follows the splash screen after a moment, without holding up its painting.
     // It comes back where and as large as it was left.
@@ -155,6 +180,7 @@ int RunDesktopProgram(int argc, char** argv, const std::string& startupFolder) {
             window->move(screen.center() - window->rect().center());
         }
         window->show();
+        if (!catalogFolder.empty()) window->OpenCatalog(catalogFolder);
     });
     const int status = app.exec();
     if (window) settings.setValue("window/geometry", window->saveGeometry());

@@ -7,10 +7,11 @@
 #include <utility>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "PageHost.h"
 #include "Prompter.h"
 #include "TFormItems.h"
-#include "TFormMain.h"
+#include "catalog/ActivityFlags.h"
 #include "catalog/FileHelpers.h"
 #include "exchange/ItemImport.h"
 
@@ -161,15 +162,20 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
                             PromptIcon::Information);
 }
 
-void ItemSpreadsheetMenu::ExportItemsClick() {
+void ItemSpreadsheetMenu::ExportItemsClick(char separator) {
     Prompter& prompts = main_.Prompts();
     const std::optional<QString> file =
         prompts.ChooseSpreadsheet(kExportCaption, StartFolder(), true);
     if (!file) return;
+    if (QFileInfo::exists(*file) &&
+        prompts.Ask(kExportCaption, *file + " exists. Do you want to replace it?",
+                    {PromptButton::Yes, PromptButton::No}) != PromptButton::Yes)
+        return;
     lastFile_ = *file;
     const MXCatalog& catalog = main_.Catalog();
-    if (!ReplaceFileAtomically(ToCatalogText(*file),
-                               ExportItems(catalog, ToCatalogText(QFileInfo(*file).path())))) {
+    if (!ReplaceFileAtomically(
+            ToCatalogText(*file),
+            ExportItems(catalog, ToCatalogText(QFileInfo(*file).path()), separator))) {
         prompts.ShowMessage(kExportCaption, "The file could not be written: " + *file,
                             PromptIcon::Error);
         return;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TFormMain;
+class EditorContext;
 
 // File > Import Items... and Export Items...: the open catalog's items from and to a CSV
 // spreadsheet (ours, or a Shopify or WooCommerce product export when its header says so), as
@@ -12,14 +12,16 @@ class TFormMain;
 // as the item editor's do; what was renamed, skipped or not fetched is shown at the end.
 class ItemSpreadsheetMenu {
 public:
-    explicit ItemSpreadsheetMenu(TFormMain& main) : main_(main) {}
+    explicit ItemSpreadsheetMenu(EditorContext& main) : main_(main) {}
 
     void ImportItemsClick();
-    void ExportItemsClick();
+    // `separator` ';' writes decimal commas, for spreadsheets set to a European locale. A file
+    // that exists is replaced only after a question.
+    void ExportItemsClick(char separator);
 
 private:
     QString StartFolder() const;
 
-    TFormMain& main_;
+    EditorContext& main_;
     QString lastFile_;
 };

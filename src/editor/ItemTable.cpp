@@ -1,13 +1,29 @@
 #include "ItemTable.h"
 
+#include <QBrush>
 #include <QCollator>
+#include <QColor>
 #include <QImage>
 #include <algorithm>
 
 #include "CatalogText.h"
 #include "RecordPicture.h"
 #include "catalog/BulkEdit.h"
+#include "catalog/CatalogRules.h"
 #include "catalog/MXCatalog.h"
+
+namespace {
+
+// The units on hand the table shows: the item's own, or the sum of its counted variants'.
+int32_t UnitsOnHand(const MXItem& item) {
+    if (item.Variants.empty()) return item.Stock;
+    int32_t total = kStockNotTracked;
+    for (const auto& [id, variant] : item.Variants)
+        if (variant.Stock >= 0) total = std::max(total, 0) + variant.Stock;
+    return total;
+}
+
+}  // namespace
 
 ItemTableModel::ItemTableModel(std::function<const MXCatalog&()> catalog, QObject* parent)
     : QAbstractTableModel(parent), catalog_(std::move(catalog)) {}
@@ -31,6 +47,7 @@ void ItemTableModel::Refill() {
                 names << FromCatalogText(found->second.Name);
         row.categories = names.join(", ");
         row.price = money + FromCatalogText(PriceText(item.Price, decimals));
+        row.stock = UnitsOnHand(item);
         rows_.push_back(std::move(row));
     }
     endResetModel();
@@ -67,14 +84,26 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
                 return double(i.Price);
             case kVariants:
                 return qulonglong(i.Variants.size());
+            case kStock:
+                return row.stock;
             case kPicture:
                 return {};
             default:
                 return data(index, Qt::DisplayRole);
         }
     }
-    if (role == Qt::TextAlignmentRole && (index.column() == kPrice || index.column() == kVariants))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    const bool number =
+        index.column() == kPrice || index.column() == kVariants || index.column() == kStock;
+    if (role == Qt::TextAlignmentRole && number) return int(Qt::AlignRight | Qt::AlignVCenter);
+    // Drafts are greyed, as the store leaves them out; an item none of whose units is left has
+    // its stock in red.
+    if (role == Qt::ForegroundRole) {
+        if (i.Draft) return QBrush(Qt::gray);
+        if (index.column() == kStock &&
+            StockAvailability(ItemStoreStock(i)) == Availability::SoldOut)
+            return QBrush(QColor(0xc0, 0, 0));
+        return {};
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kName:
@@ -87,6 +116,12 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
             return row.categories;
         case kVariants:
             return qulonglong(i.Variants.size());
+        case kStock:
+            if (StockAvailability(ItemStoreStock(i)) == Availability::SoldOut)
+                return FromCatalogText(StockText(row.stock)) + " (sold out)";
+            return FromCatalogText(StockText(row.stock));
+        case kDraft:
+            return i.Draft ? QString("Draft") : QString();
         default:
             return {};
     }
@@ -94,8 +129,8 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
 
 QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const titles[kColumnCount] = {"Picture", "Name",       "SKU",
-                                                     "Price",   "Categories", "Variants"};
+    static const char* const titles[kColumnCount] = {"Picture",    "Name",     "SKU",   "Price",
+                                                     "Categories", "Variants", "Stock", "Draft"};
     return section >= 0 && section < kColumnCount ? QString(titles[section]) : QVariant();
 }
 

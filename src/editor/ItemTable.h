@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QSortFilterProxyModel>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,7 +16,17 @@ class MXCatalog;
 class ItemTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { kPicture, kName, kSku, kPrice, kCategories, kVariants, kColumnCount };
+    enum Column {
+        kPicture,
+        kName,
+        kSku,
+        kPrice,
+        kCategories,
+        kVariants,
+        kStock,
+        kDraft,
+        kColumnCount
+    };
     static constexpr int kIdRole = Qt::UserRole;        // the item's ID
     static constexpr int kSortRole = Qt::UserRole + 1;  // numbers for the number columns
     static constexpr int kThumbnailSize = 32;
@@ -38,6 +49,7 @@ private:
     struct Row {
         std::string id;
         QString search, categories, price;
+        int32_t stock;  // kStockNotTracked when nobody counts it
     };
     QPixmap Thumbnail(const std::string& id) const;
 

@@ -95,7 +95,9 @@ std::optional<QString> QtPrompter::ChooseSpreadsheet(const QString& title,
                                                      const QString& startFolder, bool forSaving) {
     const QString filter = "CSV Spreadsheet (*.csv);;All Files (*)";
     const QString file =
-        forSaving ? QFileDialog::getSaveFileName(parent_, title, startFolder + "/items.csv", filter)
+        // The caller asks before it replaces a file.
+        forSaving ? QFileDialog::getSaveFileName(parent_, title, startFolder + "/items.csv", filter,
+                                                 nullptr, QFileDialog::DontConfirmOverwrite)
                   : QFileDialog::getOpenFileName(parent_, title, startFolder, filter);
     if (file.isEmpty()) return std::nullopt;
     return file;

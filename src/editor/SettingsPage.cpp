@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "EditorContext.h"
 #include "PageHost.h"
 #include "Prompter.h"
-#include "TFormMain.h"
 
-SettingsPage::SettingsPage(TFormMain& main, const QString& objectName, const QString& title,
+SettingsPage::SettingsPage(EditorContext& main, const QString& objectName, const QString& title,
                            QWidget* parent)
     : EditorPage(objectName, title, parent),
       LMDButtonOK(new QPushButton("OK")),

@@ -5,14 +5,14 @@
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
-class TFormMain;
+class EditorContext;
 
 // A page that edits the open catalog with OK and Cancel buttons: OK marks the catalog changed
 // and returns to the properties page; Cancel asks first and changes nothing.
 class SettingsPage : public EditorPage {
     Q_OBJECT
 public:
-    SettingsPage(TFormMain& main, const QString& objectName, const QString& title,
+    SettingsPage(EditorContext& main, const QString& objectName, const QString& title,
                  QWidget* parent = nullptr);
 
     QPushButton* LMDButtonOK;
@@ -33,5 +33,5 @@ protected:
     // page; after No the page stays with its edits.
     void CancelChanges(const QString& status);
 
-    TFormMain& main_;
+    EditorContext& main_;
 };

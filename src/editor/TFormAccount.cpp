@@ -11,12 +11,13 @@
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
+#include "PageHost.h"
 #include "Prompter.h"
-#include "TFormMain.h"
 #include "catalog/CatalogSettings.h"
 #include "catalog/CheckoutRules.h"
 
-TFormAccount::TFormAccount(TFormMain& main, QWidget* parent)
+TFormAccount::TFormAccount(EditorContext& main, QWidget* parent)
     : SettingsPage(main, "FormAccount", "Account Information", parent),
       ComboBoxCheckout(new QComboBox),
       ComboBoxWeightUnit(new QComboBox),

@@ -15,7 +15,7 @@ class QLineEdit;
 class TFormAccount : public SettingsPage {
     Q_OBJECT
 public:
-    explicit TFormAccount(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormAccount(EditorContext& main, QWidget* parent = nullptr);
 
     void Load();
 

@@ -1,12 +1,16 @@
 #include "TFormCat.h"
 
+#include <QLabel>
 #include <QListWidget>
+#include <QVBoxLayout>
 
+#include "CatalogText.h"
+#include "CategoryTree.h"
+#include "EditorContext.h"
 #include "EditorLists.h"
 #include "PageHost.h"
 #include "Prompter.h"
 #include "TFormCatInfo.h"
-#include "TFormMain.h"
 #include "catalog/CatalogRules.h"
 
 namespace {
@@ -15,14 +19,36 @@ const char kRemoveCaption[] = "Remove Category";
 
 }  // namespace
 
-TFormCat::TFormCat(TFormMain& main, QWidget* parent)
+TFormCat::TFormCat(EditorContext& main, QWidget* parent)
     : RecordListPage(
           "FormCat", "Categories",
           "Use the button to the left to add a new category to your catalog.",
           "Select a category from the list to the right and use the button to modify its "
           "content.",
           "Select a category from the list to the right and use the button to remove it.", parent),
-      main_(main) {}
+      TreeCategories(new CategoryTree),
+      main_(main) {
+    auto* label = new QLabel(
+        "Drag a category onto another to move it below that one, or onto the free space below "
+        "the tree to make it a top category.");
+    label->setWordWrap(true);
+    body()->addWidget(label);
+    TreeCategories->setMinimumHeight(240);
+    body()->addWidget(TreeCategories, 1);
+    LetBodyGrow();
+    TreeCategories->mayMove = [this](const std::string& id, const std::string& parentId) {
+        return ParentAllowed(main_.Catalog(), id, parentId);
+    };
+    TreeCategories->move = [this](const std::string& id, const std::string& parentId) {
+        MoveCategory(id, parentId);
+    };
+    connect(TreeCategories, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) {
+        const std::string id = CategoryTree::RowId(row);
+        if (main_.Catalog().Categories.count(id) == 0) return;
+        Editor().LoadCategory(id);
+        main_.ShowPage(kPageCatInfo);
+    });
+}
 
 TFormCatInfo& TFormCat::Editor() const {
     return *static_cast<TFormCatInfo*>(main_.Pages()->Page(kPageCatInfo));
@@ -35,6 +61,7 @@ void TFormCat::FillCategoryLists() {
     ListCategoryTree(ListBoxModify, catalog, {});
     ListCategoryTree(ListBoxRemove, catalog, {});
     ShowListControls(!catalog.Categories.empty());
+    TreeCategories->Fill(catalog);
 }
 
 void TFormCat::LMDButtonAddClick() {
@@ -77,4 +104,18 @@ void TFormCat::LMDButtonRemoveClick() {
     main_.RefreshStoreInfo();
     FillCategoryLists();
     main_.ShowPage(kPageCategories);
+}
+
+void TFormCat::MoveCategory(const std::string& id, const std::string& parentId) {
+    MXCatalog& catalog = main_.Catalog();
+    auto category = catalog.Categories.find(id);
+    if (category == catalog.Categories.end() || category->second.Parent == parentId) return;
+    if (!ReparentCategory(catalog, id, parentId)) {
+        main_.SetStatus("A category cannot move below itself or one of its sub-categories.");
+        return;
+    }
+    catalog.Saved = false;
+    main_.SetStatus("Category Moved: " + FromCatalogText(category->second.Name));
+    main_.RefreshStoreInfo();
+    FillCategoryLists();
 }

@@ -2,16 +2,19 @@
 
 #include "RecordListPage.h"
 
+class CategoryTree;
+class EditorContext;
 class TFormCatInfo;
-class TFormMain;
 
-// The categories page: the category tree with Add, Modify and Remove.
+// The categories page: Add, Modify and Remove, and the category tree with the count of items in
+// each, where a category is dragged to its new parent.
 class TFormCat : public RecordListPage {
     Q_OBJECT
 public:
-    explicit TFormCat(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormCat(EditorContext& main, QWidget* parent = nullptr);
 
-    // Refills both lists; the modify and remove controls show only when there are categories.
+    // Refills both lists and the tree; the modify and remove controls show only when there are
+    // categories.
     void FillCategoryLists();
     void Reload() override { FillCategoryLists(); }
 
@@ -19,8 +22,14 @@ public:
     void LMDButtonModifyClick() override;
     void LMDButtonRemoveClick() override;
 
+    // A drop on the tree: `parentId` (empty: none) becomes the category's parent unless that
+    // would make a cycle.
+    void MoveCategory(const std::string& id, const std::string& parentId);
+
+    CategoryTree* TreeCategories;
+
 private:
     TFormCatInfo& Editor() const;
 
-    TFormMain& main_;
+    EditorContext& main_;
 };

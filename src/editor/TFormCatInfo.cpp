@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "EditorLists.h"
 #include "InputValues.h"
 #include "MemoEdit.h"
@@ -21,7 +22,6 @@
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormCat.h"
-#include "TFormMain.h"
 #include "catalog/CatalogRules.h"
 #include "catalog/RecordId.h"
 #include "generator/PictureFile.h"
@@ -38,7 +38,7 @@ QLabel* Note(const QString& text) {
 
 }  // namespace
 
-TFormCatInfo::TFormCatInfo(TFormMain& main, QWidget* parent)
+TFormCatInfo::TFormCatInfo(EditorContext& main, QWidget* parent)
     : EditorPage("FormCatInfo", "Category Information", parent),
       LMDCatName(new QLineEdit),
       LMDMemoCatDesc(new MemoEdit("LMDMemoCatDesc")),

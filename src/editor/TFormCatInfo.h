@@ -11,14 +11,14 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class RecordPicture;
-class TFormMain;
+class EditorContext;
 
 // The category editor: one category's name, description, picture and parent, with its
 // sub-categories and items listed for reference. OK stores it into the open catalog.
 class TFormCatInfo : public EditorPage {
     Q_OBJECT
 public:
-    explicit TFormCatInfo(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormCatInfo(EditorContext& main, QWidget* parent = nullptr);
 
     void LoadNewCategory();
     void LoadCategory(const std::string& id);
@@ -39,5 +39,5 @@ public:
 private:
     void Done(const QString& status);
 
-    TFormMain& main_;
+    EditorContext& main_;
 };

@@ -10,8 +10,9 @@
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "NumberEdit.h"
-#include "TFormMain.h"
+#include "PageHost.h"
 #include "catalog/FileHelpers.h"
 #include "generator/TemplateLibrary.h"
 
@@ -26,7 +27,7 @@ QFormLayout* AddGroup(QVBoxLayout* body, const QString& title) {
 
 }  // namespace
 
-TFormCustomize::TFormCustomize(TFormMain& main, std::function<void(const QUrl&)> openFile,
+TFormCustomize::TFormCustomize(EditorContext& main, std::function<void(const QUrl&)> openFile,
                                QWidget* parent)
     : SettingsPage(main, "FormCustomize", "Customize", parent),
       ComboBoxTemplate(new QComboBox),

@@ -13,7 +13,7 @@ class TFormCustomize : public SettingsPage {
     Q_OBJECT
 public:
     // `openFile` opens a file with the desktop's default handler (the template's notes).
-    TFormCustomize(TFormMain& main, std::function<void(const QUrl&)> openFile,
+    TFormCustomize(EditorContext& main, std::function<void(const QUrl&)> openFile,
                    QWidget* parent = nullptr);
 
     void Load();

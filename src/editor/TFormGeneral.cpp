@@ -14,10 +14,11 @@
 #include <cstdio>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "MemoEdit.h"
+#include "PageHost.h"
 #include "PicturePreview.h"
 #include "Prompter.h"
-#include "TFormMain.h"
 #include "catalog/CatalogSettings.h"
 #include "catalog/FileHelpers.h"
 #include "catalog/StoreTextDefaults.h"
@@ -54,7 +55,7 @@ void AddMemo(QFormLayout* form, QPlainTextEdit* memo, const QString& label, cons
 
 }  // namespace
 
-TFormGeneral::TFormGeneral(TFormMain& main, QWidget* parent)
+TFormGeneral::TFormGeneral(EditorContext& main, QWidget* parent)
     : SettingsPage(main, "FormGeneral", "General Information", parent),
       LMDMemoWelcomeMsg(new MemoEdit("LMDMemoWelcomeMsg")),
       LMDMemoAddress(new MemoEdit("LMDMemoAddress")),

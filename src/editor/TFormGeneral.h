@@ -14,7 +14,7 @@ class PicturePreview;
 class TFormGeneral : public SettingsPage {
     Q_OBJECT
 public:
-    explicit TFormGeneral(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormGeneral(EditorContext& main, QWidget* parent = nullptr);
 
     // Fills the page from the open catalog; the main window's General button calls it.
     void LoadGeneralPage();

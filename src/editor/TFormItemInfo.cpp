@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "EditorLists.h"
 #include "InputValues.h"
 #include "MemoEdit.h"
@@ -26,7 +27,6 @@
 #include "Prompter.h"
 #include "RecordPicture.h"
 #include "TFormItems.h"
-#include "TFormMain.h"
 #include "TFormVariants.h"
 #include "catalog/CatalogRules.h"
 #include "catalog/RecordId.h"
@@ -51,7 +51,7 @@ QPushButton* NewButton(const char* objectName, const QString& text, const QStrin
 
 }  // namespace
 
-TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
+TFormItemInfo::TFormItemInfo(EditorContext& main, QWidget* parent)
     : EditorPage("FormItemInfo", "Item Information", parent),
       LMDEditSKU(NewTextEdit("LMDEditSKU")),
       LMDEditName(NewTextEdit("LMDEditName")),
@@ -83,7 +83,7 @@ TFormItemInfo::TFormItemInfo(TFormMain& main, QWidget* parent)
           NewButton("LMDButtonVmodify", "Modify", "Modify an existing variation of this item")),
       LMDButtonVremove(NewButton("LMDButtonVremove", "Remove", "Remove a variation of this item")),
       ID(new QLabel("0")),
-      FormVariants(new TFormVariants(main, WorkingVariants, &main)),
+      FormVariants(new TFormVariants(main, WorkingVariants)),
       main_(main) {
     LMDCheckBoxFlat->setObjectName("LMDCheckBoxFlat");
     LMDCheckBoxTax->setObjectName("LMDCheckBoxTax");
@@ -384,9 +384,13 @@ void TFormItemInfo::Done(const QString& status) {
 void TFormItemInfo::FillVariantList() {
     NoteChange();  // the rows show names only, not prices or weights
     ListBoxVariants->clear();
-    // After a change the rows follow the working set's order, not the names.
-    for (const auto& [variantId, variant] : WorkingVariants)
-        AppendRow(ListBoxVariants, variant.Name, variantId);
+    // Names in natural order ("50 g" before "100 g"), equal ones in ID order.
+    std::vector<const MXVariant*> byName;
+    for (const auto& [variantId, variant] : WorkingVariants) byName.push_back(&variant);
+    std::stable_sort(byName.begin(), byName.end(), [](const MXVariant* a, const MXVariant* b) {
+        return NaturalLess(a->Name, b->Name);
+    });
+    for (const MXVariant* variant : byName) AppendRow(ListBoxVariants, variant->Name, variant->ID);
 }
 
 // Rows keep their variant's ID, so the selected row is the variant even when names repeat.
@@ -396,13 +400,23 @@ std::string TFormItemInfo::SelectedVariant(const char* caption, const char* mess
     return id;
 }
 
+TFormItemInfo::~TFormItemInfo() {
+    delete FormVariants;
+}
+
+bool TFormItemInfo::RunVariantDialog() {
+    if (FormVariants->parentWidget() != window())
+        FormVariants->setParent(window(), FormVariants->windowFlags());
+    return FormVariants->exec() == QDialog::Accepted;
+}
+
 std::string TFormItemInfo::ShownId() const {
     return ID->text() == "0" ? "(new)" : ToCatalogText(ID->text());
 }
 
 void TFormItemInfo::LMDButtonVaddClick() {
     FormVariants->LoadNewVariant(ShownId());
-    if (FormVariants->exec() == QDialog::Accepted) FillVariantList();
+    if (RunVariantDialog()) FillVariantList();
 }
 
 void TFormItemInfo::LMDButtonVmodifyClick() {
@@ -411,7 +425,7 @@ void TFormItemInfo::LMDButtonVmodifyClick() {
         SelectedVariant("Modify Variant", "You must select a variant to modify.");
     if (id.empty()) return;
     FormVariants->LoadVariant(ShownId(), id);
-    if (FormVariants->exec() == QDialog::Accepted) FillVariantList();
+    if (RunVariantDialog()) FillVariantList();
 }
 
 void TFormItemInfo::LMDButtonVremoveClick() {

@@ -15,7 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class PictureStrip;
 class RecordPicture;
-class TFormMain;
+class EditorContext;
 class TFormVariants;
 
 // The item editor: every field of one item, its categories, picture and variants. OK checks the
@@ -23,7 +23,8 @@ class TFormVariants;
 class TFormItemInfo : public EditorPage {
     Q_OBJECT
 public:
-    explicit TFormItemInfo(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormItemInfo(EditorContext& main, QWidget* parent = nullptr);
+    ~TFormItemInfo() override;
 
     void LoadNewItem();
     void LoadItem(const std::string& id);
@@ -56,6 +57,8 @@ public:
     std::map<std::string, MXVariant> WorkingVariants;
 
 private:
+    // The variant dialog, modal over the window the page is shown in.
+    bool RunVariantDialog();
     bool NameOrSkuInUse() const;
     void FillVariantList();
     std::string SelectedVariant(const char* caption, const char* message) const;
@@ -63,5 +66,5 @@ private:
     // The item's ID as refusals name it.
     std::string ShownId() const;
 
-    TFormMain& main_;
+    EditorContext& main_;
 };

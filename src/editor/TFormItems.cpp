@@ -13,12 +13,12 @@
 #include <set>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "EditorLists.h"
 #include "ItemTable.h"
 #include "PageHost.h"
 #include "Prompter.h"
 #include "TFormItemInfo.h"
-#include "TFormMain.h"
 #include "catalog/BulkEdit.h"
 #include "catalog/CatalogRules.h"
 
@@ -53,7 +53,7 @@ std::string ListedName(const MXItem& item) {
 
 }  // namespace
 
-TFormItems::TFormItems(TFormMain& main, QWidget* parent)
+TFormItems::TFormItems(EditorContext& main, QWidget* parent)
     : RecordListPage(
           "FormItems", "Items", "Use the button to the left to add a new item to your catalog.",
           "Select an item from the list to the right and use the button to modify its content.",
@@ -102,11 +102,11 @@ TFormItems::TFormItems(TFormMain& main, QWidget* parent)
     QHeaderView* header = TableItems->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(ItemTableModel::kName, QHeaderView::Stretch);
-    const std::pair<int, int> widths[] = {{ItemTableModel::kPicture, 56},
-                                          {ItemTableModel::kSku, 130},
-                                          {ItemTableModel::kPrice, 110},
-                                          {ItemTableModel::kCategories, 220},
-                                          {ItemTableModel::kVariants, 70}};
+    const std::pair<int, int> widths[] = {
+        {ItemTableModel::kPicture, 56},  {ItemTableModel::kSku, 130},
+        {ItemTableModel::kPrice, 110},   {ItemTableModel::kCategories, 220},
+        {ItemTableModel::kVariants, 70}, {ItemTableModel::kStock, 110},
+        {ItemTableModel::kDraft, 60}};
     for (auto [column, width] : widths) header->resizeSection(column, width);
     TableItems->setMinimumHeight(240);
     body()->addWidget(TableItems, 1);
@@ -260,7 +260,7 @@ void TFormItems::BeginBulk() {
 
 void TFormItems::EndBulk(const QString& status) {
     main_.Catalog().Saved = false;
-    main_.MenuUndo->setEnabled(undo_.has_value());
+    main_.SetUndoAvailable(undo_.has_value());
     main_.SetStatus(status);
     main_.RefreshStoreInfo();
     RefillTable();
@@ -268,7 +268,7 @@ void TFormItems::EndBulk(const QString& status) {
 
 void TFormItems::ForgetUndo() {
     undo_.reset();
-    main_.MenuUndo->setEnabled(false);
+    main_.SetUndoAvailable(false);
 }
 
 bool TFormItems::UndoBulkAction() {

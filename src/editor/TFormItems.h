@@ -13,14 +13,14 @@ class QComboBox;
 class QLineEdit;
 class QTableView;
 class TFormItemInfo;
-class TFormMain;
+class EditorContext;
 
 // The items page: the items by name with Add, Modify and Remove, and the table of every item
 // with its search, category filter and the actions on the selected rows.
 class TFormItems : public RecordListPage {
     Q_OBJECT
 public:
-    explicit TFormItems(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormItems(EditorContext& main, QWidget* parent = nullptr);
 
     // Refills both lists and the table, which keeps its place; the modify and remove controls
     // show only when there are items. The items were changed elsewhere, so Undo forgets.
@@ -61,7 +61,7 @@ private:
     void LMDButtonDuplicateClick();
     void LMDButtonDeleteClick();
 
-    TFormMain& main_;
+    EditorContext& main_;
     ItemTableModel* model_;
     ItemFilterModel* filter_;
     struct Snapshot {

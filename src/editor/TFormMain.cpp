@@ -181,6 +181,8 @@ void TFormMain::BuildMenus() {
     PopupMenuFile->addSeparator();
     MenuImportItems = item(PopupMenuFile, "MenuImportItems", "&Import Items...");
     MenuExportItems = item(PopupMenuFile, "MenuExportItems", "&Export Items...");
+    MenuExportItemsSemicolon = item(PopupMenuFile, "MenuExportItemsSemicolon",
+                                    "Export Items for European Spreads&heets (;)...");
     PopupMenuFile->addSeparator();
     MenuPublish = item(PopupMenuFile, "MenuPublish", "&Publish");
     PopupMenuFile->addSeparator();
@@ -220,7 +222,9 @@ void TFormMain::BuildMenus() {
         if (!WorkRunning() && LeaveCurrentPage()) spreadsheet_->ImportItemsClick();
     });
     connect(MenuExportItems, &QAction::triggered, this,
-            [this] { spreadsheet_->ExportItemsClick(); });
+            [this] { spreadsheet_->ExportItemsClick(','); });
+    connect(MenuExportItemsSemicolon, &QAction::triggered, this,
+            [this] { spreadsheet_->ExportItemsClick(';'); });
     connect(MenuPublish, &QAction::triggered, this, &TFormMain::LMDButtonPublishClick);
     connect(MenuCreateAccount, &QAction::triggered, this, &TFormMain::CreateAccountClick);
     connect(MenuAdminPages, &QAction::triggered, this, &TFormMain::AdminPagesClick);
@@ -412,6 +416,10 @@ void TFormMain::SetStatus(const QString& text) {
     LabelStatus->setText(text);
 }
 
+void TFormMain::SetUndoAvailable(bool available) {
+    MenuUndo->setEnabled(available);
+}
+
 void TFormMain::RefreshStoreInfo() {
     const MXCatalog& c = commands_.Catalog();
     // The account line shows what the store takes orders with; the vendor cart's demo mode is
@@ -491,8 +499,12 @@ void TFormMain::FillRecent() {
 }
 
 void TFormMain::OpenRecent(const QString& folder) {
+    OpenCatalog(ToCatalogText(folder));
+}
+
+void TFormMain::OpenCatalog(const std::string& folder) {
     if (WorkRunning() || !LeaveCurrentPage()) return;
-    commands_.OpenFolder(ToCatalogText(folder));
+    commands_.OpenFolder(folder);
     SyncFileMenu();
 }
 

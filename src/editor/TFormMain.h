@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "EditorContext.h"
 #include "QtUploadHost.h"
 #include "RecentCatalogs.h"
 #include "catalog/FileCommands.h"
@@ -55,41 +56,46 @@ struct MainWindowOptions {
 // The main window: owns the open catalog and its File commands, hosts the pages one at a time,
 // shows the store information and the status line, and runs the generation and the upload with
 // their cancel buttons.
-class TFormMain : public QWidget, private FileCommandHost, private GenerationHost {
+class TFormMain : public QWidget,
+                  public EditorContext,
+                  private FileCommandHost,
+                  private GenerationHost {
     Q_OBJECT
 public:
     explicit TFormMain(MainWindowOptions options, QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // Services the pages use.
-    MXCatalog& Catalog() { return commands_.Catalog(); }
-    // The Upload page's Test Connection: runs the connection test with `values` in the
-    // background; its outcome shows on the status line.
-    void StartConnectionTest(const MXCatalog& values);
-    ActivityFlags& Flags() { return flags_; }
-    Prompter& Prompts() { return *prompter_; }
-    const std::string& StartupFolder() const { return commands_.StartupFolder(); }
-    void ShowPage(int page);
+    // EditorContext
+    MXCatalog& Catalog() override { return commands_.Catalog(); }
+    Prompter& Prompts() override { return *prompter_; }
+    ActivityFlags& Flags() override { return flags_; }
+    const std::string& StartupFolder() const override { return commands_.StartupFolder(); }
+    PageHost* Pages() const override { return LMDFormDisplay1; }
+    void ShowPage(int page) override;
+    void RefreshStoreInfo() override;
+    void SetStatus(const QString& text) override;
+    void SetUndoAvailable(bool available) override;
+    void CreateAccountClick() override;
+    void AdminPagesClick() override;
+    void StartConnectionTest(const MXCatalog& values) override;
+
     // Every way of leaving the shown page asks this first when it has edits its OK has not stored
     // ("Do you want to keep your changes to this page?"): Yes runs the page's OK and leaves only
     // when its checks pass, No drops the edits, Cancel stays. True when the page may be left.
     bool LeaveCurrentPage();
-    void RefreshStoreInfo();
     void StartNewCatalog();
-    void SetStatus(const QString& text);
-    PageHost* Pages() const { return LMDFormDisplay1; }
+    // Opens the catalog in `folder` as Open does, asking about unsaved changes first; the
+    // command line and a second start name it.
+    void OpenCatalog(const std::string& folder);
     TFormItems* ItemsPage() const;
-
-    // Web links; each does nothing without a network connection.
-    void CreateAccountClick();
-    void AdminPagesClick();
 
     // Controls, named as the pages and tests know them.
     QToolButton *LMDMMButtonFile, *LMDMMButtonEdit, *LMDMMButtonProperties, *LMDMMButtonGeneral,
         *LMDMMButtonCat, *LMDMMButtonItems, *LMDMMButtonExport, *LMDMMButtonHelp;
     QMenu *PopupMenuFile, *PopupMenuRecent, *PopupMenuEdit, *PopupMenuHelp;
     QAction *MenuNew, *MenuOpen, *MenuClose, *MenuSave, *MenuSaveAs, *MenuImportItems,
-        *MenuExportItems, *MenuPublish, *MenuCreateAccount, *MenuAdminPages, *MenuExit;
+        *MenuExportItems, *MenuExportItemsSemicolon, *MenuPublish, *MenuCreateAccount,
+        *MenuAdminPages, *MenuExit;
     QAction* MenuUndo;  // the items page's last action on its selection
     QAction *MenuHowToUse, *MenuOnlineHelp, *MenuWebSite, *MenuAbout;
     QLabel* ImageAnim;

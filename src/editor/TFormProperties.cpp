@@ -5,23 +5,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "EditorContext.h"
 #include "PageHost.h"
 #include "TFormAccount.h"
 #include "TFormCustomize.h"
-#include "TFormMain.h"
 #include "TFormUploadInfo.h"
 
 namespace {
 
 // The page of the given number as the page class it is registered as.
 template <typename Page>
-Page* PageAt(TFormMain& main, int number) {
+Page* PageAt(EditorContext& main, int number) {
     return qobject_cast<Page*>(main.Pages()->Page(number));
 }
 
 }  // namespace
 
-TFormProperties::TFormProperties(TFormMain& main, QWidget* parent)
+TFormProperties::TFormProperties(EditorContext& main, QWidget* parent)
     : EditorPage("FormProperties", "Catalog Properties", parent),
       LMDButtonUpload(new QPushButton("Upload")),
       LMDButtonAccount(new QPushButton("Account")),

@@ -3,14 +3,14 @@
 #include "EditorPage.h"
 
 class QPushButton;
-class TFormMain;
+class EditorContext;
 
 // Page 5: leads to the upload, account and customize pages, each loaded from the catalog just
 // before it is shown.
 class TFormProperties : public EditorPage {
     Q_OBJECT
 public:
-    explicit TFormProperties(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormProperties(EditorContext& main, QWidget* parent = nullptr);
 
     QPushButton* LMDButtonUpload;
     QPushButton* LMDButtonAccount;
@@ -21,5 +21,5 @@ private:
     void LMDButtonAccountClick();
     void LMDButtonCustomizeClick();
 
-    TFormMain& main_;
+    EditorContext& main_;
 };

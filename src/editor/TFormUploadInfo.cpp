@@ -9,13 +9,14 @@
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
+#include "PageHost.h"
 #include "Prompter.h"
-#include "TFormMain.h"
 #include "publish/Keyring.h"
 #include "publish/S3Target.h"
 #include "publish/WebDavTarget.h"
 
-TFormUploadInfo::TFormUploadInfo(TFormMain& main, QWidget* parent)
+TFormUploadInfo::TFormUploadInfo(EditorContext& main, QWidget* parent)
     : SettingsPage(main, "FormUploadInfo", "Upload Information", parent) {
     auto* form = new QFormLayout;
     LMDHost =

@@ -11,7 +11,7 @@ class QPushButton;
 class TFormUploadInfo : public SettingsPage {
     Q_OBJECT
 public:
-    explicit TFormUploadInfo(TFormMain& main, QWidget* parent = nullptr);
+    explicit TFormUploadInfo(EditorContext& main, QWidget* parent = nullptr);
 
     void Load();
 

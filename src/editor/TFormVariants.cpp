@@ -7,11 +7,12 @@
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
+#include "EditorContext.h"
 #include "InputValues.h"
 #include "NumberEdit.h"
 #include "OkCancelRow.h"
+#include "PageHost.h"
 #include "Prompter.h"
-#include "TFormMain.h"
 #include "catalog/CatalogRules.h"
 
 namespace {
@@ -26,7 +27,7 @@ QLabel* Note(const QString& text) {
 
 }  // namespace
 
-TFormVariants::TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& workingVariants,
+TFormVariants::TFormVariants(EditorContext& main, std::map<std::string, MXVariant>& workingVariants,
                              QWidget* parent)
     : QDialog(parent),
       LMDEditSKU(new QLineEdit),

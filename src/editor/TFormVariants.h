@@ -10,7 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TFormMain;
+class EditorContext;
 
 // The variant dialog: one variant's SKU, name, price, weight, compare-at price and stock. Its OK
 // stores the variant into the item editor's working set only; the item editor's OK takes the set
@@ -18,7 +18,7 @@ class TFormMain;
 class TFormVariants : public QDialog {
     Q_OBJECT
 public:
-    TFormVariants(TFormMain& main, std::map<std::string, MXVariant>& workingVariants,
+    TFormVariants(EditorContext& main, std::map<std::string, MXVariant>& workingVariants,
                   QWidget* parent = nullptr);
 
     // `itemId` is the item's ID as refusals name it ("(new)" before its first OK).
@@ -39,7 +39,7 @@ public:
 private:
     bool SkuInUse(const std::string& sku) const;
 
-    TFormMain& main_;
+    EditorContext& main_;
     std::map<std::string, MXVariant>& working_;
     QStringList loaded_;  // the inputs as the last load left them
     std::string itemId_;

@@ -42,6 +42,19 @@ TEST(BulkEdit, MinorUnitsAndPriceTexts) {
     EXPECT_EQ(PriceText(-0.001, 2), "0.00");
 }
 
+TEST(BulkEdit, ExactPriceTextKeepsTheCurrencysDecimalsAndAnyMore) {
+    struct Case {
+        float price;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {8.5f, 2, "8.50"}, {8.125f, 2, "8.125"}, {100, 2, "100.00"}, {100, 0, "100"},
+        {1.5f, 0, "1.5"},  {0.1f, 3, "0.100"},   {0, 2, "0.00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ExactPriceText(c.price, c.decimals), c.text) << c.text;
+}
+
 TEST(BulkEdit, PriceChangesOfASelection) {
     struct Case {
         const char* name;

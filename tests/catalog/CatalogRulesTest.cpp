@@ -211,3 +211,17 @@ TEST(CatalogRules, StockAndCompareAtAsEntered) {
     EXPECT_EQ(ItemPictureName("12", 2), "i12-2.jpg");
     EXPECT_EQ(ItemPictureName("12", 13), "i12-13.jpg");
 }
+
+TEST(CatalogRules, NaturalOrderComparesNumbersByValue) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
+    };
+    const Case cases[] = {
+        {"50 g", "100 g", true},  {"100 g", "50 g", false}, {"Size 9", "Size 10", true},
+        {"007", "8", true},       {"1 kg", "1 kg", false},  {"1 kg", "1 kg extra", true},
+        {"Large", "Small", true}, {"a2b10", "a2b9", false}, {"", "0", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}

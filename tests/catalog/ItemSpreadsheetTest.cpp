@@ -195,7 +195,7 @@ TEST(ItemSpreadsheet, TextThatLooksLikeAFormulaIsGuardedBothWays) {
             EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos)
                 << table.header[i] << ": " << cell;
         }
-    EXPECT_NE(csv.find(",-1,"), std::string::npos) << csv;  // a number is no text cell
+    EXPECT_NE(csv.find(",-1.00,"), std::string::npos) << csv;  // a number is no text cell
     EXPECT_NE(csv.find(",'Til Dawn,"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",'@home,"), std::string::npos) << csv;
     // Imported into the catalog it came from, nothing changes; into an empty one, the same items.
@@ -292,13 +292,15 @@ TEST(ItemSpreadsheet, StockSaleDraftAndPicturesRoundTrip) {
     green.Variants["v1"].CompareAtPrice = 5;
     green.Variants["v1"].Picture = 2;
     const std::string csv = ExportItems(shop, tmp.path());
-    EXPECT_NE(csv.find(",3,10,shop/data/i1-2.jpg|shop/data/i1-3.jpg,Back \\| side|,yes\r\n"),
+    EXPECT_NE(csv.find(",3,10.00,shop/data/i1-2.jpg|shop/data/i1-3.jpg,Back \\| side|,yes\r\n"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("variant,T-1S,Small,4,0.05,,,,,,,,,,,,,,2,0,5,,,\r\n"), std::string::npos)
-        << csv;
-    EXPECT_NE(csv.find("item,T-2,Black Tea,0,0,0,0,0,0,no,no,1,,1,select,,,,,,,,,no\r\n"),
+    EXPECT_NE(csv.find("variant,T-1S,Small,4.00,0.05,,,,,,,,,,,,,,2,0,5.00,,,\r\n"),
               std::string::npos)
+        << csv;
+    EXPECT_NE(
+        csv.find("item,T-2,Black Tea,0.00,0,0.00,0.00,0.00,0.00,no,no,1,,1,select,,,,,,,,,no\r\n"),
+        std::string::npos)
         << csv;
 
     const ImportPlan same = PlanImport(shop, csv, tmp.path(), NoPictures());

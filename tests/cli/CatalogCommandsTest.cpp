@@ -76,6 +76,31 @@ TEST(CatalogCommands, ExportThenImportIntoANewCatalogGivesTheSameItems) {
     EXPECT_EQ(ReadFileBytes(tmp / "Copy/info"), info);
 }
 
+TEST(CatalogCommands, ExportReplacesAFileOnlyWithForceAndWritesSemicolonsOnRequest) {
+    TempFolder tmp;
+    const std::string sample = SampleCopy(tmp), file = tmp / "items.csv";
+    ASSERT_EQ(Marlix({"export", sample, file}).exitCode, 0);
+    const std::string first = ReadFileBytes(file);
+    EXPECT_NE(first.find(",8.50,"), std::string::npos);  // the currency's decimals
+
+    ProgramResult refused = Marlix({"export", "--separator=;", sample, file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "marlix: " + file + " exists; add --force to replace it\n");
+    EXPECT_EQ(ReadFileBytes(file), first);
+
+    ASSERT_EQ(Marlix({"export", "--force", "--separator=;", sample, file}).exitCode, 0);
+    const std::string european = ReadFileBytes(file);
+    EXPECT_EQ(european.substr(0, 12), "\xEF\xBB\xBFtype;sku;");
+    EXPECT_NE(european.find(";8,50;"), std::string::npos);
+    ASSERT_EQ(Marlix({"new", tmp / "Copy"}).exitCode, 0);
+    ProgramResult in = Marlix({"import", tmp / "Copy", file});
+    ASSERT_EQ(in.exitCode, 0) << in.err;
+    MXCatalog original = Load(sample), copy = Load(tmp / "Copy");
+    original.CatalogFolder.clear();
+    copy.CatalogFolder.clear();
+    EXPECT_EQ(ExportItems(copy, "."), ExportItems(original, "."));
+}
+
 TEST(CatalogCommands, AFailedImportLeavesTheCatalogAsItWas) {
     TempFolder tmp;
     const std::string sample = SampleCopy(tmp);

@@ -41,6 +41,46 @@ TEST(Cli, UnknownCommandsAndOptionsAreUsageErrors) {
     }
 }
 
+// A folder holding a catalog starts the desktop program (which, without a display, says so);
+// any other word that names no command is refused.
+TEST(Cli, ACatalogFolderInPlaceOfACommandOpensTheDesktopProgram) {
+    TempFolder tmp;
+    ASSERT_EQ(Marlix({"new", tmp / "Shop"}).exitCode, 0);
+    fs::create_directories(tmp / "Empty");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"catalog",
+         {tmp / "Shop"},
+         1,
+         "marlix: no display for the desktop program (try marlix --help for the commands)\n"},
+        {"folder without info",
+         {tmp / "Empty"},
+         64,
+         "marlix: " + tmp / "Empty" + " holds no catalog (its info file is missing)\n"},
+        {"catalog and more",
+         {tmp / "Shop", "extra"},
+         64,
+         "marlix: unknown command " + tmp / "Shop" + " (try marlix --help)\n"},
+        {"no such word",
+         {"frobnicate"},
+         64,
+         "marlix: unknown command frobnicate (try marlix --help)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"/usr/bin/env",    "-u", "DISPLAY",         "-u",
+                                         "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", MARLIX_BIN};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ProgramResult r = RunProgram(args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+}
+
 TEST(Cli, TemplatesListsPackageFoldersInByteOrder) {
     TempFolder home;
     for (const char* name : {"modern", "Classic", "Zebra", "\xC3\xA9t\xC3\xA9"})

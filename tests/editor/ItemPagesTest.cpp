@@ -212,7 +212,7 @@ TEST_F(ItemPages, VariantsAreAddedChangedAndRemovedInTheWorkingSet) {
     AddVariant("T1-S", "Small");
     AddVariant("T1-M", "Medium");
     AddVariant("T1-L", " Large ", "4");
-    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Small", "Medium", "Large"}));
+    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Large", "Medium", "Small"}));
     EXPECT_TRUE(Catalog().Items.at("1").Variants.empty());  // nothing stored before OK
 
     Select(kPageItemInfo, "ListBoxVariants", "Medium");
@@ -222,7 +222,7 @@ TEST_F(ItemPages, VariantsAreAddedChangedAndRemovedInTheWorkingSet) {
     });
     Select(kPageItemInfo, "ListBoxVariants", "Small");
     Click(kPageItemInfo, "LMDButtonVremove");
-    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Medium", "Large"}));
+    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"), QStringList({"Large", "Medium"}));
     Click(kPageItemInfo, "LMDButtonVremove");  // no row selected
     EXPECT_EQ(prompter.shown().back().text, "You must select a variant to remove.");
     Click(kPageItemInfo, "LMDButtonOK");

@@ -42,13 +42,37 @@ TEST_F(ImportExportMenu, ImportShowsTheProblemsOrTheSummaryAndExportWritesTheIte
     window->MenuExportItems->trigger();
     EXPECT_EQ(Status(), QString::fromStdString("Items Exported: 2 items to " + tmp / "out.csv"));
     const std::string csv = ReadFileBytes(tmp / "out.csv");
-    EXPECT_NE(csv.find("item,T-1,Sencha,8.5,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("item,T-1,Sencha,8.50,"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",Tea/Green,"), std::string::npos) << csv;
 
     // A cancelled chooser does nothing.
     prompter.AnswerPath(std::nullopt);
     window->MenuImportItems->trigger();
     EXPECT_EQ(Catalog().Items.size(), 2u);
+}
+
+TEST_F(ImportExportMenu, ExportAsksBeforeReplacingAFileAndWritesSemicolonsOnRequest) {
+    MXItem& tea = Catalog().Items["1"];
+    tea = {};
+    tea.ID = "1";
+    tea.SKU = "T-1";
+    tea.Name = "Sencha";
+    tea.Price = 8.5f;
+    const std::string file = tmp / "out.csv";
+    WriteFileBytes(file, "kept");
+    prompter.AnswerPath(QString::fromStdString(file));
+    prompter.Answer(PromptButton::No);
+    window->MenuExportItems->trigger();
+    EXPECT_EQ(prompter.texts().back(),
+              QString::fromStdString(file + " exists. Do you want to replace it?"));
+    EXPECT_EQ(ReadFileBytes(file), "kept");
+
+    prompter.AnswerPath(QString::fromStdString(file));
+    prompter.Answer(PromptButton::Yes);
+    window->MenuExportItemsSemicolon->trigger();
+    const std::string csv = ReadFileBytes(file);
+    EXPECT_EQ(csv.substr(0, 12), "\xEF\xBB\xBFtype;sku;");
+    EXPECT_NE(csv.find("item;T-1;Sencha;8,50;"), std::string::npos) << csv;
 }
 
 // A picture outside the catalog's and the spreadsheet's folders comes only from a folder the

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "WebDavServer.h"
 #include "catalog/MXCatalog.h"
 #include "catalog/OutputFingerprint.h"
+#include "editor/DesktopProgram.h"
 #include "editor/EditorPage.h"
 #include "editor/PageHost.h"
 #include "editor/RecentCatalogs.h"
@@ -733,6 +735,34 @@ TEST_F(MainWindow, RecentCatalogsSurviveARestart) {
     for (int i = 0; i < 10; ++i) recent.Add(QString::fromStdString(tmp / std::to_string(i)));
     EXPECT_EQ(recent.Folders().size(), RecentCatalogs::kMaximum);
     EXPECT_EQ(recent.Folders().first(), QString::fromStdString(tmp / "9"));
+}
+
+// A second start that names a catalog has the running window open it, asking about unsaved
+// changes as Open does; one without a catalog only brings the window forward.
+TEST_F(MainWindow, ASecondStartOpensTheCatalogItNames) {
+    const std::string tea = SavedCatalog("Tea", "Harbour Tea");
+    window->Catalog().StoreName = "Unsaved";
+    window->Catalog().Saved = false;
+    QLocalServer server;
+    const QString name = QString::fromStdString(tmp / "marlix.socket");
+    ASSERT_TRUE(server.listen(name));
+    std::vector<std::string> calls;
+    AnswerCalls(server, [&](const std::string& folder) {
+        calls.push_back(folder);
+        if (!folder.empty()) window->OpenCatalog(folder);
+    });
+    prompter.Answer(PromptButton::Cancel);
+    prompter.Answer(PromptButton::No);
+    for (const std::string& folder : {std::string(), tea, tea}) {
+        const size_t before = calls.size();
+        ASSERT_TRUE(CallRunningProgram(name, folder));
+        QTRY_COMPARE(calls.size(), before + 1);
+        EXPECT_EQ(calls.back(), folder);
+    }
+    EXPECT_EQ(prompter.texts(), QStringList({"Do you want to save your changes?",
+                                             "Do you want to save your changes?"}));
+    EXPECT_EQ(window->Catalog().StoreName, "Harbour Tea");
+    EXPECT_EQ(Status(), "Catalog Loaded.");
 }
 
 // A run that did not finish lists its problem with file and line and offers no browser.

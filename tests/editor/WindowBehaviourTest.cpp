@@ -12,10 +12,12 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "EditorWindowFixture.h"
 #include "catalog/MXCatalog.h"
 #include "editor/NumberEdit.h"
+#include "editor/TFormItemInfo.h"
 #include "editor/TFormNotice.h"
 #include "editor/TFormVariants.h"
 #include "vendorlink/VendorNotes.h"
@@ -222,7 +224,7 @@ TEST_F(WindowBehaviour, KeysReachTheirCommands) {
 
 TEST_F(WindowBehaviour, EnterIsOkInTheVariantDialog) {
     OpenItemEditor();
-    auto* dialog = window->findChild<TFormVariants*>();
+    auto* dialog = static_cast<TFormItemInfo*>(window->Pages()->Page(kPageItemInfo))->FormVariants;
     ASSERT_NE(dialog, nullptr);
     QTimer::singleShot(0, dialog, [dialog] {
         QTest::keyClicks(dialog->LMDEditSKU, "T1-S");
@@ -349,5 +351,35 @@ TEST_F(WindowBehaviour, EveryWayOfLeavingAPageAsksAboutItsEdits) {
         EXPECT_EQ(Catalog().StoreName, "") << c.name;
         EXPECT_TRUE(window->isVisible()) << c.name;
         if (Page() == kPageGeneral) Type(kPageGeneral, "LMDEditStName", "");
+    }
+}
+
+// Alt and a letter reach one control: no page repeats a letter of its own or of the side panel.
+TEST_F(WindowBehaviour, NoPageRepeatsAMnemonic) {
+    auto letter = [](const QString& text) -> QChar {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&') continue;
+            if (text[i + 1] != '&') return text[i + 1].toLower();
+            ++i;  // "&&" is a plain ampersand
+        }
+        return {};
+    };
+    auto collect = [&](QWidget* root, std::map<QChar, QStringList>& owners) {
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+            if (QChar c = letter(button->text()); !c.isNull()) owners[c] << button->text();
+        for (QLabel* label : root->findChildren<QLabel*>())
+            if (QChar c = letter(label->text()); !c.isNull() && label->buddy())
+                owners[c] << label->text();
+    };
+    std::map<QChar, QStringList> panel;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (!window->Pages()->isAncestorOf(button))
+            if (QChar c = letter(button->text()); !c.isNull()) panel[c] << button->text();
+    for (int page = 0; page < kPageCount; ++page) {
+        std::map<QChar, QStringList> owners = panel;
+        collect(window->Pages()->Page(page), owners);
+        for (const auto& [c, texts] : owners)
+            EXPECT_EQ(texts.size(), 1) << window->Pages()->Page(page)->objectName().toStdString()
+                                       << ": " << texts.join(", ").toStdString();
     }
 }
