@@ -181,6 +181,7 @@ private:
     KaloValue mask();
     KaloValue kybd();
     KaloValue sort();
+    std::vector<KaloValue> sortElements(const std::string& prefix, bool keys);
     int compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b);
 
     // The translated nodes' evaluation (KaloNodes.cpp).

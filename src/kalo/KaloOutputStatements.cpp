@@ -123,6 +123,25 @@ KaloValue KaloEvaluator::kybd() {
     return KaloValue::truth(!word.empty() && (word[0] == 'T' || word[0] == 't'));
 }
 
+// What SORT sorts: every variable whose name begins with `prefix` (a plain prefix match), first
+// the frame's, then the globals'; their keys or their values.
+std::vector<KaloValue> KaloEvaluator::sortElements(const std::string& prefix, bool keys) {
+    std::vector<KaloValue> elements;
+    auto collect = [&](const std::string& name, const KaloValue& value) {
+        if (!keys) return elements.push_back(value);
+        size_t skip = std::min(name.size(), prefix.size() + 2);
+        elements.push_back(KaloValue::text(std::string_view(name).substr(skip)));
+    };
+    if (frame_) {
+        const KaloVariableTable& mine = frame_->named();
+        for (auto at = mine.lowerBound(prefix);
+             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
+            collect(at->first, at->second);
+    }
+    in_.globals.forEachWithPrefix(prefix, collect);
+    return elements;
+}
+
 KaloValue KaloEvaluator::sort() {
     if (!advance()) return KaloValue::error();
     bool keys = pos_->cls == kKeys;
@@ -158,21 +177,7 @@ KaloValue KaloEvaluator::sort() {
     const KaloToken* target = pos_;
     if (target->text[0] != '&') return fail(KaloStatus::kSortNotArray);
 
-    // Every variable whose name begins with the source's text: a plain prefix match.
-    const std::string& prefix = source->text;
-    std::vector<KaloValue> elements;
-    auto collect = [&](const std::string& name, const KaloValue& value) {
-        if (!keys) return elements.push_back(value);
-        size_t skip = std::min(name.size(), prefix.size() + 2);
-        elements.push_back(KaloValue::text(std::string_view(name).substr(skip)));
-    };
-    if (frame_) {
-        const KaloVariableTable& mine = frame_->named();
-        for (auto at = mine.lowerBound(prefix);
-             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
-            collect(at->first, at->second);
-    }
-    in_.globals.forEachWithPrefix(prefix, collect);
+    std::vector<KaloValue> elements = sortElements(source->text, keys);
 
     if (!elements.empty() && by) {
         if (sorting_) return fail(KaloStatus::kSortInsideSort);
