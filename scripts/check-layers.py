@@ -5,13 +5,18 @@ Usage: check-layers.py SRC FOLDER=USES,USES ...
 
 A file of src/FOLDER may include headers of its own folder and of the folders its layer uses,
 by their folder name ("catalog/MXCatalog.h") or, within its own folder, by the bare name. A path
-with "..", an include of a folder the layer may not use, and a cycle of includes between files
-each print a line naming the file and line; any of them makes the exit status 1.
+with "..", an include of a folder the layer may not use, a cycle of includes between files, and, in
+the folders of UNIT_FOLDERS, a cycle between the units of the folder (a unit is a header with its
+source: KaloLexer.h and KaloLexer.cpp) each print a line naming the file and line; any of them makes the exit status 1.
 """
 
 import os
 import re
 import sys
+
+# Folders whose units depend on each other one way only (KALO's phases: each knows only the ones
+# before it).
+UNIT_FOLDERS = {"kalo"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -65,6 +70,7 @@ def check(src, table):
                         continue
                     edges.append((number, included))
     problems.extend(cycles(graph))
+    problems.extend(unit_cycles(graph))
     return problems
 
 
@@ -89,6 +95,45 @@ def cycles(graph):
     for node in sorted(graph):
         if node not in state:
             walk(node)
+    return found
+
+
+def unit_of(path):
+    return os.path.splitext(path)[0]
+
+
+def unit_cycles(graph):
+    """One line for each cycle between units of one folder: a.cpp including b.h while b.cpp
+    includes a.h binds the two as tightly as a cycle of headers, though it compiles."""
+    units = {}  # unit -> [(file, line, included unit)]
+    for node, edges in graph.items():
+        unit = unit_of(node)
+        mine = units.setdefault(unit, [])
+        for number, target in edges:
+            other = unit_of(target)
+            if (other != unit and os.path.dirname(other) == os.path.dirname(unit) and
+                    unit.split("/", 1)[0] in UNIT_FOLDERS):
+                mine.append((node, number, other))
+    found = []
+    state = {}
+    path = []
+
+    def walk(unit):
+        state[unit] = 1
+        path.append(unit)
+        for node, number, target in sorted(units.get(unit, [])):
+            if state.get(target) == 1:
+                loop = path[path.index(target):] + [target]
+                found.append(f"src/{node}:{number}: include cycle between units: " +
+                             " -> ".join(loop))
+            elif target not in state:
+                walk(target)
+        path.pop()
+        state[unit] = 2
+
+    for unit in sorted(units):
+        if unit not in state:
+            walk(unit)
     return found
 
 

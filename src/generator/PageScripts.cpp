@@ -24,9 +24,17 @@ private:
 
 }  // namespace
 
+std::shared_ptr<const KaloProgram> PreparedScripts::program(const std::string& script) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<const KaloProgram>& program = programs_[script];
+    if (!program) program = KaloProgram::prepare(script);
+    return program;
+}
+
 PageScripts::PageScripts(const MXCatalog& catalog, const GenerationState& state,
-                         const DataFolderIndex& data, const std::atomic<bool>& running)
-    : catalog_(catalog), state_(state), data_(data) {
+                         const DataFolderIndex& data, const std::atomic<bool>& running,
+                         std::shared_ptr<PreparedScripts> prepared)
+    : catalog_(catalog), state_(state), data_(data), prepared_(std::move(prepared)) {
     interpreter_.setTextBudget(state_.scriptTextBudget);
     interpreter_.setCancelCheck([this, &running] {
         return !running.load() || (page_ && page_->size() > state_.pageSizeLimit);
@@ -35,10 +43,11 @@ PageScripts::PageScripts(const MXCatalog& catalog, const GenerationState& state,
 
 int PageScripts::run(const std::string& script, const std::string& categoryId,
                      const std::string& itemId, std::string& page, const PagePosition& position) {
-    if (!prepared_) {
+    if (!globalsReady_) {
         interpreter_.setGlobals(makeRunGlobals(catalog_, state_, data_));
-        prepared_ = true;
+        globalsReady_ = true;
     }
+    const std::shared_ptr<const KaloProgram> program = prepared_->program(script);
     definePageVariables(interpreter_, categoryId, itemId, position);
     PageOutput out(page, state_.pageSizeLimit);
     page_ = &page;
@@ -47,8 +56,7 @@ int PageScripts::run(const std::string& script, const std::string& categoryId,
     // the end of input, and never waits.
     report_.clear();
     KaloStringOutput error(report_);
-    const int status = interpreter_.runProgram(KaloProgramSource::fromText(script),
-                                               KaloStreams{nullptr, &out, &error});
+    const int status = interpreter_.runProgram(*program, KaloStreams{nullptr, &out, &error});
     page_ = nullptr;
     page += report_;
     return status;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "kalo/KaloInterpreter.h"
-
 using namespace KaloClass;
 
 namespace {
@@ -119,54 +117,32 @@ char Sigil(const KaloToken* token) {
 
 }  // namespace
 
-KaloEvaluator::KaloEvaluator(KaloInterpreter& interpreter, KaloToken* head)
-    : in_(interpreter),
-      head_(head),
-      pos_(head),
-      depthLimit_(interpreter.depthLimit()),
-      translation_(interpreter.translation()) {
-    // One pass finds every label, pairs every "[" with its "]" and numbers the plain variable
-    // names, so neither calls nor skipped blocks ever scan the program and frames are arrays.
-    std::vector<KaloToken*> open;
-    std::unordered_map<std::string_view, int> ids;
-    auto idOf = [&](std::string_view name) {
-        return ids.emplace(name, static_cast<int>(ids.size())).first->second;
-    };
-    for (KaloToken* t = head; t; t = t->next) {
-        if (t->cls == kLabel) {
-            labels_.emplace(std::string_view(t->text).substr(1), t);
-            if (t->text == "\\START") start_ = t;
-        } else if (t->cls == kBlockBegin) {
-            open.push_back(t);
-        } else if (t->cls == kBlockEnd && !open.empty()) {
-            open.back()->target = t;
-            open.pop_back();
-        }
-        const char sigil = Sigil(t);
-        if (sigil == '%' || sigil == '$' || sigil == '@' || sigil == '?') t->nameId = idOf(t->text);
-    }
-    sortIds_[0] = idOf(kSortNames[0]);
-    sortIds_[1] = idOf(kSortNames[1]);
-    names_ = ids.size();
-    frames_.push_back(std::make_unique<KaloFrame>(names_));
+KaloEvaluator::KaloEvaluator(KaloRunState& state, const KaloProgram& program)
+    : in_(state),
+      program_(program),
+      translator_(program),
+      slots_(program.tokenCount()),
+      pos_(program.head()),
+      depthLimit_(state.depthLimit),
+      translation_(state.translation) {
+    frames_.push_back(std::make_unique<KaloFrame>(program.names()));
     frame_ = frames_[0].get();
 }
 
 KaloEvaluator::~KaloEvaluator() = default;
 
 void KaloEvaluator::run() {
-    if (start_) {
-        pos_ = start_;
+    if (const KaloToken* start = program_.start()) {
+        pos_ = start;
         step();
         return;
     }
-    pos_ = head_;
+    pos_ = program_.head();
     while (running()) step();
 }
 
 KaloValue KaloEvaluator::fail(int code, std::string_view argument) {
-    in_.setCurrentToken(pos_);
-    in_.raiseStatus(code, argument);
+    in_.errors.raise(code, pos_->line, argument);
     return KaloValue::error();
 }
 
@@ -179,7 +155,7 @@ bool KaloEvaluator::advance() {
     return true;
 }
 
-KaloToken* KaloEvaluator::peek() {
+const KaloToken* KaloEvaluator::peek() {
     if (!pos_->next) fail(KaloStatus::kPrematureEnd);
     return pos_->next;
 }
@@ -188,15 +164,16 @@ KaloValue KaloEvaluator::step() {
     if (!running()) return KaloValue::error();
     if (!pos_->next) return fail(KaloStatus::kPrematureEnd);
     pos_ = pos_->next;
-    if (KaloNode* code = pos_->code) return execute(code);
+    KaloTranslator::Mark& mark = translator_.mark(pos_);
+    if (KaloNode* code = mark.code) return execute(code);
     if (depth_ >= depthLimit_) return fail(KaloStatus::kTooDeep, std::to_string(depthLimit_));
     if (const KaloValue* value = known(pos_)) return *value;  // nothing nests
     // A token met again is worth translating (the second pass of a loop, the second call), and
     // so is a loop from the start.
-    if (!pos_->untranslatable && translation_ != KaloTranslation::kNever &&
-        (++pos_->visits >= 2 || pos_->cls == kFor || pos_->cls == kWhile ||
+    if (!mark.untranslatable && translation_ != KaloTranslation::kNever &&
+        (++mark.visits >= 2 || pos_->cls == kFor || pos_->cls == kWhile ||
          translation_ == KaloTranslation::kAlways))
-        if (KaloNode* code = compile(pos_)) return execute(code);
+        if (KaloNode* code = translator_.compile(pos_)) return execute(code);
     // Counts the nesting while the token is evaluated; the value goes straight to the caller.
     struct Nesting {
         int& depth;
@@ -223,7 +200,7 @@ bool KaloEvaluator::skipBlock() {
 
 bool KaloEvaluator::skipFunction() {
     for (;;) {
-        KaloToken* next = peek();
+        const KaloToken* next = peek();
         if (!next) return false;
         if (next->cls == kBlockBegin) return skipBlock();
         advance();
@@ -234,7 +211,7 @@ bool KaloEvaluator::skipFunction() {
     }
 }
 
-KaloValue KaloEvaluator::dispatch(KaloToken* token) {
+KaloValue KaloEvaluator::dispatch(const KaloToken* token) {
     switch (token->cls) {
         case kBlockBegin:
             return block();
@@ -290,7 +267,7 @@ KaloValue KaloEvaluator::dispatch(KaloToken* token) {
         case kVariable:
             return readVariable(token);
         case kHalt:
-            in_.raiseStatus(KaloStatus::kEnded);
+            in_.errors.raise(KaloStatus::kEnded, KaloErrorSink::kNoLine);
             return KaloValue::error();
         case kEqual:
         case kNotEqual:
@@ -334,24 +311,19 @@ KaloValue* KaloEvaluator::find(KaloFrame* frame, const Place& place, bool& readO
             return mine;
         }
     }
-    KaloToken* token = place.token;
-    if (token && (token->slot || token->slotAbsent) && token->slotGeneration == in_.generation()) {
-        readOnly = token->slotReadOnly;
-        return token->slot;
+    GlobalSlot* slot = place.token ? &slots_[place.token->index] : nullptr;
+    if (slot && (slot->value || slot->absent) && slot->generation == in_.generation) {
+        readOnly = slot->readOnly;
+        return slot->value;
     }
-    KaloValue* found = in_.globals().find(place.name, readOnly);
-    if (token) {
-        token->slot = found;
-        token->slotAbsent = !found;
-        token->slotGeneration = in_.generation();
-        token->slotReadOnly = readOnly;
-    }
+    KaloValue* found = in_.globals.find(place.name, readOnly);
+    if (slot) *slot = {found, in_.generation, !found, readOnly};
     return found;
 }
 
 // The full name of the variable `token` (the current position): for an array, the name, "::"
 // and the key, whose expression follows and is evaluated here.
-bool KaloEvaluator::variableName(KaloToken* token, std::string& name) {
+bool KaloEvaluator::variableName(const KaloToken* token, std::string& name) {
     name = token->text;
     if (Sigil(token) != '&') return true;
     KaloValue key = step();
@@ -367,11 +339,11 @@ std::string KaloEvaluator::elementName(const KaloToken* array, const KaloValue& 
     return name;
 }
 
-KaloValue KaloEvaluator::readVariable(KaloToken* token) {
+KaloValue KaloEvaluator::readVariable(const KaloToken* token) {
     return Sigil(token) == '&' ? readNamed(token) : readPlain(token);
 }
 
-KaloValue KaloEvaluator::readPlain(KaloToken* token) {
+KaloValue KaloEvaluator::readPlain(const KaloToken* token) {
     bool readOnly;
     if (KaloValue* found = find(frame_, placeOf(token), readOnly)) return *found;
     switch (Sigil(token)) {
@@ -387,7 +359,7 @@ KaloValue KaloEvaluator::readPlain(KaloToken* token) {
 }
 
 // Reads a variable whose name is built at run time (array elements).
-KaloValue KaloEvaluator::readNamed(KaloToken* token) {
+KaloValue KaloEvaluator::readNamed(const KaloToken* token) {
     std::string name;
     if (!variableName(token, name)) return KaloValue::error();
     bool readOnly;
@@ -398,7 +370,7 @@ KaloValue KaloEvaluator::readNamed(KaloToken* token) {
 KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const KaloValue& value) {
     KaloValue stored = value;
     stored.clearFlags();
-    if (!frame) return in_.globals().insert(place.name, std::move(stored));
+    if (!frame) return in_.globals.insert(place.name, std::move(stored));
     if (place.id >= 0) return frame->insert(place.id, std::move(stored));
     return frame->named().insert(place.name, std::move(stored));
 }
@@ -413,7 +385,7 @@ KaloValue* KaloEvaluator::assignFound(KaloFrame* frame, const Place& place,
         return nullptr;
     }
     if (found) {
-        if (readOnly) found = in_.globals().findWritable(place.name);
+        if (readOnly) found = in_.globals.findWritable(place.name);
         *found = value;
         found->clearFlags();
         return found;
@@ -428,7 +400,7 @@ KaloValue* KaloEvaluator::assignFound(KaloFrame* frame, const Place& place,
 
 KaloValue KaloEvaluator::zap() {
     if (!advance()) return KaloValue::error();
-    KaloToken* token = pos_;
+    const KaloToken* token = pos_;
     std::string name;
     if (!variableName(token, name)) return KaloValue::error();
     const Place place = Sigil(token) == '&' ? named(name) : placeOf(token);
@@ -444,16 +416,16 @@ KaloValue KaloEvaluator::zap() {
         }
     }
     bool readOnly;
-    KaloValue* found = in_.globals().find(name, readOnly);
+    KaloValue* found = in_.globals.find(name, readOnly);
     if (!found) return fail(KaloStatus::kZapMissing, name);
     KaloValue removed = *found;
-    in_.globals().erase(name);
+    in_.globals.erase(name);
     return removed;
 }
 
 KaloValue KaloEvaluator::defined() {
     if (!advance()) return KaloValue::error();
-    KaloToken* token = pos_;
+    const KaloToken* token = pos_;
     std::string name;
     if (!variableName(token, name)) return KaloValue::error();
     bool readOnly;
@@ -465,7 +437,7 @@ KaloValue KaloEvaluator::retype() {
     if (!advance()) return KaloValue::error();
     char type = Sigil(pos_);
     if (!advance()) return KaloValue::error();
-    KaloToken* token = pos_;
+    const KaloToken* token = pos_;
     char sigil = Sigil(token);
     if (sigil != '?' && sigil != '&') return fail(KaloStatus::kRetypeNotUnknown);
     std::string name;
@@ -475,7 +447,7 @@ KaloValue KaloEvaluator::retype() {
     if (!found) return fail(KaloStatus::kUnknownVariable, name);
     if (type != KaloValue::kFloat && type != KaloValue::kString && type != KaloValue::kBool)
         return *found;
-    if (readOnly) found = in_.globals().findWritable(name);
+    if (readOnly) found = in_.globals.findWritable(name);
     *found = found->converted(type);
     return *found;
 }
@@ -486,7 +458,7 @@ KaloValue KaloEvaluator::global() {
     KaloFrame* caller = frame_;
     frame_ = nullptr;  // reads create missing names in the global table
     for (;;) {
-        KaloToken* next = peek();
+        const KaloToken* next = peek();
         if (!next) break;
         advance();
         if (next->cls == kBlockEnd) break;
@@ -499,23 +471,12 @@ KaloValue KaloEvaluator::global() {
 
 // ---- expressions ----
 
-KaloValue KaloEvaluator::literal(KaloToken* token) {
-    if (!token->literalReady) {
-        const std::string& text = token->text;
-        if (text[0] == '"')
-            token->literal = KaloValue::text(std::string_view(text).substr(1));
-        else if (text == "TRUE" || text == "FALSE")
-            token->literal = KaloValue::truth(text == "TRUE");
-        else
-            token->literal = KaloValue::number(KaloParseNumber(text));
-        token->literal.freeze();
-        token->literalReady = true;
-    }
+KaloValue KaloEvaluator::literal(const KaloToken* token) {
     return token->literal;
 }
 
 bool KaloEvaluator::knownNumbers(float& a, float& b) {
-    KaloToken* first = pos_->next;
+    const KaloToken* first = pos_->next;
     if (!first || !first->next || depth_ >= depthLimit_ || !running()) return false;
     const KaloValue* left = known(first);
     if (!left || !left->isNumber()) return false;
@@ -717,7 +678,7 @@ KaloValue KaloEvaluator::applied(int cls, const KaloValue& v) {
         case kPhrase: {
             std::string shown = v.isText() ? std::string() : v.toText();
             const std::string_view text = v.isText() ? std::string_view(v.text()) : shown;
-            const KaloGlobals* prepared = in_.globals().base();
+            const KaloGlobals* prepared = in_.globals.base();
             const std::string* found = prepared ? prepared->phrase(text) : nullptr;
             return KaloValue::text(found ? *found : std::string(text));
         }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "kalo/KaloFrame.h"
-#include "kalo/KaloInterpreter.h"
 #include "kalo/KaloNode.h"
+#include "kalo/KaloProgram.h"
+#include "kalo/KaloRunState.h"
 #include "kalo/KaloToken.h"
+#include "kalo/KaloTranslator.h"
 #include "kalo/KaloValue.h"
 
 // The text as the inside of a JSON string (KALO's JSON): backslash, quote and control characters
@@ -29,7 +31,7 @@ std::string EscapeJson(std::string_view text);
 // each other freely.
 class KaloEvaluator {
 public:
-    KaloEvaluator(KaloInterpreter& interpreter, KaloToken* head);
+    KaloEvaluator(KaloRunState& state, const KaloProgram& program);
     ~KaloEvaluator();
     KaloEvaluator(const KaloEvaluator&) = delete;
     KaloEvaluator& operator=(const KaloEvaluator&) = delete;
@@ -41,13 +43,13 @@ public:
 private:
     // Positions.
     KaloValue step();
-    [[gnu::always_inline]] inline KaloValue dispatch(KaloToken* token);  // step's body
+    [[gnu::always_inline]] inline KaloValue dispatch(const KaloToken* token);  // step's body
     bool advance();
-    KaloToken* peek();
+    const KaloToken* peek();
     bool skipBlock();
     bool skipFunction();
     KaloValue fail(int code, std::string_view argument = {});
-    KaloValue failAt(KaloToken* where, int code, std::string_view argument = {}) {
+    KaloValue failAt(const KaloToken* where, int code, std::string_view argument = {}) {
         pos_ = where;
         return fail(code, argument);
     }
@@ -56,28 +58,25 @@ private:
     // Variables. A frame of null stands for the globals.
     struct Place {
         std::string_view name;
-        int id = -1;                 // the name's id in frames; -1: kept by name
-        KaloToken* token = nullptr;  // remembers where the name was found among the globals
+        int id = -1;                       // the name's id in frames; -1: kept by name
+        const KaloToken* token = nullptr;  // remembers where the name was found among the globals
     };
-    static Place placeOf(KaloToken* token) { return {token->text, token->nameId, token}; }
+    static Place placeOf(const KaloToken* token) { return {token->text, token->nameId, token}; }
     static Place named(std::string_view name) { return {name, -1, nullptr}; }
-    // SORT ... BY's two comparison variables: lower-case letters keep a program's own
-    // (upper-cased) names from ever meeting them.
-    static constexpr const char* kSortNames[2] = {"?ZKsorta", "?ZKsortb"};
     KaloValue* find(KaloFrame* frame, const Place& place, bool& readOnly);
     // The value of a token that needs no evaluation: a literal already read, or a plain variable
     // in the current frame or still where it was last found among the globals. Null when the
     // token must be evaluated.
     const KaloValue* known(const KaloToken* token) const {
-        if (token->cls == KaloClass::kLiteral)
-            return token->literalReady ? &token->literal : nullptr;
+        if (token->cls == KaloClass::kLiteral) return &token->literal;
         if (token->cls != KaloClass::kVariable || token->nameId < 0) return nullptr;
         return variableAtHand(token);
     }
     const KaloValue* variableAtHand(const KaloToken* token) const {
         if (frame_)
             if (const KaloValue* mine = frame_->find(token->nameId)) return mine;
-        return token->slot && token->slotGeneration == in_.generation() ? token->slot : nullptr;
+        const GlobalSlot& slot = slots_[token->index];
+        return slot.value && slot.generation == in_.generation ? slot.value : nullptr;
     }
     // Moves past both operands of a binary operator when they are numbers that need no
     // evaluation; false (the position unchanged) when either must be evaluated.
@@ -95,26 +94,28 @@ private:
                 return mine;
             }
             const KaloToken* token = place.token;
-            if (!mine && token && token->slotAbsent && token->slotGeneration == in_.generation() &&
+            if (!mine && token && slots_[token->index].absent &&
+                slots_[token->index].generation == in_.generation &&
                 (place.name[0] == value.type() || place.name[0] == '?'))
                 return frame->insert(place.id, value);
         }
         return assignFound(frame, place, value);
     }
     KaloValue* assignFound(KaloFrame* frame, const Place& place, const KaloValue& value);
-    bool variableName(KaloToken* token, std::string& name);
-    KaloValue readVariable(KaloToken* token);
-    KaloValue readPlain(KaloToken* token);
-    KaloValue readNamed(KaloToken* token);
-    bool readLoopVariable(KaloToken* token, float& number);
-    bool stepLoopVariable(KaloToken* variable, float increment);
+    bool variableName(const KaloToken* token, std::string& name);
+    KaloValue readVariable(const KaloToken* token);
+    KaloValue readPlain(const KaloToken* token);
+    KaloValue readNamed(const KaloToken* token);
+    bool readLoopVariable(const KaloToken* token, float& number);
+    bool stepLoopVariable(const KaloToken* variable, float increment);
     KaloValue zap();
     KaloValue defined();
     KaloValue retype();
     KaloValue global();
     std::string elementName(const KaloToken* array, const KaloValue& key);
     KaloFrame* enterFrame() {
-        if (++calls_ == frames_.size()) frames_.push_back(std::make_unique<KaloFrame>(names_));
+        if (++calls_ == frames_.size())
+            frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
         return frames_[calls_].get();
     }
     // The frame of one call, left when the call ends; a comparison made by SORT ... BY runs in
@@ -139,7 +140,7 @@ private:
     };
 
     // Expressions.
-    KaloValue literal(KaloToken* token);
+    KaloValue literal(const KaloToken* token);
     KaloValue compare(int cls);
     KaloValue compared(int cls, const KaloValue& left, const KaloValue& right);
     KaloValue arithmetic(int cls);
@@ -165,12 +166,12 @@ private:
     KaloValue whileLoop();
     KaloValue doLoop();
     KaloValue forLoop();
-    KaloValue call(KaloToken* token);
-    KaloValue callBody(KaloToken* last, KaloFrame* frame);
-    KaloToken* label(KaloToken* call);
+    KaloValue call(const KaloToken* token);
+    KaloValue callBody(const KaloToken* last, KaloFrame* frame);
     bool cancelled() {
         if (!in_.cancelRequested()) return false;
-        in_.raiseStatus(KaloStatus::kEnded);  // a cancelled run stops quietly, as with HALT
+        in_.errors.raise(KaloStatus::kEnded,
+                         KaloErrorSink::kNoLine);  // a cancelled run stops quietly, as with HALT
         return true;
     }
 
@@ -180,15 +181,10 @@ private:
     KaloValue mask();
     KaloValue kybd();
     KaloValue sort();
-    int compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b);
-    KaloToken* comparisonCall(KaloToken* by);
+    std::vector<KaloValue> sortElements(const std::string& prefix, bool keys);
+    int compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b);
 
-    // Translation (KaloCompiler.cpp) and the translated nodes' evaluation (KaloNodes.cpp).
-    KaloNode* compile(KaloToken* token);
-    KaloNode* translate(KaloToken* token, int depth);
-    KaloNode* translateValue(KaloToken* token, int depth);
-    KaloNode* translateBlock(KaloToken* open, int depth);
-    KaloNode* node(int cls, KaloToken* token);
+    // The translated nodes' evaluation (KaloNodes.cpp).
     KaloValue execute(KaloNode* node);  // as stepping onto its token
     KaloValue evaluate(KaloNode* node);
     // A literal or a plain variable whose value is at hand, without a copy; null otherwise.
@@ -214,23 +210,26 @@ private:
     KaloValue executeAssignment(KaloNode* node);
     KaloValue executePrint(KaloNode* node);
 
-    KaloInterpreter& in_;
-    KaloToken* head_;
-    KaloToken* pos_;
-    size_t names_ = 0;  // plain variable names numbered (the frames' size)
-    int sortIds_[2];    // the ids of SORT ... BY's two comparison variables
+    // Where a token's plain variable was last found among the globals.
+    struct GlobalSlot {
+        KaloValue* value = nullptr;
+        uint64_t generation = 0;  // ... in this generation of the globals' layout
+        bool absent = false;      // ... or that it was not found there
+        bool readOnly = false;    // ... in the prepared globals (never written in place)
+    };
+
+    KaloRunState& in_;
+    const KaloProgram& program_;
+    KaloTranslator translator_;
+    std::vector<GlobalSlot> slots_;  // by token index
+    const KaloToken* pos_;
     std::vector<std::unique_ptr<KaloFrame>> frames_;  // [0] the top level, then calls in progress
     size_t calls_ = 0;                                // frames_ in use after the top level
     KaloFrame* frame_;  // the current frame; null while GLOBAL reads from the globals
     int depth_ = 0;
     int depthLimit_;
     KaloTranslation translation_;
-    std::unordered_map<std::string_view, KaloToken*> labels_;       // the first label of each name
-    KaloToken* start_ = nullptr;                                    // the last \START label
-    bool sorting_ = false;                                          // a SORT ... BY is comparing
-    KaloFrame* sortFrame_ = nullptr;                                // ... in this frame
-    std::unordered_map<const KaloToken*, KaloToken*> comparisons_;  // by each SORT's BY
-    std::deque<KaloToken> comparisonTokens_;
-    std::deque<KaloNode> nodes_;
+    bool sorting_ = false;            // a SORT ... BY is comparing
+    KaloFrame* sortFrame_ = nullptr;  // ... in this frame
     std::string scratch_;
 };

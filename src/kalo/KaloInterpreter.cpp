@@ -4,16 +4,8 @@
 #include <deque>
 
 #include "kalo/KaloEvaluator.h"
-#include "kalo/KaloLayout.h"
-#include "kalo/KaloLexer.h"
-#include "kalo/KaloMessages.h"
 
 namespace {
-
-class DiscardOutput : public KaloOutput {
-public:
-    void write(std::string_view) override {}
-};
 
 bool ReadFile(const std::string& name, std::string& text) {
     std::FILE* file = std::fopen(name.c_str(), "rb");
@@ -46,13 +38,13 @@ void ReadUpToEnd(std::FILE* stream, std::string& text) {
 
 }  // namespace
 
-KaloInterpreter::KaloInterpreter() : globals_(generation_) {}
+KaloInterpreter::KaloInterpreter() = default;
 
 KaloInterpreter::~KaloInterpreter() = default;
 
 void KaloInterpreter::setGlobals(std::shared_ptr<const KaloGlobals> globals) {
-    globals_.setBase(std::move(globals));
-    ++generation_;
+    state_.globals.setBase(std::move(globals));
+    ++state_.generation;
 }
 
 bool KaloInterpreter::defineVariable(std::string_view name, char type, float number,
@@ -60,31 +52,13 @@ bool KaloInterpreter::defineVariable(std::string_view name, char type, float num
     std::string storedName;
     KaloValue value;
     if (!prepareDefinition(name, type, number, text, truth, storedName, value)) return false;
-    KaloValue* existing = globals_.findWritable(storedName);
+    KaloValue* existing = state_.globals.findWritable(storedName);
     if (existing && existing->type() != value.type()) return false;
     if (existing)
         *existing = std::move(value);
     else
-        globals_.insert(storedName, std::move(value));
+        state_.globals.insert(storedName, std::move(value));
     return true;
-}
-
-int KaloInterpreter::nextRandom() {
-    random_ = random_ * 22695477u + 1u;
-    return static_cast<int>((random_ >> 16) & 32767u);
-}
-
-void KaloInterpreter::raiseStatus(int code, std::string_view argument) {
-    if (status_ != KaloStatus::kRunning) return;
-    status_ = code;
-    if (code == KaloStatus::kEnded || !error_) return;
-    std::string report = "\n_KALO_ version: ";
-    report.append(kVersion).append(" ***ERROR***\n");
-    if (current_ && code != KaloStatus::kNoFileName && code != KaloStatus::kBadFileName)
-        report.append("Line ").append(std::to_string(current_->line)).append(": ");
-    report.append(KaloMessage(code, argument));
-    report.append("Failure: Halting... \n");
-    error_->write(report);
 }
 
 bool KaloInterpreter::loadText(const KaloProgramSource& source, std::string& text) {
@@ -98,43 +72,53 @@ bool KaloInterpreter::loadText(const KaloProgramSource& source, std::string& tex
         return true;
     }
     if (fileName.empty()) {
-        output_->write("Program file name: ");
-        output_->flush();
-        if (input_) input_->readLine(fileName);
-        output_->write("\n\n");
+        state_.output->write("Program file name: ");
+        state_.output->flush();
+        if (state_.input) state_.input->readLine(fileName);
+        state_.output->write("\n\n");
     }
     if (ReadFile(fileName, text)) return true;
-    raiseStatus(KaloStatus::kBadFileName, fileName);
+    state_.errors.raise(KaloStatus::kBadFileName, KaloErrorSink::kNoLine, fileName);
     return false;
 }
 
-int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStreams& streams) {
-    DiscardOutput discard;
-    input_ = streams.input;
-    output_ = streams.output ? streams.output : &discard;
-    error_ = streams.error ? streams.error : &discard;
-    current_ = nullptr;
-    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    status_ = KaloStatus::kRunning;
-    textBase_ = KaloTextBytesHeld();
+void KaloInterpreter::begin(const KaloStreams& streams) {
+    state_.input = streams.input;
+    state_.output = streams.output ? streams.output : &discard_;
+    error_ = streams.error ? streams.error : &discard_;
+    state_.errors.start(error_);
+    state_.seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    state_.textBase = KaloTextBytesHeld();
+}
 
+void KaloInterpreter::walk(const KaloProgram& program) {
+    if (!program.reportFailure(state_.errors) && !layoutOnly_) KaloEvaluator(state_, program).run();
+}
+
+int KaloInterpreter::end() {
+    state_.globals.reset();
+    state_.output->flush();
+    if (error_ != state_.output) error_->flush();
+    state_.input = nullptr;
+    state_.output = error_ = nullptr;
+    return state_.errors.finish();
+}
+
+int KaloInterpreter::runProgram(const KaloProgramSource& source, const KaloStreams& streams) {
+    begin(streams);
     std::string text;
     if (loadText(source, text)) {
-        std::deque<KaloToken> tokens;
-        std::vector<KaloToken*> lexed = KaloLex(*this, text, tokens);
+        std::shared_ptr<const KaloProgram> program = KaloProgram::prepare(text);
         std::string().swap(text);  // the text is not needed past the lexer
-        if (running()) KaloMarkComments(*this, lexed);
-        KaloToken* head = running() ? KaloLayOut(*this, lexed, tokens) : nullptr;
-        if (running() && !layoutOnly_) KaloEvaluator(*this, head).run();
-        current_ = nullptr;
+        walk(*program);
     }
-    globals_.reset();
-    output_->flush();
-    if (error_ != output_) error_->flush();
-    input_ = nullptr;
-    output_ = error_ = nullptr;
-    if (status_ == KaloStatus::kRunning) status_ = KaloStatus::kEnded;
-    return status_;
+    return end();
+}
+
+int KaloInterpreter::runProgram(const KaloProgram& program, const KaloStreams& streams) {
+    begin(streams);
+    walk(program);
+    return end();
 }
 
 int KaloInterpreter::checkProgram(const KaloProgramSource& source, const KaloStreams& streams) {
@@ -146,9 +130,4 @@ int KaloInterpreter::checkProgram(const KaloProgramSource& source, const KaloStr
 
 int KaloInterpreter::runText(std::string_view program, KaloOutput& out) {
     return runProgram(KaloProgramSource::fromText(program), {nullptr, &out, &out});
-}
-
-std::string KaloInterpreter::textBudgetText() const {
-    if (textBudget_ >= (size_t(1) << 20)) return std::to_string(textBudget_ >> 20) + " MB";
-    return std::to_string(textBudget_) + " bytes";
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "kalo/KaloGlobalScope.h"
 #include "kalo/KaloGlobals.h"
 #include "kalo/KaloInput.h"
 #include "kalo/KaloOutput.h"
+#include "kalo/KaloProgram.h"
+#include "kalo/KaloRunState.h"
 #include "kalo/KaloStatus.h"
-#include "kalo/KaloToken.h"
 #include "kalo/KaloVariableDefiner.h"
 
 // Where a run's program text comes from. The first source given wins: a file name, an open
@@ -26,14 +26,6 @@ struct KaloProgramSource {
     static KaloProgramSource file(std::string name) { return {std::move(name), nullptr, {}}; }
     static KaloProgramSource fromStream(std::FILE* stream) { return {{}, stream, {}}; }
     static KaloProgramSource fromText(std::string_view text) { return {{}, nullptr, text}; }
-};
-
-// When the evaluator translates a piece of program into nodes instead of walking its tokens
-// again. The three do exactly the same; the tests run every program all three ways.
-enum class KaloTranslation {
-    kWhenRepeated,  // loops, and whatever runs a second time (the default)
-    kNever,         // the plain walk
-    kAlways,        // everything, from its first step
 };
 
 // The streams of one run. Output and error may be the same sink: the report then follows the
@@ -56,10 +48,10 @@ struct KaloStreams {
 //   int status = interpreter.runText(script, out);   // 1: ended normally; < 0: error code
 class KaloInterpreter : public KaloVariableDefiner {
 public:
-    static constexpr const char* kVersion = "1.3.3";
+    static constexpr const char* kVersion = KaloErrorSink::kVersion;
     // Nesting of evaluation (calls inside calls, expressions inside expressions) beyond this
     // stops the run with KaloStatus::kTooDeep instead of exhausting the machine stack.
-    static constexpr int kDefaultDepthLimit = 4000;  // about 1 MB of machine stack
+    static constexpr int kDefaultDepthLimit = KaloRunState::kDefaultDepthLimit;
 
     KaloInterpreter();
     ~KaloInterpreter() override;
@@ -74,20 +66,24 @@ public:
                         bool truth) override;
     // Asked at every loop pass and every call; when it answers true the run stops quietly, as
     // with HALT (status 1).
-    void setCancelCheck(std::function<bool()> cancelled) { cancelled_ = std::move(cancelled); }
-    void setDepthLimit(int levels) { depthLimit_ = levels; }
+    void setCancelCheck(std::function<bool()> cancelled) {
+        state_.cancelled = std::move(cancelled);
+    }
+    void setDepthLimit(int levels) { state_.depthLimit = levels; }
     // Texts a run makes may hold at most this many bytes at once beyond those held when it
     // started (the prepared globals); past it the run stops with KaloStatus::kTextBudget.
     // 0: no budget.
-    void setTextBudget(size_t bytes) { textBudget_ = bytes; }
-    void setTranslation(KaloTranslation translation) { translation_ = translation; }
-    KaloTranslation translation() const { return translation_; }
+    void setTextBudget(size_t bytes) { state_.textBudget = bytes; }
+    void setTranslation(KaloTranslation translation) { state_.translation = translation; }
+    KaloTranslation translation() const { return state_.translation; }
 
     // Runs one program: KaloStatus::kEnded when it ended normally (HALT, its end, the end of
     // \START, or a cancel), otherwise the negative error code (KaloStatus) whose report went to
     // the error sink. Sinks are flushed
     // when the run ends.
     int runProgram(const KaloProgramSource& source, const KaloStreams& streams);
+    // Runs a prepared program (KaloProgram::prepare) as the text it was prepared from would run.
+    int runProgram(const KaloProgram& program, const KaloStreams& streams);
     // Reads and lays out a program without running any of it: 1 when the lexer and the layout
     // pass find nothing wrong, otherwise the negative code of their error, reported as a run
     // would report it.
@@ -96,47 +92,22 @@ public:
     int runText(std::string_view program, KaloOutput& out);
 
     // The last run's status: kNotRun before the first run, kRunning while running.
-    int status() const { return status_; }
-
-    // ---- for the interpreter's own passes ----
-    // Records the first failure (or HALT, kEnded) of a run and writes its report.
-    void raiseStatus(int code, std::string_view argument = {});
-    bool running() const { return status_ == KaloStatus::kRunning; }
-    void setCurrentToken(const KaloToken* token) { current_ = token; }
-    bool cancelRequested() const { return cancelled_ && cancelled_(); }
-    int depthLimit() const { return depthLimit_; }
-    bool textBudgeted() const { return textBudget_ != 0; }
-    // True when `more` bytes of text would take the run past its text budget.
-    bool overTextBudget(size_t more) const {
-        return textBudget_ != 0 && KaloTextBytesHeld() - textBase_ + static_cast<int64_t>(more) >
-                                       static_cast<int64_t>(textBudget_);
-    }
-    // The budget as the report gives it.
-    std::string textBudgetText() const;
-    KaloOutput& output() { return *output_; }
-    KaloInput* input() { return input_; }
-    KaloGlobalScope& globals() { return globals_; }
-    // Bumped whenever a variable's place can change (an erase, an insert into the globals), so
-    // the places remembered on tokens are looked up again.
-    uint64_t generation() const { return generation_; }
-    void seedRandom(uint32_t seed) { random_ = seed; }
-    int nextRandom();
+    int status() const { return state_.errors.status(); }
 
 private:
-    bool loadText(const KaloProgramSource& source, std::string& text);
+    class DiscardOutput : public KaloOutput {
+    public:
+        void write(std::string_view) override {}
+    };
 
-    int status_ = KaloStatus::kNotRun;
-    bool layoutOnly_ = false;  // checkProgram: the evaluator does not run
-    const KaloToken* current_ = nullptr;
-    std::function<bool()> cancelled_;
-    int depthLimit_ = kDefaultDepthLimit;
-    size_t textBudget_ = 0;
-    int64_t textBase_ = 0;  // the text bytes held when the run started
-    KaloTranslation translation_ = KaloTranslation::kWhenRepeated;
-    KaloInput* input_ = nullptr;
-    KaloOutput* output_ = nullptr;
+    void begin(const KaloStreams& streams);
+    bool loadText(const KaloProgramSource& source, std::string& text);
+    void walk(const KaloProgram& program);
+    int end();
+
+    DiscardOutput discard_;
     KaloOutput* error_ = nullptr;
-    uint64_t generation_ = 0;
-    uint32_t random_ = 0;
-    KaloGlobalScope globals_;
+
+    bool layoutOnly_ = false;  // checkProgram: the evaluator does not run
+    KaloRunState state_;
 };

@@ -1,6 +1,6 @@
 #include "kalo/KaloLayout.h"
 
-#include "kalo/KaloInterpreter.h"
+#include "kalo/KaloErrorSink.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ bool EndsOperand(int c) {
 
 class Layout {
 public:
-    Layout(KaloInterpreter& interpreter, std::deque<KaloToken>& store)
-        : interpreter_(interpreter), store_(store) {}
+    Layout(KaloErrorSink& errors, std::deque<KaloToken>& store) : errors_(errors), store_(store) {}
 
     KaloToken* run(const std::vector<KaloToken*>& tokens) {
         KaloToken& head = store_.emplace_back();
@@ -112,8 +111,7 @@ private:
     };
 
     void fail(const KaloToken* where, int code) {
-        interpreter_.setCurrentToken(where);
-        interpreter_.raiseStatus(code);
+        errors_.raise(code, where->line);
         failed_ = true;
     }
 
@@ -255,7 +253,7 @@ private:
         }
     }
 
-    KaloInterpreter& interpreter_;
+    KaloErrorSink& errors_;
     std::deque<KaloToken>& store_;
     KaloToken* tail_ = nullptr;
     int previous_ = kNeutral;
@@ -268,7 +266,7 @@ private:
 
 }  // namespace
 
-KaloToken* KaloLayOut(KaloInterpreter& interpreter, const std::vector<KaloToken*>& tokens,
+KaloToken* KaloLayOut(KaloErrorSink& errors, const std::vector<KaloToken*>& tokens,
                       std::deque<KaloToken>& store) {
-    return Layout(interpreter, store).run(tokens);
+    return Layout(errors, store).run(tokens);
 }

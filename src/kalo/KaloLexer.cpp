@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "kalo/KaloInterpreter.h"
+#include "kalo/KaloErrorSink.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ const std::unordered_map<std::string_view, int>& ExactTexts() {
 
 class Lexer {
 public:
-    Lexer(KaloInterpreter& interpreter, std::string_view text, std::deque<KaloToken>& store)
-        : interpreter_(interpreter), store_(store) {
+    Lexer(KaloErrorSink& errors, std::string_view text, std::deque<KaloToken>& store)
+        : errors_(errors), store_(store) {
         // The loaded text, a line feed, and zero bytes so that looking ahead never leaves it.
         buffer_.reserve(text.size() + 17);
         buffer_.append(text);
@@ -264,15 +264,11 @@ private:
     }
 
     void unterminated() {
-        KaloToken where;
-        where.line = line_;
-        interpreter_.setCurrentToken(&where);
-        interpreter_.raiseStatus(KaloStatus::kUnterminatedText);
-        interpreter_.setCurrentToken(nullptr);
+        errors_.raise(KaloStatus::kUnterminatedText, line_);
         failed_ = true;
     }
 
-    KaloInterpreter& interpreter_;
+    KaloErrorSink& errors_;
     std::deque<KaloToken>& store_;
     std::vector<KaloToken*> tokens_;
     std::string buffer_;
@@ -308,12 +304,12 @@ int KaloClassify(std::string_view text) {
     return kIdentifier;
 }
 
-std::vector<KaloToken*> KaloLex(KaloInterpreter& interpreter, std::string_view text,
+std::vector<KaloToken*> KaloLex(KaloErrorSink& errors, std::string_view text,
                                 std::deque<KaloToken>& store) {
-    return Lexer(interpreter, text, store).run();
+    return Lexer(errors, text, store).run();
 }
 
-void KaloMarkComments(KaloInterpreter& interpreter, const std::vector<KaloToken*>& tokens) {
+void KaloMarkComments(KaloErrorSink& errors, const std::vector<KaloToken*>& tokens) {
     int depth = 0;
     int remembered = 0;
     bool inComment = false;
@@ -323,8 +319,7 @@ void KaloMarkComments(KaloInterpreter& interpreter, const std::vector<KaloToken*
             ++depth;
         } else if (token->cls == kComment) {
             if (i + 1 >= tokens.size() || tokens[i + 1]->cls != kBlockBegin) {
-                interpreter.setCurrentToken(token);
-                interpreter.raiseStatus(KaloStatus::kBlockRequired, "COMMENT");
+                errors.raise(KaloStatus::kBlockRequired, token->line, "COMMENT");
                 return;
             }
             remembered = depth;

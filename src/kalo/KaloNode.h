@@ -8,11 +8,11 @@
 // its operands and statements found once instead of on every pass. A node stands only for a
 // piece whose extent is fixed (where the position ends after a normal evaluation is known
 // beforehand); the evaluator makes one the second time it steps onto a token (a loop's, the
-// first time) and walks the tokens for anything it cannot translate. See KaloEvaluator::compile.
+// first time) and walks the tokens for anything it cannot translate. See KaloTranslator.
 struct KaloNode {
-    int cls = KaloClass::kNeutral;  // the token class it evaluates (a call: kIdentifier)
-    KaloToken* token = nullptr;     // the token it was made from
-    KaloToken* last = nullptr;      // the position after a normal evaluation
+    int cls = KaloClass::kNeutral;     // the token class it evaluates (a call: kIdentifier)
+    const KaloToken* token = nullptr;  // the token it was made from
+    const KaloToken* last = nullptr;   // the position after a normal evaluation
     bool mayFlag = false;  // may yield RETURN, BREAK or CONTINUE (which leave the position early)
     int id = -1;           // a plain variable (SET, FOR: the one assigned): its name's id in frames
     const KaloValue* constant = nullptr;  // a literal: its value
@@ -24,9 +24,9 @@ struct KaloNode {
     KaloNode* b = nullptr;
     KaloNode* c = nullptr;
     KaloNode* body = nullptr;
-    std::vector<KaloNode*> list;    // a block's statements, a call's arguments, PRINT's items
-    KaloToken* variable = nullptr;  // SET, FOR: the variable
-    KaloToken* mark = nullptr;      // FOR: the token before the block; a call: the last token
-                                    // of its function's head
-    KaloToken* label = nullptr;     // a call: the function's label
+    std::vector<KaloNode*> list;          // a block's statements, a call's arguments, PRINT's items
+    const KaloToken* variable = nullptr;  // SET, FOR: the variable
+    // FOR: the token before the block; a call: the last token of its function's head.
+    const KaloToken* mark = nullptr;
+    const KaloToken* label = nullptr;  // a call: the function's label
 };

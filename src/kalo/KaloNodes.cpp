@@ -180,7 +180,7 @@ KaloValue KaloEvaluator::executeIf(KaloNode* node) {
         if (!running()) return KaloValue::error();
         if (value.flags() != 0) {
             // Left early: an ELSE right after where it left is skipped, as the walk does.
-            KaloToken* next = peek();
+            const KaloToken* next = peek();
             if (!next) return KaloValue::error();
             if (next->cls == kElse) {
                 pos_ = next;
@@ -226,8 +226,8 @@ KaloValue KaloEvaluator::executeWhile(KaloNode* node) {
 
 KaloValue KaloEvaluator::executeFor(KaloNode* node) {
     Nesting nesting(depth_);
-    KaloToken* variable = node->variable;
-    KaloToken* start = node->mark;
+    const KaloToken* variable = node->variable;
+    const KaloToken* start = node->mark;
     pos_ = variable;
     if (!assign(frame_, placeOf(variable), KaloValue::number(0))) return KaloValue::error();
     KaloValue from = evaluate(node->a);
@@ -288,7 +288,7 @@ KaloValue KaloEvaluator::executeCall(KaloNode* node) {
 KaloValue KaloEvaluator::callNode(KaloNode* node) {
     if (cancelled()) return KaloValue::error();
     CallFrame local(*this);
-    KaloToken* parameter = node->label;
+    const KaloToken* parameter = node->label;
     for (KaloNode* argument : node->list) {
         parameter = parameter->next;
         // Evaluated in the caller's frame.
@@ -339,7 +339,7 @@ KaloValue KaloEvaluator::executePrint(KaloNode* node) {
         if (!running()) return KaloValue::error();
         show(last);
     }
-    if (node->cls == kPrintln) in_.output().write("\n");
+    if (node->cls == kPrintln) (*in_.output).write("\n");
     last.clearFlags();
     return last;
 }

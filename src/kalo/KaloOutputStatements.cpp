@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "kalo/KaloEvaluator.h"
-#include "kalo/KaloInterpreter.h"
 #include "kalo/KaloMask.h"
 
 using namespace KaloClass;
@@ -51,10 +50,10 @@ void MergeSort(std::vector<KaloValue>& items, Compare compare) {
 KaloValue KaloEvaluator::print(bool newline) {
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "PRINT");
-    KaloOutput& out = in_.output();
+    KaloOutput& out = (*in_.output);
     KaloValue last = KaloValue::truth(false);
     for (;;) {
-        KaloToken* next = peek();
+        const KaloToken* next = peek();
         if (!next) return KaloValue::error();
         if (next->cls == kBlockEnd) {
             pos_ = next;
@@ -75,7 +74,7 @@ KaloValue KaloEvaluator::print(bool newline) {
 
 // Writes a value as PRINT shows it.
 void KaloEvaluator::show(const KaloValue& value) {
-    KaloOutput& out = in_.output();
+    KaloOutput& out = (*in_.output);
     switch (value.type()) {
         case KaloValue::kString:
             out.write(value.text());
@@ -110,8 +109,8 @@ KaloValue KaloEvaluator::kybd() {
     char sigil = pos_->text.empty() ? '\0' : pos_->text[0];
     if (pos_->cls != kVariable || (sigil != '%' && sigil != '$' && sigil != '@'))
         return fail(KaloStatus::kKybdType);
-    in_.output().flush();  // a prompt printed before reading shows first
-    KaloInput* input = in_.input();
+    (*in_.output).flush();  // a prompt printed before reading shows first
+    KaloInput* input = in_.input;
     if (sigil == '%') {
         float number = 0;
         if (!input || !input->readNumber(number)) number = 0;
@@ -124,17 +123,36 @@ KaloValue KaloEvaluator::kybd() {
     return KaloValue::truth(!word.empty() && (word[0] == 'T' || word[0] == 't'));
 }
 
+// What SORT sorts: every variable whose name begins with `prefix` (a plain prefix match), first
+// the frame's, then the globals'; their keys or their values.
+std::vector<KaloValue> KaloEvaluator::sortElements(const std::string& prefix, bool keys) {
+    std::vector<KaloValue> elements;
+    auto collect = [&](const std::string& name, const KaloValue& value) {
+        if (!keys) return elements.push_back(value);
+        size_t skip = std::min(name.size(), prefix.size() + 2);
+        elements.push_back(KaloValue::text(std::string_view(name).substr(skip)));
+    };
+    if (frame_) {
+        const KaloVariableTable& mine = frame_->named();
+        for (auto at = mine.lowerBound(prefix);
+             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
+            collect(at->first, at->second);
+    }
+    in_.globals.forEachWithPrefix(prefix, collect);
+    return elements;
+}
+
 KaloValue KaloEvaluator::sort() {
     if (!advance()) return KaloValue::error();
     bool keys = pos_->cls == kKeys;
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kOf) return fail(KaloStatus::kSortOfMissing);
     if (!advance()) return KaloValue::error();
-    KaloToken* source = pos_;
+    const KaloToken* source = pos_;
     if (source->text[0] != '&') return fail(KaloStatus::kSortNotArray);
-    KaloToken* next = peek();
+    const KaloToken* next = peek();
     if (!next) return KaloValue::error();
-    KaloToken* by = nullptr;
+    const KaloToken* by = nullptr;
     if (next->cls == kBy) {
         pos_ = next;
         if (!advance()) return KaloValue::error();
@@ -156,28 +174,14 @@ KaloValue KaloEvaluator::sort() {
         pos_ = next;
     }
     if (!advance()) return KaloValue::error();
-    KaloToken* target = pos_;
+    const KaloToken* target = pos_;
     if (target->text[0] != '&') return fail(KaloStatus::kSortNotArray);
 
-    // Every variable whose name begins with the source's text: a plain prefix match.
-    const std::string& prefix = source->text;
-    std::vector<KaloValue> elements;
-    auto collect = [&](const std::string& name, const KaloValue& value) {
-        if (!keys) return elements.push_back(value);
-        size_t skip = std::min(name.size(), prefix.size() + 2);
-        elements.push_back(KaloValue::text(std::string_view(name).substr(skip)));
-    };
-    if (frame_) {
-        const KaloVariableTable& mine = frame_->named();
-        for (auto at = mine.lowerBound(prefix);
-             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
-            collect(at->first, at->second);
-    }
-    in_.globals().forEachWithPrefix(prefix, collect);
+    std::vector<KaloValue> elements = sortElements(source->text, keys);
 
     if (!elements.empty() && by) {
         if (sorting_) return fail(KaloStatus::kSortInsideSort);
-        KaloToken* call = comparisonCall(by);
+        const KaloToken* call = by->comparison;
         sorting_ = true;
         sortFrame_ = frame_;
         MergeSort(elements,
@@ -201,40 +205,17 @@ KaloValue KaloEvaluator::sort() {
     return KaloValue::truth(true);
 }
 
-// The comparison call of a SORT ... BY: the function's name, the two comparison variables and a
-// HALT, made once for each SORT and kept for the run, so that it is translated like any call.
-KaloToken* KaloEvaluator::comparisonCall(KaloToken* by) {
-    auto [at, made] = comparisons_.try_emplace(by, nullptr);
-    if (!made) return at->second;
-    const char* texts[] = {nullptr, kSortNames[0], kSortNames[1], "HALT"};
-    const int classes[] = {by->cls, kVariable, kVariable, kHalt};
-    KaloToken* previous = nullptr;
-    for (int i = 0; i < 4; ++i) {
-        KaloToken& token = comparisonTokens_.emplace_back();
-        token.text = i == 0 ? by->text : texts[i];
-        token.cls = classes[i];
-        token.line = by->line;
-        token.nameId = i == 1 || i == 2 ? sortIds_[i - 1] : -1;
-        token.untranslatable = i == 0 && token.cls != kIdentifier;
-        if (previous) previous->next = &token;
-        previous = &token;
-        if (i == 0) at->second = &token;
-    }
-    return at->second;
-}
-
-int KaloEvaluator::compareBy(KaloToken* call, const KaloValue& a, const KaloValue& b) {
+int KaloEvaluator::compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b) {
     if (!running()) return 0;
     if (!assign(sortFrame_, placeOf(call->next), a) ||
         !assign(sortFrame_, placeOf(call->next->next), b))
         return 0;
-    KaloToken* back = pos_;
+    const KaloToken* back = pos_;
     pos_ = call;
     // Called as the walk calls it, without a step of its own. BY may name something that is no
     // function at all (the walk then reports it), and only a call is translated.
     KaloNode* code = nullptr;
-    if (call->cls == kIdentifier)
-        code = call->code || call->untranslatable ? call->code : compile(call);
+    if (call->cls == kIdentifier) code = translator_.compiled(call);
     KaloValue result = code ? callNode(code) : this->call(call);
     pos_ = back;
     if (!running() || !result.isNumber()) return 0;

@@ -1,7 +1,6 @@
 // The evaluator's statements: blocks, SET, IF, the three loops and calls of user functions.
 
 #include "kalo/KaloEvaluator.h"
-#include "kalo/KaloInterpreter.h"
 
 using namespace KaloClass;
 
@@ -10,7 +9,7 @@ KaloValue KaloEvaluator::block() {
         KaloValue value = step();
         if (!running()) return KaloValue::error();
         if (value.flags() != 0) return value;  // the construct that handles it repositions
-        KaloToken* next = peek();
+        const KaloToken* next = peek();
         if (!next) return KaloValue::error();
         if (next->cls == kBlockEnd) {
             pos_ = next;
@@ -21,7 +20,7 @@ KaloValue KaloEvaluator::block() {
 
 KaloValue KaloEvaluator::set() {
     if (!advance()) return KaloValue::error();
-    KaloToken* variable = pos_;
+    const KaloToken* variable = pos_;
     std::string name;  // array elements only: a plain variable is named by its token
     bool array = !variable->text.empty() && variable->text[0] == '&';
     if (array && !variableName(variable, name)) return KaloValue::error();
@@ -38,7 +37,7 @@ KaloValue KaloEvaluator::ifStatement() {
     if (!running()) return KaloValue::error();
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kThen) return fail(KaloStatus::kThenMissing);
-    KaloToken* next;
+    const KaloToken* next;
     if (condition.toBool()) {
         if (!(next = peek())) return KaloValue::error();
         if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "IF");
@@ -61,12 +60,12 @@ KaloValue KaloEvaluator::ifStatement() {
 }
 
 KaloValue KaloEvaluator::whileLoop() {
-    KaloToken* start = pos_;
+    const KaloToken* start = pos_;
     KaloValue condition = step();
     if (!running()) return KaloValue::error();
     if (!advance()) return KaloValue::error();
     if (pos_->cls != kDo) return fail(KaloStatus::kDoMissing);
-    KaloToken* next = peek();
+    const KaloToken* next = peek();
     if (!next) return KaloValue::error();
     if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "WHILE");
     KaloValue last = KaloValue::truth(false);
@@ -92,8 +91,8 @@ KaloValue KaloEvaluator::whileLoop() {
 }
 
 KaloValue KaloEvaluator::doLoop() {
-    KaloToken* start = pos_;
-    KaloToken* next = peek();
+    const KaloToken* start = pos_;
+    const KaloToken* next = peek();
     if (!next) return KaloValue::error();
     if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "DO");
     KaloValue value;
@@ -124,7 +123,7 @@ KaloValue KaloEvaluator::doLoop() {
 
 KaloValue KaloEvaluator::forLoop() {
     if (!advance()) return KaloValue::error();
-    KaloToken* variable = pos_;
+    const KaloToken* variable = pos_;
     if (variable->text[0] != '%' && variable->text[0] != '?')
         return fail(KaloStatus::kForVariableType);
     if (!assign(frame_, placeOf(variable), KaloValue::number(0))) return KaloValue::error();
@@ -135,7 +134,7 @@ KaloValue KaloEvaluator::forLoop() {
     if (pos_->cls != kTo) return fail(KaloStatus::kForToMissing);
     KaloValue to = step();
     if (!running()) return KaloValue::error();
-    KaloToken* next = peek();
+    const KaloToken* next = peek();
     if (!next) return KaloValue::error();
     KaloValue by = KaloValue::number(1);
     if (next->cls == kStep) {
@@ -146,7 +145,7 @@ KaloValue KaloEvaluator::forLoop() {
     if (next->cls != kBlockBegin) return fail(KaloStatus::kBlockRequired, "FOR");
     if (!from.isNumber() || !to.isNumber() || !by.isNumber())
         return fail(KaloStatus::kForArgumentsNotNumbers);
-    KaloToken* start = pos_;
+    const KaloToken* start = pos_;
     if (!assign(frame_, placeOf(variable), from)) return KaloValue::error();
     const float end = to.number(), increment = by.number();
     KaloValue last = KaloValue::number(0);
@@ -175,7 +174,7 @@ KaloValue KaloEvaluator::forLoop() {
 
 // Adds FOR's step to its variable: a number counter outside the prepared globals in place,
 // anything else read and assigned as SET would (the body may have zapped or retyped it).
-bool KaloEvaluator::stepLoopVariable(KaloToken* variable, float increment) {
+bool KaloEvaluator::stepLoopVariable(const KaloToken* variable, float increment) {
     bool readOnly;
     KaloValue* counter = find(frame_, placeOf(variable), readOnly);
     if (counter && counter->isNumber() && !readOnly) {
@@ -188,7 +187,7 @@ bool KaloEvaluator::stepLoopVariable(KaloToken* variable, float increment) {
 }
 
 // Reads FOR's variable as a number (a body may have zapped or retyped it).
-bool KaloEvaluator::readLoopVariable(KaloToken* token, float& number) {
+bool KaloEvaluator::readLoopVariable(const KaloToken* token, float& number) {
     bool readOnly;
     const KaloValue* found = find(frame_, placeOf(token), readOnly);
     KaloValue read;
@@ -205,22 +204,13 @@ bool KaloEvaluator::readLoopVariable(KaloToken* token, float& number) {
     return true;
 }
 
-KaloToken* KaloEvaluator::label(KaloToken* call) {
-    if (!call->targetResolved) {
-        auto found = labels_.find(call->text);
-        call->target = found == labels_.end() ? nullptr : found->second;
-        call->targetResolved = true;
-    }
-    return call->target;
-}
-
-KaloValue KaloEvaluator::call(KaloToken* token) {
+KaloValue KaloEvaluator::call(const KaloToken* token) {
     if (cancelled()) return KaloValue::error();
-    KaloToken* head = label(token);
+    const KaloToken* head = token->function;
     if (!head) return fail(KaloStatus::kUnknownFunction, token->text);
     CallFrame local(*this);
-    KaloToken* last = head;
-    for (KaloToken* parameter = head->next; parameter && parameter->cls == kVariable;
+    const KaloToken* last = head;
+    for (const KaloToken* parameter = head->next; parameter && parameter->cls == kVariable;
          parameter = parameter->next) {
         KaloValue argument = step();  // in the caller's frame
         if (!running()) return KaloValue::error();
@@ -232,16 +222,17 @@ KaloValue KaloEvaluator::call(KaloToken* token) {
 
 // Runs a function's body, the block after `last` (its head's last token), in `frame`; the
 // caller's position and frame are restored after.
-KaloValue KaloEvaluator::callBody(KaloToken* last, KaloFrame* frame) {
-    KaloToken* back = pos_;
+KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame) {
+    const KaloToken* back = pos_;
     KaloFrame* caller = frame_;
     frame_ = frame;
     // A translated body runs straight away; anything else takes a step.
-    KaloToken* body = last->next;
+    const KaloToken* body = last->next;
     KaloValue result;
-    if (body && body->code && running()) {
+    KaloNode* code = body ? translator_.code(body) : nullptr;
+    if (code && running()) {
         pos_ = body;
-        result = execute(body->code);
+        result = execute(code);
     } else {
         pos_ = last;
         result = step();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "kalo/KaloInterpreter.h"
+#include "kalo/KaloErrorSink.h"
 #include "kalo/KaloLexer.h"
 #include "kalo/KaloMessages.h"
 #include "kalo/KaloStatus.h"
@@ -59,12 +59,13 @@ std::string messageOf(int code) {
 }  // namespace
 
 std::vector<KaloStaticFault> kaloStaticFaults(std::string_view program) {
-    KaloInterpreter interpreter;
+    KaloErrorSink errors;  // the lexer's failures are the run's to report
+    errors.start(nullptr);
     std::deque<KaloToken> store;
     std::vector<KaloToken*> tokens;
-    for (KaloToken* token : KaloLex(interpreter, program, store))
+    for (KaloToken* token : KaloLex(errors, program, store))
         if (token->cls != kNeutral) tokens.push_back(token);
-    KaloMarkComments(interpreter, tokens);
+    KaloMarkComments(errors, tokens);
     std::vector<KaloToken*> code;  // comments' words are neutral now
     for (KaloToken* token : tokens)
         if (token->cls != kNeutral && token->cls != kComment) code.push_back(token);

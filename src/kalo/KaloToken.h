@@ -1,11 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "kalo/KaloValue.h"
-
-struct KaloNode;
 
 // Token classes. The numbers matter: the layout pass uses their order as binding strength (see
 // KaloBindingStrength), and it names ranges of them (statement keywords, binary operators,
@@ -115,7 +112,8 @@ constexpr int KaloBindingStrength(int cls) {
 }
 
 // One token of a program. The lexer makes them in text order; the layout pass relinks them into
-// prefix order through `next`. The remaining fields are caches the evaluator fills on first use.
+// prefix order through `next`; KaloProgram fills in the rest once. From then on a token is only
+// read: runs keep what they learn about it by its index.
 struct KaloToken {
     std::string text;  // upper-cased words; a string literal keeps its opening quote
     int line = 0;
@@ -124,17 +122,11 @@ struct KaloToken {
     std::string unary;      // unary marks, outermost first: '-' minus, '!' not (layout pass)
     KaloToken* next = nullptr;
 
-    // Evaluator caches.
-    KaloToken* target = nullptr;  // "[": its closing "]"; a call: its label
-    bool targetResolved = false;
-    KaloValue literal;  // a literal's value
-    bool literalReady = false;
-    int nameId = -1;              // a plain variable's name: its number in this program
-    KaloValue* slot = nullptr;    // ... where it was last found among the globals
-    bool slotAbsent = false;      // ... or that it was not found there
-    uint64_t slotGeneration = 0;  // ... in this generation of the globals' layout
-    bool slotReadOnly = false;    // ... in the prepared globals (never written in place)
-    KaloNode* code = nullptr;     // the translation of what stepping here evaluates
-    uint8_t visits = 0;           // steps onto this token before it was translated
-    bool untranslatable = false;  // ... or translation was tried and cannot be done
+    // Found by KaloProgram.
+    int index = -1;                         // its number in the program
+    const KaloToken* target = nullptr;      // "[": its closing "]"
+    const KaloToken* function = nullptr;    // a call: the label of the function its text names
+    const KaloToken* comparison = nullptr;  // what follows BY: the call SORT makes of it
+    KaloValue literal;                      // a literal's value
+    int nameId = -1;                        // a plain variable's name: its number in the program
 };

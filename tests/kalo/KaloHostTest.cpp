@@ -132,6 +132,43 @@ TEST(KaloHost, TwoThreadsRunTheirOwnInterpretersOverOneBase) {
     EXPECT_EQ(globals->table().find("$S")->text(), "base");
 }
 
+// A prepared program is only read by its runs: threads share one, each over its own globals, and
+// each run gives what a run of the text gives.
+TEST(KaloHost, OnePreparedProgramServesThreadsWithTheirOwnGlobals) {
+    const std::string program =
+        "\\DOWN(%A, %B) [ RETURN %B - %A ]\n"
+        "SORT VALUES OF &P BY DOWN TO &Q\n"
+        "FOR %I := 1 TO 50 [ SET $S := $S + &Q(%I) + \",\" ]\n"
+        "IF DEFINED(&P(99)) THEN [ PRINT [ \"many \" ] ] PRINT [ $S ]";
+    std::shared_ptr<KaloGlobals> globals[2];
+    std::string expected[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        globals[slot] = std::make_shared<KaloGlobals>();
+        for (int i = 0; i < 50 + 50 * slot; ++i)
+            globals[slot]->defineNumber("&P::" + std::to_string(i), (i * (7 + slot)) % 101);
+        globals[slot]->defineText("$S", slot ? "b:" : "a:");
+        KaloInterpreter interpreter;
+        interpreter.setGlobals(globals[slot]);
+        expected[slot] = RunKalo(interpreter, program).written;
+    }
+    ASSERT_NE(expected[0], expected[1]);
+    const std::shared_ptr<const KaloProgram> prepared = KaloProgram::prepare(program);
+    std::string results[2];
+    auto work = [&](int slot) {
+        KaloInterpreter interpreter;
+        interpreter.setGlobals(globals[slot]);
+        for (int run = 0; run < 20; ++run) {
+            std::string written = RunKalo(interpreter, *prepared).written;
+            if (run == 0 || written != expected[slot]) results[slot] = written;
+        }
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0], expected[0]);
+    EXPECT_EQ(results[1], expected[1]);
+}
+
 TEST(KaloHost, ACancelledRunStopsQuietly) {
     for (const char* endless :
          {"WHILE 1 DO [ PRINT [ \"x\" ] ]", "DO [ PRINT [ \"x\" ] ] WHILE 1 DO",

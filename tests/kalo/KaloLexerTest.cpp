@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "kalo/KaloInterpreter.h"
+#include "kalo/KaloErrorSink.h"
 #include "kalo/KaloLayout.h"
 #include "kalo/KaloLexer.h"
 
@@ -13,10 +13,10 @@ namespace {
 
 // TEXT:class:line for every token, the final HALT included.
 std::string Lexed(const std::string& text) {
-    KaloInterpreter interpreter;
+    KaloErrorSink errors;
     std::deque<KaloToken> store;
-    std::vector<KaloToken*> tokens = KaloLex(interpreter, text, store);
-    KaloMarkComments(interpreter, tokens);
+    std::vector<KaloToken*> tokens = KaloLex(errors, text, store);
+    KaloMarkComments(errors, tokens);
     std::string shown;
     for (const KaloToken* t : tokens) {
         if (!shown.empty()) shown += ' ';
@@ -28,12 +28,11 @@ std::string Lexed(const std::string& text) {
 // The laid-out list's texts (calls with their argument count), without the head and final HALT.
 // A blank is added so that the text's last word is kept.
 std::string LaidOut(const std::string& text) {
-    KaloInterpreter interpreter;
+    KaloErrorSink errors;
     std::deque<KaloToken> store;
-    std::vector<KaloToken*> tokens = KaloLex(interpreter, text + " ", store);
+    std::vector<KaloToken*> tokens = KaloLex(errors, text + " ", store);
     std::string shown;
-    for (const KaloToken* t = KaloLayOut(interpreter, tokens, store)->next; t && t->next;
-         t = t->next) {
+    for (const KaloToken* t = KaloLayOut(errors, tokens, store)->next; t && t->next; t = t->next) {
         if (!shown.empty()) shown += ' ';
         shown += t->text;
         if (t->cls == KaloClass::kIdentifier || t->cls == KaloClass::kSubstr ||

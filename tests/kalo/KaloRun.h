@@ -21,8 +21,19 @@ inline KaloRun RunKalo(KaloInterpreter& interpreter, const std::string& program,
     return run;
 }
 
-// Runs the program walked, translated where it repeats (as hosts run it) and translated whole:
-// the three must agree to the byte. Gives the walk's run.
+// One run of a prepared program, likewise.
+inline KaloRun RunKalo(KaloInterpreter& interpreter, const KaloProgram& program,
+                       const std::string& input = "") {
+    KaloRun run;
+    KaloStringOutput out(run.written);
+    KaloTextInput in(input);
+    run.status = interpreter.runProgram(program, {&in, &out, &out});
+    return run;
+}
+
+// Runs the program walked, translated where it repeats (as hosts run it), translated whole, and
+// prepared once and then run twice by one interpreter (as the generator runs a page's blocks):
+// all must agree to the byte. Gives the walk's run.
 inline KaloRun RunKalo(const std::string& program, const std::string& input = "") {
     KaloRun walked;
     for (KaloTranslation translation :
@@ -35,6 +46,13 @@ inline KaloRun RunKalo(const std::string& program, const std::string& input = ""
             continue;
         }
         const char* how = translation == KaloTranslation::kAlways ? "translated whole" : "default";
+        EXPECT_EQ(run.written, walked.written) << how << ": " << program;
+        EXPECT_EQ(run.status, walked.status) << how << ": " << program;
+    }
+    const std::shared_ptr<const KaloProgram> prepared = KaloProgram::prepare(program);
+    KaloInterpreter interpreter;
+    for (const char* how : {"prepared", "prepared, run again"}) {
+        KaloRun run = RunKalo(interpreter, *prepared, input);
         EXPECT_EQ(run.written, walked.written) << how << ": " << program;
         EXPECT_EQ(run.status, walked.status) << how << ": " << program;
     }
