@@ -64,19 +64,51 @@ PageSet::PageSet(const MXCatalog& catalog, const std::string& packageFolder,
 
 bool PageSet::safeName(const std::string& name) {
     if (IsPlainFolderName(name)) return true;
-    worker_.reportStatus("Skipped File: " + name + " (unsafe name)");
+    const std::string line = "Skipped File: " + name + " (unsafe name)";
+    if (plan_)
+        plan_->push_back({line});
+    else
+        worker_.reportStatus(line);
     return false;
+}
+
+void PageSet::startPage(const std::string& line) {
+    if (plan_)
+        plan_->push_back({line, true});
+    else
+        worker_.reportPage(line);
+}
+
+void PageSet::writePlanned(const std::vector<PlannedPage>& plan) {
+    for (const PlannedPage& step : plan) {
+        if (!worker_.isRunning()) return;
+        if (!step.page) {
+            worker_.reportStatus(step.line);
+            continue;
+        }
+        worker_.reportPage(step.line);
+        writePage(step.templatePath, step.name, step.itemId, step.categoryId);
+        if (!step.itemId.empty()) itemPages_.emplace(step.itemId, step.name);
+    }
 }
 
 void PageSet::writeMainPage(const std::string& base, const std::string& ext) {
     const std::string name = base + "." + ext;
     if (!safeName(name)) return;
-    worker_.reportPage("Working on File: " + name);
+    startPage("Working on File: " + name);
     writePage(packageFolder_ + "/" + name, name, "", "");
 }
 
 void PageSet::writePage(const std::string& templatePath, const std::string& name,
                         const std::string& itemId, const std::string& categoryId) {
+    if (plan_) {
+        PlannedPage& step = plan_->back();
+        step.templatePath = templatePath;
+        step.name = name;
+        step.itemId = itemId;
+        step.categoryId = categoryId;
+        return;
+    }
     std::string error;
     if (!expander_.expandPage(templatePath, outputFolder_ + "/" + name, itemId, categoryId, error))
         worker_.fail(error);
@@ -94,7 +126,7 @@ void PageSet::writeCategoryPages(const std::string& base, const std::string& ext
         if (!conditionsHold(conditions, category, data_.has("c" + id + ".jpg"))) continue;
         const std::string name = base + id + "." + ext;
         if (!safeName(name)) continue;
-        worker_.reportPage("Working on Category: " + category.Name);
+        startPage("Working on Category: " + category.Name);
         writePage(templatePath, name, "", id);
     }
 }
@@ -109,7 +141,7 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
         if (!conditionsHold(conditions, item, data_.has("i" + id + ".jpg"))) continue;
         const std::string name = base + id + "." + ext;
         if (!safeName(name)) continue;
-        worker_.reportPage("Working on Item: " + item.Name);
+        startPage("Working on Item: " + item.Name);
         const std::string firstCategory = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0];
         writePage(templatePath, name, id, firstCategory);
         itemPages_.emplace(id, name);
@@ -125,7 +157,8 @@ void PageSet::writeCartData(const std::string& name,
         worker_.fail("cannot write " + name);
 }
 
-void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& itemSkip) {
+std::vector<std::string> PageSet::dataFilesToCopy(const std::string& categorySkip,
+                                                  const std::string& itemSkip) const {
     std::vector<std::string> names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dataFolder_, ec), end; !ec && it != end;
@@ -134,15 +167,21 @@ void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& 
     std::sort(names.begin(), names.end());  // the same order on every file system
     const bool skipCategories = categorySkip.find('o') != std::string::npos;
     const bool skipItems = itemSkip.find('o') != std::string::npos;
-    for (const std::string& name : names) {
+    std::erase_if(names, [&](const std::string& name) {
+        return (name[0] == 'c' && skipCategories) || (name[0] == 'i' && skipItems);
+    });
+    return names;
+}
+
+void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& itemSkip) {
+    for (const std::string& name : dataFilesToCopy(categorySkip, itemSkip)) {
         if (!worker_.isRunning()) return;
-        if ((name[0] == 'c' && skipCategories) || (name[0] == 'i' && skipItems)) continue;
         std::string error;
         const CopyResult result =
             CopyPlainFile(dataFolder_ + "/" + name, outputFolder_ + "/" + name, &error);
         switch (result) {
             case CopyResult::Copied:
-                worker_.reportStatus("Copied File: " + name);
+                worker_.reportProgress("Copied File: " + name);
                 break;
             case CopyResult::Failed:
                 return worker_.fail("cannot copy " + name + ": " + error);
