@@ -77,7 +77,8 @@ void WriteHugoSite(const std::string& folder, const MXCatalog& c) {
 
 int main(int argc, char** argv) {
     if (argc != 6 && argc != 8 && argc != 9) {
-        std::fprintf(stderr, "usage: %s FOLDER ITEMS PHOTOS TEMPLATE HUGO_FOLDER [TOP SUB [SIDE]]\n",
+        std::fprintf(stderr,
+                     "usage: %s FOLDER ITEMS PHOTOS TEMPLATE HUGO_FOLDER [TOP SUB [SIDE]]\n",
                      argv[0]);
         return 64;
     }

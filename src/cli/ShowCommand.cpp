@@ -80,7 +80,8 @@ int RunShow(const CliContext& context, const std::vector<std::string>& args) {
     // Kept pictures are not the catalog's own, so only a cache that holds some is mentioned.
     if (const uint64_t cached = RenditionCache::sizeOf(catalog.CatalogFolder); cached > 0)
         std::printf("Picture cache: %llu KB in %s/\n",
-                    static_cast<unsigned long long>((cached + 1023) / 1024), RenditionCache::kFolder);
+                    static_cast<unsigned long long>((cached + 1023) / 1024),
+                    RenditionCache::kFolder);
     // Every setting that differs from a new catalog's, as `set` takes it.
     const MXCatalog defaults;
     for (const char* group : {"store", "look", "checkout", "publishing"}) {

@@ -676,8 +676,8 @@ void TFormMain::statusCall(WorkerChannel& channel) {
         SetStatus(FromCatalogText(channel.statusText));
         LMDButtonCancelGeneration->setVisible(channel.cancelVisible);
         // The counts stay up to the final line, which says how the run ended.
-        FormExport->ShowProgress(
-            channel.outcome ? QString() : FromCatalogText(progressCounts(channel)));
+        FormExport->ShowProgress(channel.outcome ? QString()
+                                                 : FromCatalogText(progressCounts(channel)));
     });
 }
 

@@ -11,7 +11,7 @@ struct WorkerChannel {
     bool cancelVisible = false;
     // The line begins a stage of the run, rather than reporting one page, file or picture.
     bool stageLine = false;
-    int pagesStarted = 0;                        // the main, category and item pages begun so far
+    int pagesStarted = 0;  // the main, category and item pages begun so far
     // The line only says what is being worked on ("Working on Item: …"); a terminal may leave
     // it out, as the counts say as much.
     bool progressLine = false;

@@ -82,7 +82,6 @@ std::map<std::string, PreparedPictureSizes> PicturePreparation::measurePictures(
     return sizes;
 }
 
-
 namespace {
 
 // One file a picture becomes: its size, its name without extension, and the formats.
@@ -228,16 +227,13 @@ void PicturePreparation::prepareOne(const Plan& plan, const std::string& name,
     }
     const Rgb background = pageBackground(catalog_);
     // Everything the bytes of a rendition depend on, but the picture itself.
-    const std::string recipe = std::string("box ") + std::to_string(plan.box.first) + "x" +
-                               std::to_string(plan.box.second) + " icon " +
-                               std::to_string(plan.iconBox.first) + "x" +
-                               std::to_string(plan.iconBox.second) + " made " +
-                               std::to_string(plan.regular) + std::to_string(plan.icon) +
-                               std::to_string(plan.doubleRegular) +
-                               std::to_string(plan.doubleIcon) + " background " +
-                               std::to_string(background.red) + "," +
-                               std::to_string(background.green) + "," +
-                               std::to_string(background.blue) + " scaling 1\n";
+    const std::string recipe =
+        std::string("box ") + std::to_string(plan.box.first) + "x" +
+        std::to_string(plan.box.second) + " icon " + std::to_string(plan.iconBox.first) + "x" +
+        std::to_string(plan.iconBox.second) + " made " + std::to_string(plan.regular) +
+        std::to_string(plan.icon) + std::to_string(plan.doubleRegular) +
+        std::to_string(plan.doubleIcon) + " background " + std::to_string(background.red) + "," +
+        std::to_string(background.green) + "," + std::to_string(background.blue) + " scaling 1\n";
     const std::string sourceHash = cache.usable() ? Sha256Hex(bytes) : std::string();
     // The roles do not depend on the picture's size, so the files can be looked up before
     // it is decoded.
@@ -254,13 +250,13 @@ void PicturePreparation::prepareOne(const Plan& plan, const std::string& name,
             File file{roles[t].stem + (webp ? ".webp" : ".jpg"), "", "", t, webp};
             if (cache.usable()) {
                 file.key = RenditionCache::keyOf(
-                    sourceHash, recipe + roles[t].stem.substr(0, 1) +
-                                    (roles[t].stem.size() > 3 &&
-                                             roles[t].stem.compare(roles[t].stem.size() - 3, 3,
-                                                                   "-2x") == 0
-                                         ? " double "
-                                         : " single ") +
-                                    (webp ? webpEncoderVersion() : jpegEncoderVersion()));
+                    sourceHash,
+                    recipe + roles[t].stem.substr(0, 1) +
+                        (roles[t].stem.size() > 3 &&
+                                 roles[t].stem.compare(roles[t].stem.size() - 3, 3, "-2x") == 0
+                             ? " double "
+                             : " single ") +
+                        (webp ? webpEncoderVersion() : jpegEncoderVersion()));
                 file.found = cache.find(file.key, file.bytes);
             }
             files.push_back(std::move(file));

@@ -50,8 +50,7 @@ bool writeAll(int fd, const std::string& bytes) {
 
 RenditionCache::RenditionCache(const std::string& catalogFolder, bool enabled) {
     if (!enabled) return;
-    const int catalog =
-        ::open(catalogFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int catalog = ::open(catalogFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int cache = catalog < 0 ? -1 : openFolder(catalog, ".cache");
     if (cache >= 0) folder_ = openFolder(cache, "renditions");
     if (folder_ < 0)

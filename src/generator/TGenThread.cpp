@@ -83,8 +83,8 @@ std::string lastChangeDate(const MXCatalog& catalog) {
 namespace {
 
 int plannedPageCount(const std::vector<PlannedPage>& plan, const TemplateSettings& settings) {
-    const auto pages = std::count_if(plan.begin(), plan.end(),
-                                     [](const PlannedPage& step) { return step.page; });
+    const auto pages =
+        std::count_if(plan.begin(), plan.end(), [](const PlannedPage& step) { return step.page; });
     return static_cast<int>(pages) + (settings.cartData.empty() ? 0 : 1);
 }
 
@@ -219,8 +219,7 @@ std::string TGenThread::listPlan(std::vector<std::string>& lines) {
     state_.outcome = {};
     const std::string packageFolder = templateFolder(startupFolder_, catalog_.Template);
     FileHandle description;
-    if (std::string refused = refusal(packageFolder, description); !refused.empty())
-        return refused;
+    if (std::string refused = refusal(packageFolder, description); !refused.empty()) return refused;
     // Nothing is shown or written: the listing stands for the status lines.
     struct Silent : GenerationHost {
         void statusCall(WorkerChannel&) override {}

@@ -31,4 +31,3 @@ void WorkerServices::reportEnd(const GenerationOutcome& outcome) {
     reportStatus(outcome.message);
     channel_.outcome = nullptr;
 }
-

@@ -242,9 +242,9 @@ TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
     WriteFileBytes(
         shop.home / "Templates/shop/index.html",
         "<!-- BEGINKALO KYBD $X KYBD %N PRINT [ \"[\" $X \"|\" %N \"]\" ] ENDKALO -->\n");
-    ProgramResult r = RunProgram(
-        {MARLIX_BIN, "--home", shop.home.path(), "generate", "--verbose", shop.catalog.CatalogFolder},
-        "typed 42\n");
+    ProgramResult r = RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", "--verbose",
+                                  shop.catalog.CatalogFolder},
+                                 "typed 42\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/index.html"), "[|0]\n");
 
@@ -264,8 +264,8 @@ TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
 // every tenth of the work; warnings and the final lines stay.
 TEST(GenerateCommand, CountsTheWorkInsteadOfNamingEachFile) {
     ShopFixture shop(kSmallShop);
-    ProgramResult r =
-        RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder});
+    ProgramResult r = RunProgram(
+        {MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string lines;
     std::vector<std::string> counts;
