@@ -1,8 +1,9 @@
 // Makes a catalog folder for the generation benchmark: ITEMS items (every third with two
-// variants) in 500 categories on two levels (50 top-level, 9 below each), the Hugo site with
-// the same pages, menu and fields, and optionally PHOTOS item photos of 1024 by 768.
+// variants) in categories on two levels (TOP top-level, SUB below each; 50 and 9 unless given),
+// the Hugo site with the same pages, menu and fields, and optionally PHOTOS item photos of
+// 1024 by 768 (or SIDE by three quarters of it).
 //
-// usage: make_bench_catalog FOLDER ITEMS PHOTOS TEMPLATE HUGO_FOLDER
+// usage: make_bench_catalog FOLDER ITEMS PHOTOS TEMPLATE HUGO_FOLDER [TOP SUB [SIDE]]
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,9 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 // A photo-like picture: smooth gradients with a little pattern, different per index.
-Picture Photo(int index) {
+Picture Photo(int index, int side) {
     Picture p;
-    p.resize(1024, 768);
+    p.resize(side, side * 3 / 4);
     for (int y = 0; y < p.height; ++y) {
         uint8_t* row = p.row(y);
         for (int x = 0; x < p.width; ++x) {
@@ -75,10 +76,15 @@ void WriteHugoSite(const std::string& folder, const MXCatalog& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s FOLDER ITEMS PHOTOS TEMPLATE HUGO_FOLDER\n", argv[0]);
+    if (argc != 6 && argc != 8 && argc != 9) {
+        std::fprintf(stderr,
+                     "usage: %s FOLDER ITEMS PHOTOS TEMPLATE HUGO_FOLDER [TOP SUB [SIDE]]\n",
+                     argv[0]);
         return 64;
     }
+    const int tops = argc > 6 ? std::atoi(argv[6]) : 50;
+    const int subs = argc > 7 ? std::atoi(argv[7]) : 9;
+    const int side = argc > 8 ? std::atoi(argv[8]) : 1024;
     const std::string folder = argv[1];
     const int items = std::atoi(argv[2]);
     const int photos = std::atoi(argv[3]);
@@ -89,12 +95,12 @@ int main(int argc, char** argv) {
     c.Template = argv[4];
     c.StoreName = "Bench Store";
     c.URL = "http://bench.example";
-    for (int top = 0; top < 50; ++top) {
-        const std::string topId = std::to_string(1600000000 + top * 10);
+    for (int top = 0; top < tops; ++top) {
+        const std::string topId = std::to_string(1600000000 + top * 100);
         c.Categories[topId] = MXCategory{topId, "Department " + std::to_string(top),
                                          "All of department " + std::to_string(top), ""};
-        for (int sub = 1; sub <= 9; ++sub) {
-            const std::string id = std::to_string(1600000000 + top * 10 + sub);
+        for (int sub = 1; sub <= subs; ++sub) {
+            const std::string id = std::to_string(1600000000 + top * 100 + sub);
             c.Categories[id] = MXCategory{
                 id, "Shelf " + std::to_string(top) + "." + std::to_string(sub), "", topId};
         }
@@ -126,7 +132,7 @@ int main(int argc, char** argv) {
     int written = 0;
     for (const auto& [id, item] : c.Items) {
         if (written++ >= photos) break;
-        writeJpeg(Photo(written), folder + "/data/i" + id + ".jpg", nullptr);
+        writeJpeg(Photo(written, side), folder + "/data/i" + id + ".jpg", nullptr);
     }
     WriteHugoSite(argv[5], c);
     return 0;

@@ -1,5 +1,6 @@
 // marlix show CATALOG [--item SKU]: what a catalog holds, in brief, or one item's fields.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "CliCommand.h"
@@ -8,6 +9,7 @@
 #include "catalog/FileHelpers.h"
 #include "catalog/ItemSettings.h"
 #include "catalog/MXCatalog.h"
+#include "generator/RenditionCache.h"
 
 namespace {
 
@@ -75,6 +77,11 @@ int RunShow(const CliContext& context, const std::vector<std::string>& args) {
         std::printf("Items in no category: %zu\n", lost);
     std::printf("Variants: %zu\n", variants);
     std::printf("Pictures: %zu\n", pictures);
+    // Kept pictures are not the catalog's own, so only a cache that holds some is mentioned.
+    if (const uint64_t cached = RenditionCache::sizeOf(catalog.CatalogFolder); cached > 0)
+        std::printf("Picture cache: %llu KB in %s/\n",
+                    static_cast<unsigned long long>((cached + 1023) / 1024),
+                    RenditionCache::kFolder);
     // Every setting that differs from a new catalog's, as `set` takes it.
     const MXCatalog defaults;
     for (const char* group : {"store", "look", "checkout", "publishing"}) {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -19,35 +21,62 @@
 
 namespace {
 
-// The terminal as the run's window. Status lines are printed as they come; on a terminal one
-// line is rewritten instead, with the count of pages and pictures done.
+// The terminal as the run's window. Status lines are printed as they come, but those that only
+// say what is being worked on need --verbose. On a terminal one line is rewritten with the
+// counts and the time left; elsewhere a line of counts is printed at every tenth of the work.
 class TerminalHost : public GenerationHost {
 public:
-    TerminalHost() : live_(::isatty(STDOUT_FILENO) == 1) {}
+    explicit TerminalHost(bool verbose)
+        : live_(::isatty(STDOUT_FILENO) == 1),
+          verbose_(verbose),
+          start_(std::chrono::steady_clock::now()) {}
 
     void statusCall(WorkerChannel& channel) override {
-        if (channel.pictureToSave && !channel.picturePath.empty()) {
-            savePictureInChannel(channel);
-            ++pictures_;
-        }
-        if (!channel.newStatus) return;
-        pages_ = std::max(pages_, channel.pagesStarted);
-        const std::string& line = channel.statusText;
-        if (!live_ || channel.stageLine || channel.outcome) {
+        if (!channel.newStatus) {
+            // A call with new counts alone.
             if (live_) std::printf("\r\033[K");
+            showCounts(channel);
+            std::fflush(stdout);
+            return;
+        }
+        const std::string& line = channel.statusText;
+        const bool shown = verbose_ || !channel.progressLine || channel.outcome;
+        if (live_) std::printf("\r\033[K");
+        if (shown) {
             std::fflush(stdout);
             const bool failed = channel.outcome && !channel.outcome->succeeded() &&
                                 channel.outcome->result != GenerationOutcome::Result::Cancelled;
             std::fprintf(failed ? stderr : stdout, "%s\n", line.c_str());
-        } else {
-            std::printf("\r\033[K[%d pages, %d pictures] %.60s", pages_, pictures_, line.c_str());
         }
+        if (!channel.outcome) showCounts(channel);
         std::fflush(stdout);
     }
 
 private:
-    bool live_;
-    int pages_ = 0, pictures_ = 0;
+    void showCounts(const WorkerChannel& c) {
+        const int total = c.pagesTotal + c.picturesTotal;
+        if (total == 0) return;
+        const int pictures = c.picturesMade + c.picturesCached;
+        const double done = std::min(1.0, double(c.pagesStarted + pictures) / total);
+        const std::string counts = progressCounts(c);
+        if (live_) {
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+            std::string left;
+            if (done > 0.02 && seconds > 1) {
+                const long remaining = std::lround(seconds * (1 - done) / done);
+                left = ", about" + elapsedTimeText(remaining).substr(6) + " left";
+            }
+            std::printf("%s%s", counts.c_str(), left.c_str());
+        } else if (!verbose_ && static_cast<int>(done * 10) > tenths_) {
+            tenths_ = static_cast<int>(done * 10);
+            std::printf("Progress: %d%%: %s\n", tenths_ * 10, counts.c_str());
+        }
+    }
+
+    bool live_, verbose_;
+    std::chrono::steady_clock::time_point start_;
+    int tenths_ = 0;
 };
 
 std::string Shown(const std::string& path) {
@@ -89,7 +118,23 @@ void ExplainScriptError(const GenerationState& state) {
 
 }  // namespace
 
-bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityFlags& flags) {
+bool ListGenerationPlan(const CliContext& context, MXCatalog& catalog) {
+    TerminalHost host(false);
+    GenerationState state;
+    ActivityFlags flags;
+    TGenThread generation(catalog, context.home, state, flags, host);
+    std::vector<std::string> lines;
+    const std::string failure = generation.listPlan(lines);
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    if (failure.empty()) return true;
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    if (state.outcome.templateUnreadable) ExplainBadTemplate(context, catalog);
+    return false;
+}
+
+bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityFlags& flags,
+                        const TerminalGenerationOptions& options) {
     const TemplatePackage package = findTemplatePackage(context.home, catalog.Template);
     size_t problems = 0;
     // A package whose description is a link is warned of here too; generation refuses it.
@@ -100,8 +145,10 @@ bool GenerateOnTerminal(const CliContext& context, MXCatalog& catalog, ActivityF
         }
     }
 
-    TerminalHost host;
+    TerminalHost host(options.verbose);
     GenerationState state;
+    state.jobs = options.jobs;
+    state.useCache = options.useCache;
     TGenThread generation(catalog, context.home, state, flags, host);
     if (!generation.start()) return false;
     generation.wait();

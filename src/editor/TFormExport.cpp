@@ -16,6 +16,7 @@ TFormExport::TFormExport(QWidget* parent)
       LMDButtonGenerate(new QPushButton("Generate")),
       LMDButtonUpload(new QPushButton("Upload")),
       LMDButtonPublish(new QPushButton("Publish")),
+      LabelProgress(new QLabel),
       LabelOutput(new QLabel),
       LMDButtonBrowser(new QPushButton("Open in Browser")),
       LabelProblems(new QLabel),
@@ -33,6 +34,11 @@ TFormExport::TFormExport(QWidget* parent)
     buttons->addWidget(LMDButtonPublish);
     buttons->addStretch(1);
     body()->addLayout(buttons);
+    // A line of its own, so the counts never cover the text below.
+    LabelProgress->setObjectName("LabelProgress");
+    LabelProgress->setWordWrap(true);
+    LabelProgress->hide();
+    body()->addWidget(LabelProgress);
 
     auto* text = new QLabel(
         "Using the buttons above, you can generate your catalog and then upload it to your web "
@@ -68,6 +74,11 @@ TFormExport::TFormExport(QWidget* parent)
     connect(ListBoxProblems, &QListWidget::itemClicked, this,
             [](QListWidgetItem* row) { QApplication::clipboard()->setText(row->text()); });
     ShowProblems({});
+}
+
+void TFormExport::ShowProgress(const QString& counts) {
+    LabelProgress->setText(counts);
+    LabelProgress->setVisible(!counts.isEmpty());
 }
 
 void TFormExport::ShowProblems(const QStringList& problems) {

@@ -17,6 +17,8 @@ public:
     // Another catalog is open: its store has not been generated in this run.
     void HideOutput();
     QString OutputFolder() const;
+    // The counts of a generation run in progress; empty hides them.
+    void ShowProgress(const QString& counts);
     // After a run that did not finish: each problem with its file and line, and their count;
     // clicking one copies it. Empty: the list hides.
     void ShowProblems(const QStringList& problems);
@@ -24,6 +26,7 @@ public:
     QPushButton* LMDButtonGenerate;
     QPushButton* LMDButtonUpload;
     QPushButton* LMDButtonPublish;
+    QLabel* LabelProgress;
     QLabel* LabelOutput;
     QPushButton* LMDButtonBrowser;
     QLabel* LabelProblems;

@@ -687,7 +687,9 @@ void TFormMain::statusCall(WorkerChannel& channel) {
     CallOnUiThread(this, [&] {
         SetStatus(FromCatalogText(channel.statusText));
         LMDButtonCancelGeneration->setVisible(channel.cancelVisible);
-        savePictureInChannel(channel);
+        // The counts stay up to the final line, which says how the run ended.
+        FormExport->ShowProgress(channel.outcome ? QString()
+                                                 : FromCatalogText(progressCounts(channel)));
     });
 }
 

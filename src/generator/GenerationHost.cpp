@@ -1,16 +1,12 @@
 #include "GenerationHost.h"
 
-#include "JpegFile.h"
-#include "Picture.h"
-#include "WebpFile.h"
-
-void savePictureInChannel(WorkerChannel& channel) {
-    if (channel.pictureToSave == nullptr || channel.picturePath.empty()) return;
-    channel.pictureError.clear();
-    const std::string& path = channel.picturePath;
-    const bool webp = path.size() > 5 && path.compare(path.size() - 5, 5, ".webp") == 0;
-    channel.pictureSaved = webp ? writeWebp(*channel.pictureToSave, path, &channel.pictureError)
-                                : writeJpeg(*channel.pictureToSave, path, &channel.pictureError);
-    channel.pictureToSave = nullptr;
-    channel.picturePath.clear();
+std::string progressCounts(const WorkerChannel& c) {
+    if (c.pagesTotal + c.picturesTotal == 0) return "";
+    std::string counts = "pages " + std::to_string(c.pagesStarted) + "/" +
+                         std::to_string(c.pagesTotal) + ", pictures " +
+                         std::to_string(c.picturesMade + c.picturesCached) + "/" +
+                         std::to_string(c.picturesTotal);
+    if (c.picturesCached > 0)
+        counts += " (" + std::to_string(c.picturesCached) + " from the cache)";
+    return counts;
 }

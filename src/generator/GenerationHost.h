@@ -3,7 +3,6 @@
 #include <string>
 
 struct GenerationOutcome;
-struct Picture;
 
 // What the worker hands over in each synchronised status call.
 struct WorkerChannel {
@@ -12,12 +11,14 @@ struct WorkerChannel {
     bool cancelVisible = false;
     // The line begins a stage of the run, rather than reporting one page, file or picture.
     bool stageLine = false;
-    int pagesStarted = 0;                        // the main, category and item pages begun so far
+    int pagesStarted = 0;  // the main, category and item pages begun so far
+    // The line only says what is being worked on ("Working on Item: …"); a terminal may leave
+    // it out, as the counts say as much.
+    bool progressLine = false;
+    // The counts of the run: pages and pictures planned, and done so far (pictures taken from
+    // the cache are counted apart).
+    int pagesTotal = 0, picturesTotal = 0, picturesMade = 0, picturesCached = 0;
     const GenerationOutcome* outcome = nullptr;  // set with the run's final line
-    const Picture* pictureToSave = nullptr;  // the hand-over slot; with an empty path it is ignored
-    std::string picturePath;
-    bool pictureSaved = false;  // set by the call when the picture was written
-    std::string pictureError;   // why it was not
 };
 
 // The window (or terminal) that shows a generation run. The desktop program runs statusCall on
@@ -25,12 +26,11 @@ struct WorkerChannel {
 class GenerationHost {
 public:
     virtual ~GenerationHost() = default;
-    // Shows channel.statusText, shows or hides the Cancel Generation button, and writes a
-    // handed-over picture (savePictureInChannel does that part). Returns once all is done.
+    // Shows channel.statusText and the counts, and shows or hides the Cancel Generation button.
+    // Returns once all is done.
     virtual void statusCall(WorkerChannel& channel) = 0;
 };
 
-// Writes the picture in the hand-over slot into its path (a WebP file for a name ending in
-// ".webp", otherwise a JPEG file) and empties the slot;
-// does nothing when the slot holds no picture or the path is empty.
-void savePictureInChannel(WorkerChannel& channel);
+// The counts of a run as a window shows them: "pages 3/10, pictures 2/5 (1 from the cache)";
+// empty before the run knows its totals.
+std::string progressCounts(const WorkerChannel& channel);

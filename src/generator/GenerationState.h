@@ -60,6 +60,10 @@ struct GenerationState {
     int32_t categoryPageSize = 0;
     // The package's fixed texts in the store's language (English -> translation), for PHRASE.
     std::map<std::string, std::string> phrases;
+    // Threads that make pictures (0: one per core), and whether pictures of earlier runs are
+    // taken from the catalog's cache.
+    int jobs = 0;
+    bool useCache = true;
     // Set when the run ends, before its final status line is shown.
     GenerationOutcome outcome;
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "FileHandle.h"
@@ -124,32 +125,27 @@ bool readJpegSize(const std::string& path, PictureSize& size) {
     return true;
 }
 
-bool writeJpeg(const Picture& picture, const std::string& path, std::string* error) {
+bool encodeJpeg(const Picture& picture, std::string& bytes, std::string* error) {
+    bytes.clear();
     if (picture.width <= 0 || picture.height <= 0 || picture.width > JPEG_MAX_DIMENSION ||
         picture.height > JPEG_MAX_DIMENSION) {
         setError(error, "picture size not writable");
-        return false;
-    }
-    FileHandle file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        setError(error, std::strerror(errno));
         return false;
     }
     jpeg_compress_struct info;
     ErrorManager manager;
     installErrorManager(manager);
     info.err = &manager.base;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
     if (setjmp(manager.jump)) {
-        // A failed write says why in the system's words (disk full, file too large).
-        const bool writeFailed = manager.base.msg_code == JERR_FILE_WRITE && manager.systemError;
-        setError(error, writeFailed ? std::strerror(manager.systemError) : manager.message);
+        setError(error, manager.message);
         jpeg_destroy_compress(&info);
-        file.reset();
-        std::remove(path.c_str());
+        std::free(buffer);
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file.get());
+    jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(picture.width);
     info.image_height = static_cast<JDIMENSION>(picture.height);
     info.input_components = 3;
@@ -174,13 +170,16 @@ bool writeJpeg(const Picture& picture, const std::string& path, std::string* err
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    // Closing flushes the last bytes, so its failure is a failed write too.
-    const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-    const int cause = errno;
-    if (std::fclose(file.release()) != 0 || !flushed) {
-        std::remove(path.c_str());
-        setError(error, std::strerror(flushed ? errno : cause));
-        return false;
-    }
+    bytes.assign(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
     return true;
+}
+
+std::string jpegEncoderVersion() {
+    return "libjpeg " + std::to_string(JPEG_LIB_VERSION);
+}
+
+bool writeJpeg(const Picture& picture, const std::string& path, std::string* error) {
+    std::string bytes;
+    return encodeJpeg(picture, bytes, error) && writePictureFile(path, bytes, error);
 }

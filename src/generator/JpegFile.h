@@ -19,3 +19,8 @@ bool readJpegSize(const std::string& path, PictureSize& size);
 // markers, no smoothing, input gamma 1.0, and a JFIF header with density unit 0 and density 1:1.
 // A file that could not be completed is removed.
 bool writeJpeg(const Picture& picture, const std::string& path, std::string* error);
+
+// The same JPEG bytes as writeJpeg, in memory.
+bool encodeJpeg(const Picture& picture, std::string& bytes, std::string* error);
+// Names the encoder, so that pictures kept from another version are made anew.
+std::string jpegEncoderVersion();

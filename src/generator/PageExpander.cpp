@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
 #include "DataFolderIndex.h"
 #include "FileHandle.h"
@@ -163,6 +164,57 @@ std::string sizeText(size_t bytes) {
 
 }  // namespace
 
+std::shared_ptr<const PageExpander::ParsedTemplate> PageExpander::parsedTemplate(
+    const std::string& templatePath, std::string& error) {
+    if (auto known = parsed_.find(templatePath); known != parsed_.end()) return known->second;
+    bool link = false;
+    FileHandle in(openPackageFile(templatePath, &link));
+    if (link) {
+        error = "the template file " + std::filesystem::path(templatePath).filename().string() +
+                " is a link; files of a package may not be links";
+        return nullptr;
+    }
+    if (!in) return nullptr;
+    // A template is read and cut into pieces once per run; every page of it starts from these.
+    auto parsed = std::make_shared<ParsedTemplate>();
+    std::string script, line;
+    int lineNumber = 1;  // the template's line at the start of the next piece read
+    char buffer[2048];   // a longer line arrives in pieces, each handled as a line
+    while (std::fgets(buffer, sizeof buffer, in.get()) != nullptr) {
+        line.assign(buffer, std::strlen(buffer));
+        ParsedTemplate::Piece piece;
+        const int pieceLine = lineNumber;
+        if (!line.empty() && line.back() == '\n') ++lineNumber;
+
+        const size_t begin = line.find(kBegin);
+        if (begin != std::string::npos) {
+            piece.beginsScript = true;
+            piece.scriptLine = pieceLine;
+            const size_t afterBegin = begin + sizeof kBegin - 1;
+            const size_t end = line.find(kEnd, afterBegin);
+            // The block's HTML comment is cut away together with the block.
+            const size_t comment = line.rfind("<!--", begin);
+            std::string kept = line.substr(0, comment == std::string::npos ? begin : comment);
+            kept += kMarker;
+            if (end != std::string::npos) {
+                piece.script = line.substr(afterBegin, end - afterBegin);
+                size_t rest = end + sizeof kEnd - 1;
+                while (rest < line.size() && std::isspace(static_cast<unsigned char>(line[rest])))
+                    ++rest;
+                if (rest < line.size()) kept += line.substr(std::min(rest + 3, line.size()));
+            } else {
+                piece.script = line.substr(afterBegin);
+                lineNumber += readBlockRest(in.get(), piece.script);
+            }
+            line = std::move(kept);
+        }
+        piece.line = std::move(line);
+        parsed->pieces.push_back(std::move(piece));
+    }
+    parsed_.emplace(templatePath, parsed);
+    return parsed;
+}
+
 bool PageExpander::expandPage(const std::string& templatePath, const std::string& outputPath,
                               const std::string& itemId, const std::string& categoryId,
                               std::string& error, const PagePosition& position) {
@@ -171,49 +223,21 @@ bool PageExpander::expandPage(const std::string& templatePath, const std::string
         error = "cannot write " + name + ": " + std::strerror(errno);
         return false;
     };
-    bool link = false;
-    FileHandle in(openPackageFile(templatePath, &link));
-    if (link) {
-        error = "the template file " + std::filesystem::path(templatePath).filename().string() +
-                " is a link; files of a package may not be links";
-        return false;
-    }
-    if (!in) return true;
+    const std::shared_ptr<const ParsedTemplate> parsed = parsedTemplate(templatePath, error);
+    if (!error.empty()) return false;
+    if (!parsed) return true;
     FileHandle out(std::fopen(outputPath.c_str(), "wb"));
     if (!out) return cannotWrite();
     setPageTags(itemId, categoryId);
 
     std::string page, script, line;
-    int lineNumber = 1;  // the template's line at the start of the next piece read
     int scriptLine = 0;  // the line on which the waiting script began
-    char buffer[2048];   // a longer line arrives in pieces, each handled as a line
-    while (std::fgets(buffer, sizeof buffer, in.get()) != nullptr) {
-        line.assign(buffer, std::strlen(buffer));
-        const int pieceLine = lineNumber;
-        if (!line.empty() && line.back() == '\n') ++lineNumber;
-
-        const size_t begin = line.find(kBegin);
-        if (begin != std::string::npos) {
-            scriptLine = pieceLine;
-            const size_t afterBegin = begin + sizeof kBegin - 1;
-            const size_t end = line.find(kEnd, afterBegin);
-            // The block's HTML comment is cut away together with the block.
-            const size_t comment = line.rfind("<!--", begin);
-            std::string kept = line.substr(0, comment == std::string::npos ? begin : comment);
-            kept += kMarker;
-            if (end != std::string::npos) {
-                script = line.substr(afterBegin, end - afterBegin);
-                size_t rest = end + sizeof kEnd - 1;
-                while (rest < line.size() && std::isspace(static_cast<unsigned char>(line[rest])))
-                    ++rest;
-                if (rest < line.size()) kept += line.substr(std::min(rest + 3, line.size()));
-            } else {
-                script = line.substr(afterBegin);
-                lineNumber += readBlockRest(in.get(), script);
-            }
-            line = std::move(kept);
+    for (const ParsedTemplate::Piece& piece : parsed->pieces) {
+        line = piece.line;
+        if (piece.beginsScript) {
+            script = piece.script;
+            scriptLine = piece.scriptLine;
         }
-
         replaceTags(line);
 
         const size_t marker = line.find(kMarker);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,21 @@ public:
     std::vector<std::string> tagNames() const;
 
 private:
+    // A template file cut into the pieces a page is made of: its lines (a longer one in pieces),
+    // each script block replaced by a marker and kept beside the piece that held it.
+    struct ParsedTemplate {
+        struct Piece {
+            std::string line;
+            bool beginsScript = false;
+            std::string script;
+            int scriptLine = 0;  // the template's line where the block began
+        };
+        std::vector<Piece> pieces;
+    };
+    // The template file as pieces, read at its first page; null when it cannot be read, and
+    // with `error` set when it is a link.
+    std::shared_ptr<const ParsedTemplate> parsedTemplate(const std::string& templatePath,
+                                                         std::string& error);
     // Fills in the values of the tags that depend on the page.
     void setPageTags(const std::string& itemId, const std::string& categoryId);
     void replaceTags(std::string& line) const;
@@ -48,4 +65,5 @@ private:
     PageScripts& scripts_;
     std::vector<std::pair<std::string, std::string>> tags_;
     size_t firstPageTag_ = 0;  // tags from here to the order forms depend on the page
+    std::map<std::string, std::shared_ptr<const ParsedTemplate>> parsed_;  // by template path
 };

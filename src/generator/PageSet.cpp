@@ -66,15 +66,42 @@ PageSet::PageSet(const MXCatalog& catalog, const std::string& packageFolder,
 
 bool PageSet::safeName(const std::string& name) {
     if (IsPlainFolderName(name)) return true;
-    worker_.reportStatus("Skipped File: " + name + " (unsafe name)");
+    const std::string line = "Skipped File: " + name + " (unsafe name)";
+    if (plan_)
+        plan_->push_back({line});
+    else
+        worker_.reportStatus(line);
     return false;
+}
+
+void PageSet::startPage(const std::string& line) {
+    if (plan_)
+        plan_->push_back({line, true});
+    else
+        worker_.reportPage(line);
+}
+
+void PageSet::writePlanned(const std::vector<PlannedPage>& plan) {
+    for (const PlannedPage& step : plan) {
+        if (!worker_.isRunning()) return;
+        if (!step.page) {
+            worker_.reportStatus(step.line);
+            continue;
+        }
+        if (step.line.empty())
+            worker_.countPage();
+        else
+            worker_.reportPage(step.line);
+        writePage(step.templatePath, step.name, step.itemId, step.categoryId, step.position);
+        if (!step.itemId.empty()) itemPages_.emplace(step.itemId, step.name);
+    }
 }
 
 void PageSet::writeMainPage(const std::string& base, const std::string& ext,
                             const std::string& conditions) {
     const std::string name = base + "." + ext;
     if (!safeName(name) || !conditionsHold(conditions, catalog_)) return;
-    worker_.reportPage("Working on File: " + name);
+    startPage("Working on File: " + name);
     PagePosition position;
     position.file = name;
     writePage(packageFolder_ + "/" + name, name, "", "", position);
@@ -83,6 +110,18 @@ void PageSet::writeMainPage(const std::string& base, const std::string& ext,
 void PageSet::writePage(const std::string& templatePath, const std::string& name,
                         const std::string& itemId, const std::string& categoryId,
                         const PagePosition& position) {
+    if (plan_) {
+        // A category's later pages follow its first without a line of their own.
+        if (plan_->empty() || !plan_->back().page || !plan_->back().name.empty())
+            plan_->push_back({"", true});
+        PlannedPage& step = plan_->back();
+        step.templatePath = templatePath;
+        step.name = name;
+        step.itemId = itemId;
+        step.categoryId = categoryId;
+        step.position = position;
+        return;
+    }
     std::string error;
     if (!expander_.expandPage(templatePath, outputFolder_ + "/" + name, itemId, categoryId, error,
                               position))
@@ -102,7 +141,7 @@ void PageSet::writeCategoryPages(const std::string& base, const std::string& ext
         if (!conditionsHold(conditions, category, data_.has("c" + id + ".jpg"))) continue;
         const std::string name = categoryPageName(base, id, ext, 1);
         if (!safeName(name)) continue;
-        worker_.reportPage("Working on Category: " + category.Name);
+        startPage("Working on Category: " + category.Name);
         const int32_t items = static_cast<int32_t>(category.ItemIDs.size());
         PagePosition position;
         position.count = categoryPageCount(category.ItemIDs.size(), pageSize);
@@ -131,7 +170,7 @@ void PageSet::writeItemPages(const std::string& base, const std::string& ext,
         if (!conditionsHold(conditions, item, data_.has("i" + id + ".jpg"))) continue;
         const std::string name = base + id + "." + ext;
         if (!safeName(name)) continue;
-        worker_.reportPage("Working on Item: " + item.Name);
+        startPage("Working on Item: " + item.Name);
         const std::string firstCategory = item.CategoryIDs.empty() ? "" : item.CategoryIDs[0];
         PagePosition position;
         position.file = name;
@@ -159,7 +198,8 @@ void PageSet::writeSearchData(const std::string& name,
         worker_.fail("cannot write " + name);
 }
 
-void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& itemSkip) {
+std::vector<std::string> PageSet::dataFilesToCopy(const std::string& categorySkip,
+                                                  const std::string& itemSkip) const {
     std::vector<std::string> names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dataFolder_, ec), end; !ec && it != end;
@@ -168,15 +208,21 @@ void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& 
     std::sort(names.begin(), names.end());  // the same order on every file system
     const bool skipCategories = categorySkip.find('o') != std::string::npos;
     const bool skipItems = itemSkip.find('o') != std::string::npos;
-    for (const std::string& name : names) {
+    std::erase_if(names, [&](const std::string& name) {
+        return (name[0] == 'c' && skipCategories) || (name[0] == 'i' && skipItems);
+    });
+    return names;
+}
+
+void PageSet::copyDataFiles(const std::string& categorySkip, const std::string& itemSkip) {
+    for (const std::string& name : dataFilesToCopy(categorySkip, itemSkip)) {
         if (!worker_.isRunning()) return;
-        if ((name[0] == 'c' && skipCategories) || (name[0] == 'i' && skipItems)) continue;
         std::string error;
         const CopyResult result =
             CopyPlainFile(dataFolder_ + "/" + name, outputFolder_ + "/" + name, &error);
         switch (result) {
             case CopyResult::Copied:
-                worker_.reportStatus("Copied File: " + name);
+                worker_.reportProgress("Copied File: " + name);
                 break;
             case CopyResult::Failed:
                 return worker_.fail("cannot copy " + name + ": " + error);

@@ -2,17 +2,29 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "GenerationState.h"
+#include "ScriptVariables.h"
 
 class DataFolderIndex;
 class MXCatalog;
 class PageExpander;
 class WorkerServices;
-struct PagePosition;
+
+// One step of writing the pages: a page with what it is made from, or a line to show.
+struct PlannedPage {
+    // "Working on Item: …", or the line of a page passed over; empty for the second and later
+    // pages of a category, which go without a line of their own.
+    std::string line;
+    bool page = false;
+    std::string templatePath, name, itemId, categoryId;
+    PagePosition position;
+};
 
 // The pages and copies of one run in the catalog's output folder: main pages, one page per
-// selected category and item, and the copies of the data folder's files.
+// selected category and item, and the copies of the data folder's files. While planning
+// (planInto), the write functions record their pages and lines instead of writing.
 class PageSet {
 public:
     enum class EmptyResult { Emptied, CannotList, CannotClose, IsLink };
@@ -26,6 +38,14 @@ public:
 
     PageSet(const MXCatalog& catalog, const std::string& packageFolder, const DataFolderIndex& data,
             PageExpander& expander, WorkerServices& worker);
+
+    // From now on the write functions add to `plan` instead of writing.
+    void planInto(std::vector<PlannedPage>* plan) { plan_ = plan; }
+    // Writes the planned pages in order, showing their lines.
+    void writePlanned(const std::vector<PlannedPage>& plan);
+    // The data folder's files copyDataFiles considers, in the order it copies them.
+    std::vector<std::string> dataFilesToCopy(const std::string& categorySkip,
+                                             const std::string& itemSkip) const;
 
     // A main page is written when the store meets its conditions ("hasshippingpolicy").
     void writeMainPage(const std::string& base, const std::string& ext,
@@ -53,6 +73,8 @@ public:
 private:
     // False, with a status line, for a name that could lead out of its folder.
     bool safeName(const std::string& name);
+    // Shows (or plans) the line that begins a page.
+    void startPage(const std::string& line);
     // Expands one page into the output folder; a page that cannot be written fails the run.
     void writePage(const std::string& templatePath, const std::string& name,
                    const std::string& itemId, const std::string& categoryId,
@@ -65,4 +87,5 @@ private:
     WorkerServices& worker_;
     std::map<std::string, std::string> itemPages_;      // item ID -> its first page
     std::map<std::string, std::string> categoryPages_;  // category ID -> its first page
+    std::vector<PlannedPage>* plan_ = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "PictureFile.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +25,11 @@ bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSiz
         if (error) *error = "cannot read " + path;
         return false;
     }
+    return readPictureBytes(bytes, picture, fullSize, error, limit, background);
+}
+
+bool readPictureBytes(const std::string& bytes, Picture& picture, PictureSize& fullSize,
+                      std::string* error, const DecodeLimit& limit, Rgb background) {
     bool ok;
     if (bytes.compare(0, 3, "GIF") == 0) {
         ok = readGif(bytes, picture, error);
@@ -40,6 +48,29 @@ bool readPicture(const std::string& path, Picture& picture, PictureSize& fullSiz
     }
     fullSize = {picture.width, picture.height};
     return ok;
+}
+
+bool writePictureFile(const std::string& path, const std::string& bytes, std::string* error) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const int cause = done < bytes.size() ? errno : 0;
+    if (::close(fd) != 0 || done < bytes.size()) {
+        if (error) *error = std::strerror(cause ? cause : errno);
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -30,5 +30,11 @@ bool convertPictureToJpeg(const std::string& source, const std::string& target, 
 // The spreadsheet import's pictures, checked and converted as above.
 PictureConverter itemPictureConverter(Rgb background);
 
+// readPicture for a file already read into `bytes`.
+bool readPictureBytes(const std::string& bytes, Picture& picture, PictureSize& fullSize,
+                      std::string* error, const DecodeLimit& limit = {}, Rgb background = {});
+// Writes an encoded picture as `path` (not through a link); a file that could not be completed
+// is removed, and `error` gets the system's reason.
+bool writePictureFile(const std::string& path, const std::string& bytes, std::string* error);
 // The stored size of a picture file; a JPEG's is read from its header alone.
 bool readPictureSize(const std::string& path, PictureSize& size);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <thread>
 
 #include "DataFolderIndex.h"
 #include "GenerationHost.h"
@@ -18,6 +19,7 @@
 #include "PageSet.h"
 #include "Phrases.h"
 #include "PicturePreparation.h"
+#include "RenditionCache.h"
 #include "TemplateDescription.h"
 #include "TemplateLibrary.h"
 #include "WorkerServices.h"
@@ -77,6 +79,31 @@ std::string lastChangeDate(const MXCatalog& catalog) {
     std::strftime(text, sizeof text, "%Y-%m-%d", &day);
     return text;
 }
+
+namespace {
+
+int plannedPageCount(const std::vector<PlannedPage>& plan, const TemplateSettings& settings) {
+    const auto pages =
+        std::count_if(plan.begin(), plan.end(), [](const PlannedPage& step) { return step.page; });
+    return static_cast<int>(pages) + (settings.cartData.empty() ? 0 : 1) +
+           (settings.searchData.empty() ? 0 : 1);
+}
+
+int plannedPictureCount(const PicturePreparation& pictures, const TemplateSettings& settings) {
+    const bool made = settings.itemSkip.find('r') == std::string::npos ||
+                      settings.itemSkip.find('i') == std::string::npos;
+    const bool categoriesMade = settings.categorySkip.find('r') == std::string::npos ||
+                                settings.categorySkip.find('i') == std::string::npos;
+    size_t count = 0;
+    for (auto kind : {PicturePreparation::Kind::Categories, PicturePreparation::Kind::Items}) {
+        if (!(kind == PicturePreparation::Kind::Items ? made : categoriesMade)) continue;
+        for (const PicturePreparation::Job& job : pictures.planPictures(kind))
+            count += job.pictures.size();
+    }
+    return static_cast<int>(count);
+}
+
+}  // namespace
 
 std::string elapsedTimeText(long seconds) {
     std::string text = "\nTime:";
@@ -151,24 +178,13 @@ void TGenThread::warnItemsInNoCategory(WorkerServices& worker) {
                             " more items in no category.");
 }
 
-void TGenThread::run() {
-    state_.scriptErrorCode = 0;
-    state_.scriptErrorLocation.clear();
-    state_.scriptErrorPlace = {};
-    state_.startTime = std::time(nullptr);
-    state_.outcome = {};
-    state_.outputLimit = 20 * WriteInfo(catalog_).size() + state_.outputAllowance;
-    state_.outputWritten = 0;
-    WorkerServices worker(host_, flags_.Running);
-
+std::string TGenThread::refusal(const TemplatePackage& package) {
     const std::string outputFolder = catalog_.CatalogFolder + "/output";
-    if (catalog_.CatalogFolder.empty() || !IsDirectory(outputFolder)) return fail(kNoOutput);
+    if (catalog_.CatalogFolder.empty() || !IsDirectory(outputFolder)) return kNoOutput;
 
-    const TemplatePackage package = findTemplatePackage(startupFolder_, catalog_.Template);
-    const std::string& packageFolder = package.folder;
     if (!package.readable()) {
         state_.outcome.templateUnreadable = true;
-        return fail("Vivivud Generation Failed: Bad Template.");
+        return "Vivivud Generation Failed: Bad Template.";
     }
     // A store that cannot take an order is not made at all, so it cannot be published by mistake.
     std::string checkoutProblem =
@@ -180,7 +196,85 @@ void TGenThread::run() {
             checkoutProblem = ItemCheckoutProblem(it->second);
     }
     if (!checkoutProblem.empty())
-        return fail("Vivivud Generation Failed: Checkout not set up: " + checkoutProblem);
+        return "Vivivud Generation Failed: Checkout not set up: " + checkoutProblem;
+    return "";
+}
+
+TemplateSettings TGenThread::readPlan(const TemplateDescription& description, PageSet& pages,
+                                      WorkerServices& worker) {
+    return applyTemplateDescription(
+        description, catalog_, [&] { return worker.isRunning(); },
+        [&](const std::string& key, const std::string& base, const std::string& ext,
+            const std::string& conditions) {
+            if (key == "main") {
+                if (worker.isRunning()) pages.writeMainPage(base, ext, conditions);
+            } else if (key == "category") {
+                pages.writeCategoryPages(base, ext, conditions);
+            } else {
+                pages.writeItemPages(base, ext, conditions);
+            }
+        });
+}
+
+std::string TGenThread::listPlan(std::vector<std::string>& lines) {
+    state_.outcome = {};
+    const TemplatePackage package = findTemplatePackage(startupFolder_, catalog_.Template);
+    if (std::string refused = refusal(package); !refused.empty()) return refused;
+    // Nothing is shown or written: the listing stands for the status lines.
+    struct Silent : GenerationHost {
+        void statusCall(WorkerChannel&) override {}
+    } silent;
+    const std::atomic<bool> running{true};
+    WorkerServices worker(silent, running);
+    const DataFolderIndex data(catalog_.CatalogFolder + "/data");
+    std::optional<MXCatalog> withoutDrafts;
+    if (HasDrafts(catalog_)) {
+        withoutDrafts = catalog_;
+        RemoveDrafts(*withoutDrafts);
+    }
+    const MXCatalog& store = withoutDrafts ? *withoutDrafts : catalog_;
+    PageScripts scripts(store, state_, data, running);
+    PageExpander expander(store, state_, data, scripts);
+    PageSet pages(store, package.folder, data, expander, worker);
+    std::vector<PlannedPage> plannedPages;
+    pages.planInto(&plannedPages);
+    const TemplateSettings settings = readPlan(package.description, pages, worker);
+    for (const PlannedPage& step : plannedPages)
+        lines.push_back(step.page ? "page " + step.name : step.line);
+    const std::optional<bool> versionOk = versionSatisfied(settings);
+    if (!versionOk || !*versionOk)
+        return "Vivivud Generation Failed: Template " +
+               std::string(versionOk ? "requires Marlix version upgrade to "
+                                     : "version not understood: ") +
+               settings.requiredVersion;
+    if (!settings.cartData.empty()) lines.push_back("page " + settings.cartData);
+    if (!settings.searchData.empty()) lines.push_back("page " + settings.searchData);
+    for (const std::string& name : pages.dataFilesToCopy(settings.categorySkip, settings.itemSkip))
+        if (IsPlainFile(catalog_.CatalogFolder + "/data/" + name)) lines.push_back("copy " + name);
+    PicturePreparation pictures(store, data, worker);
+    for (auto kind : {PicturePreparation::Kind::Categories, PicturePreparation::Kind::Items})
+        for (const PicturePreparation::Job& job : pictures.planPictures(kind))
+            for (const std::string& picture : job.pictures)
+                for (const std::string& name :
+                     PicturePreparation::outputNames(kind, settings, picture))
+                    lines.push_back("picture " + name);
+    return "";
+}
+
+void TGenThread::run() {
+    state_.scriptErrorCode = 0;
+    state_.scriptErrorLocation.clear();
+    state_.scriptErrorPlace = {};
+    state_.startTime = std::time(nullptr);
+    state_.outcome = {};
+    state_.outputLimit = 20 * WriteInfo(catalog_).size() + state_.outputAllowance;
+    state_.outputWritten = 0;
+    WorkerServices worker(host_, flags_.Running);
+
+    const std::string outputFolder = catalog_.CatalogFolder + "/output";
+    const TemplatePackage package = findTemplatePackage(startupFolder_, catalog_.Template);
+    const std::string& packageFolder = package.folder;
+    if (std::string refused = refusal(package); !refused.empty()) return fail(refused);
 
     // What the store is made from, taken before it is read, so that a change during the run
     // leaves the output older than the catalog.
@@ -224,35 +318,27 @@ void TGenThread::run() {
     worker.setCancelVisible(true);
     worker.refresh();
 
-    // Pages print the sizes of pictures made only after them, so the picture settings are read
-    // ahead of the pages and the sizes worked out from the pictures' headers.
+    // The plan: the description read whole, and the pages it asks for. Pages print the sizes
+    // of pictures made only after them, so those are worked out from the pictures' headers.
     PicturePreparation pictures(store, data, worker);
-    {
-        const TemplateSettings ahead = applyTemplateDescription(
-            package.description, catalog_, [&] { return worker.isRunning(); },
-            [](const std::string&, const std::string&, const std::string&, const std::string&) {});
-        state_.categoryPictures =
-            pictures.measurePictures(PicturePreparation::Kind::Categories, ahead);
-        state_.itemPictures = pictures.measurePictures(PicturePreparation::Kind::Items, ahead);
-        state_.lastChange = lastChangeDate(catalog_);
-        state_.categoryPageSize = ahead.categoryPageSize;
-    }
-
     PageScripts scripts(store, state_, data, flags_.Running);
     PageExpander expander(store, state_, data, scripts);
     PageSet pages(store, packageFolder, data, expander, worker);
-    const TemplateSettings settings = applyTemplateDescription(
-        package.description, catalog_, [&] { return worker.isRunning(); },
-        [&](const std::string& key, const std::string& base, const std::string& ext,
-            const std::string& conditions) {
-            if (key == "main") {
-                if (worker.isRunning()) pages.writeMainPage(base, ext, conditions);
-            } else if (key == "category") {
-                pages.writeCategoryPages(base, ext, conditions);
-            } else {
-                pages.writeItemPages(base, ext, conditions);
-            }
-        });
+    std::vector<PlannedPage> plannedPages;
+    pages.planInto(&plannedPages);
+    const TemplateSettings settings = readPlan(package.description, pages, worker);
+    pages.planInto(nullptr);
+    state_.categoryPictures =
+        pictures.measurePictures(PicturePreparation::Kind::Categories, settings);
+    state_.itemPictures = pictures.measurePictures(PicturePreparation::Kind::Items, settings);
+    state_.lastChange = lastChangeDate(catalog_);
+    state_.categoryPageSize = settings.categoryPageSize;
+    worker.setTotals(plannedPageCount(plannedPages, settings),
+                     plannedPictureCount(pictures, settings));
+
+    // The run: the pages, even those of a template too new for this program, then the checks
+    // of the description, the copies and the pictures.
+    pages.writePlanned(plannedPages);
     if (!worker.failure().empty()) return endFailed(worker.failure());
 
     const std::optional<bool> versionOk = versionSatisfied(settings);
@@ -268,9 +354,17 @@ void TGenThread::run() {
     if (worker.isRunning() && !settings.searchData.empty())
         pages.writeSearchData(settings.searchData, state_.itemPictures);
     if (worker.isRunning()) pages.copyDataFiles(settings.categorySkip, settings.itemSkip);
+    RenditionCache cache(catalog_.CatalogFolder, state_.useCache);
+    if (!cache.problem().empty()) worker.reportStatus(cache.problem());
+    const int jobs = state_.jobs > 0
+                         ? state_.jobs
+                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     if (worker.isRunning())
-        pictures.preparePictures(PicturePreparation::Kind::Categories, settings);
-    if (worker.isRunning()) pictures.preparePictures(PicturePreparation::Kind::Items, settings);
+        pictures.preparePictures(PicturePreparation::Kind::Categories, settings, cache, jobs);
+    if (worker.isRunning())
+        pictures.preparePictures(PicturePreparation::Kind::Items, settings, cache, jobs);
+    // Pictures no record uses any more leave the cache, once every picture has been looked at.
+    if (worker.isRunning()) cache.removeUnused();
 
     if (!worker.failure().empty()) return endFailed(worker.failure());
     using Result = GenerationOutcome::Result;

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "FileHandle.h"
 #include "GenerationState.h"
+#include "TemplateSettings.h"
 
 class GenerationHost;
+class PageSet;
+struct TemplateDescription;
+struct TemplatePackage;
 class WorkerServices;
 class MXCatalog;
 struct ActivityFlags;
@@ -32,8 +39,18 @@ public:
     // The worker's body; clears the running flag at every ending.
     void Execute();
 
+    // What a run would write, on the calling thread, writing nothing: "page NAME", "copy NAME"
+    // and "picture NAME" lines in the run's order, with the lines of pages passed over. Returns
+    // the final line of a run that would fail before or after its pages (empty when none).
+    std::string listPlan(std::vector<std::string>& lines);
+
 private:
     void run();
+    // Why the run cannot start (its final line), or empty.
+    std::string refusal(const TemplatePackage& package);
+    // Reads the description whole, each page line planned by `pages`.
+    TemplateSettings readPlan(const TemplateDescription& description, PageSet& pages,
+                              WorkerServices& worker);
     // Records the outcome in the state and shows its final line.
     void end(GenerationOutcome::Result result, const std::string& message);
     void fail(const std::string& message);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FileHandle.h"
+#include "PictureFile.h"
 
 bool readWebp(const std::string& bytes, Rgb background, Picture& picture, std::string* error) {
     auto fail = [&](const char* why) {
@@ -28,7 +29,8 @@ bool readWebp(const std::string& bytes, Rgb background, Picture& picture, std::s
     return true;
 }
 
-bool writeWebp(const Picture& picture, const std::string& path, std::string* error) {
+bool encodeWebp(const Picture& picture, std::string& bytes, std::string* error) {
+    bytes.clear();
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -39,21 +41,16 @@ bool writeWebp(const Picture& picture, const std::string& path, std::string* err
     uint8_t* encoded = nullptr;
     const size_t size = WebPEncodeRGB(picture.rgb.data(), picture.width, picture.height,
                                       picture.width * 3, 80.0f, &encoded);
-    if (size == 0) {
-        WebPFree(encoded);
-        return fail("cannot encode " + path);
-    }
-    bool written = false;
-    {
-        FileHandle file(std::fopen(path.c_str(), "wb"));
-        if (!file) {
-            WebPFree(encoded);
-            return fail("cannot create " + path);
-        }
-        written = std::fwrite(encoded, 1, size, file.get()) == size && std::fflush(file.get()) == 0;
-    }
+    if (size != 0) bytes.assign(reinterpret_cast<const char*>(encoded), size);
     WebPFree(encoded);
-    if (written) return true;
-    std::remove(path.c_str());
-    return fail("cannot write " + path);
+    return size != 0 || fail("cannot encode the picture");
+}
+
+std::string webpEncoderVersion() {
+    return "libwebp " + std::to_string(WebPGetEncoderVersion());
+}
+
+bool writeWebp(const Picture& picture, const std::string& path, std::string* error) {
+    std::string bytes;
+    return encodeWebp(picture, bytes, error) && writePictureFile(path, bytes, error);
 }

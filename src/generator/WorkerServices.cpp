@@ -1,7 +1,6 @@
 #include "WorkerServices.h"
 
 #include "GenerationState.h"
-#include "Picture.h"
 
 void WorkerServices::reportStatus(const std::string& text) {
     channel_.statusText = text;
@@ -10,9 +9,15 @@ void WorkerServices::reportStatus(const std::string& text) {
     channel_.newStatus = false;
 }
 
+void WorkerServices::reportProgress(const std::string& text) {
+    channel_.progressLine = true;
+    reportStatus(text);
+    channel_.progressLine = false;
+}
+
 void WorkerServices::reportPage(const std::string& text) {
     ++channel_.pagesStarted;
-    reportStatus(text);
+    reportProgress(text);
 }
 
 void WorkerServices::reportStage(const std::string& text) {
@@ -25,20 +30,4 @@ void WorkerServices::reportEnd(const GenerationOutcome& outcome) {
     channel_.outcome = &outcome;
     reportStatus(outcome.message);
     channel_.outcome = nullptr;
-}
-
-bool WorkerServices::handOverPicture(const Picture& picture, const std::string& path,
-                                     std::string* error) {
-    channel_.pictureToSave = &picture;
-    channel_.picturePath = path;
-    channel_.pictureSaved = false;
-    channel_.pictureError.clear();
-    host_.statusCall(channel_);
-    // A host that did not take the picture leaves it in the slot; never keep a dangling one.
-    const bool saved = channel_.pictureSaved;
-    if (!saved && error)
-        *error = channel_.pictureError.empty() ? "not written" : channel_.pictureError;
-    channel_.pictureToSave = nullptr;
-    channel_.picturePath.clear();
-    return saved;
 }

@@ -5,10 +5,8 @@
 
 #include "GenerationHost.h"
 
-struct Picture;
-
-// The three services through which a run's stages reach the host: status lines, the running
-// flag, and pictures to be written.
+// The services through which a run's stages reach the host: status lines with the counts, and
+// the running flag.
 class WorkerServices {
 public:
     WorkerServices(GenerationHost& host, const std::atomic<bool>& running)
@@ -16,8 +14,23 @@ public:
 
     // Shows the line and returns once it is shown.
     void reportStatus(const std::string& text);
+    // Shows a line that only says what is being worked on.
+    void reportProgress(const std::string& text);
     // Shows the line that begins one page, and counts the page.
     void reportPage(const std::string& text);
+    // A page that goes without a line of its own (a category's second page and later).
+    void countPage() { ++channel_.pagesStarted; }
+    // The planned counts, shown with every line from now on.
+    void setTotals(int pages, int pictures) {
+        channel_.pagesTotal = pages;
+        channel_.picturesTotal = pictures;
+    }
+    // Counts pictures done (made anew, and taken from the cache) and shows the counts.
+    void countPictures(int made, int cached) {
+        channel_.picturesMade += made;
+        channel_.picturesCached += cached;
+        refresh();
+    }
     // Shows the line that begins a stage of the run.
     void reportStage(const std::string& text);
     // Shows the run's final line, with its outcome.
@@ -32,9 +45,8 @@ public:
         if (failure_.empty()) failure_ = reason;
     }
     const std::string& failure() const { return failure_; }
-    // Has the host write the picture as JPEG (or, for a ".webp" path, WebP) into path; returns once
-    // it is written (false when it could not be, with the reason in `error`).
-    bool handOverPicture(const Picture& picture, const std::string& path, std::string* error);
+    // The running flag itself, for threads that work for the run.
+    const std::atomic<bool>& runningFlag() const { return running_; }
     // Shows or hides the Cancel Generation button with the next status call.
     void setCancelVisible(bool visible) { channel_.cancelVisible = visible; }
     // Repeats the status call with the current line (after a change of the button).

@@ -23,8 +23,9 @@ category:cat:html
 !!catname!!
 )";
 
+// With --verbose, every line says what is being worked on.
 ProgramResult Marlix(const ShopFixture& shop, const std::string& catalog) {
-    return RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", catalog});
+    return RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", "--verbose", catalog});
 }
 
 }  // namespace
@@ -207,7 +208,7 @@ TEST(GenerateCommand, InterruptCancelsTheRunEvenInsideAScript) {
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
-        execl(MARLIX_BIN, MARLIX_BIN, "--home", shop.home.path().c_str(), "generate",
+        execl(MARLIX_BIN, MARLIX_BIN, "--home", shop.home.path().c_str(), "generate", "--verbose",
               shop.catalog.CatalogFolder.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -241,9 +242,9 @@ TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
     WriteFileBytes(
         shop.home / "Templates/shop/index.html",
         "<!-- BEGINKALO KYBD $X KYBD %N PRINT [ \"[\" $X \"|\" %N \"]\" ] ENDKALO -->\n");
-    ProgramResult r =
-        RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder},
-                   "typed 42\n");
+    ProgramResult r = RunProgram({MARLIX_BIN, "--home", shop.home.path(), "generate", "--verbose",
+                                  shop.catalog.CatalogFolder},
+                                 "typed 42\n");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ReadFileBytes(shop.catalog.CatalogFolder + "/output/index.html"), "[|0]\n");
 
@@ -257,4 +258,33 @@ TEST(GenerateCommand, ScriptsReadNoInputAndAFullDiskFailsTheRun) {
         r.err, std::regex("^Vivivud Generation Failed: cannot write index\\.html: File too large\n"
                           "Time: [0-9]+ sec\\.\n$")))
         << r.err;
+}
+
+// Without --verbose the lines that name each page, copy and picture give way to a count at
+// every tenth of the work; warnings and the final lines stay.
+TEST(GenerateCommand, CountsTheWorkInsteadOfNamingEachFile) {
+    ShopFixture shop(kSmallShop);
+    ProgramResult r = RunProgram(
+        {MARLIX_BIN, "--home", shop.home.path(), "generate", shop.catalog.CatalogFolder});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string lines;
+    std::vector<std::string> counts;
+    const std::regex count("Progress: ([0-9]+)%: pages [0-9]/4, pictures [0-9]/4");
+    const std::regex oneLine("[^\n]*\n");
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), oneLine), end; it != end; ++it) {
+        const std::string line = it->str();
+        if (std::regex_search(line, count))
+            counts.push_back(line);
+        else
+            lines += line;
+    }
+    EXPECT_TRUE(std::regex_match(
+        lines, std::regex("Vivivud Generation: Preparing Output Directory\\.\n"
+                          "Item 200 \"Cup\" is in no category; no category page lists it\\.\n"
+                          "Skipped Picture: i100\\.jpg \\([^\n]*\\)\n"
+                          "Vivivud Generation Succeeded\\.\nTime: [0-9]+ sec\\.\n")))
+        << r.out;
+    ASSERT_FALSE(counts.empty()) << r.out;
+    EXPECT_LE(counts.size(), 10u);
+    EXPECT_EQ(counts.back(), "Progress: 100%: pages 4/4, pictures 4/4\n");
 }

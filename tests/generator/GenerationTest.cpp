@@ -112,7 +112,6 @@ class RecordingHost : public GenerationHost {
 public:
     explicit RecordingHost(ActivityFlags& flags) : flags_(flags) {}
     void statusCall(WorkerChannel& channel) override {
-        savePictureInChannel(channel);
         cancelVisible = channel.cancelVisible;
         if (!channel.newStatus) return;
         lines.push_back(channel.statusText);
