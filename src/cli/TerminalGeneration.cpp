@@ -129,7 +129,8 @@ bool ListGenerationPlan(const CliContext& context, MXCatalog& catalog) {
     std::fflush(stdout);
     if (failure.empty()) return true;
     std::fprintf(stderr, "%s\n", failure.c_str());
-    if (state.outcome.templateUnreadable) ExplainBadTemplate(context, catalog);
+    if (state.outcome.templateUnreadable)
+        ExplainBadTemplate(context, catalog, findTemplatePackage(context.home, catalog.Template));
     return false;
 }
 

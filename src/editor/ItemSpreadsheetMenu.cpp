@@ -101,7 +101,7 @@ void ItemSpreadsheetMenu::ImportItemsClick() {
         return;
     }
     MXCatalog& catalog = main_.Catalog();
-    DialogImportProgress progress(&main_);
+    DialogImportProgress progress(main_.Pages()->window());
     ItemImport import(std::move(bytes), ToCatalogText(*file), {}, progress);
     auto stopped = [&] {
         progress.Hide();

@@ -188,7 +188,8 @@ TEST(TemplateDescription, MainPageConditionsAndPagesOfACategory) {
     FileHandle file = openTemplateDescription(package.path());
     std::vector<PageLine> pages;
     std::vector<std::string> findings;
-    for (const TemplateFinding& f : checkTemplateDescription(readTemplateDescription(file.get()), pages))
+    for (const TemplateFinding& f :
+         checkTemplateDescription(readTemplateDescription(file.get()), pages))
         findings.push_back(std::to_string(f.line) + ": " + f.message);
     EXPECT_EQ(findings, (std::vector<std::string>{
                             "2: unknown condition \"hasnothing\" for main pages",
