@@ -14,6 +14,7 @@
 #include "OrderForm.h"
 #include "PageScripts.h"
 #include "StoreTexts.h"
+#include "StoreValues.h"
 #include "TemplateDescription.h"
 #include "catalog/MXCatalog.h"
 
@@ -68,37 +69,10 @@ PageExpander::PageExpander(const MXCatalog& catalog, GenerationState& state,
                            const DataFolderIndex& data, PageScripts& scripts)
     : catalog_(catalog), state_(state), scripts_(scripts) {
     const MXCatalog& c = catalog;
-    tags_ = {
-        {"!!thisyear!!", ""},
-        {"!!SITEID!!", effectiveSiteId(c)},
-        {"!!PARTNERID!!", c.PARTNERID},
-        {"!!SERVER!!", effectiveServer(c)},
-        {"!!text!!", orDefault(c.TextColor, StoreTextDefaults::TextColor)},
-        {"!!link!!", orDefault(c.LinkColor, StoreTextDefaults::LinkColor)},
-        {"!!alink!!", orDefault(c.ALinkColor, StoreTextDefaults::ALinkColor)},
-        {"!!vlink!!", orDefault(c.VLinkColor, StoreTextDefaults::VLinkColor)},
-        {"!!bgcolor!!", orDefault(c.BGColor, StoreTextDefaults::BGColor)},
-        {"!!fontnames!!", orDefault(c.FontNames, StoreTextDefaults::FontNames)},
-        {"!!companyname!!", orDefault(c.CompanyName, StoreTextDefaults::CompanyName)},
-        {"!!storename!!", orDefault(c.StoreName, StoreTextDefaults::StoreName)},
-        {"!!url!!", storeWebAddress(c)},
-        {"!!bodybgpic!!", data.has("bg.gif") ? "BACKGROUND=\"bg.gif\"" : ""},
-        {"!!bgurl!!", c.BgURL},
-        {"!!logourl!!", c.LogoURL},
-        {"!!email!!", orDefault(c.Email, StoreTextDefaults::Email)},
-        {"!!phone!!", orDefault(c.Phone, StoreTextDefaults::Phone)},
-        {"!!keywords!!", orDefault(c.Keywords, StoreTextDefaults::KeywordsTag)},
-        {"!!desc!!", orDefault(c.Desc, StoreTextDefaults::DescTag)},
-        {"!!welcomemsg!!", orDefault(c.WelcomeMsg, StoreTextDefaults::WelcomeMsg)},
-        {"!!color1!!", orDefault(c.Color1, StoreTextDefaults::Color1)},
-        {"!!color2!!", orDefault(c.Color2, StoreTextDefaults::Color2)},
-        {"!!color3!!", orDefault(c.Color3, StoreTextDefaults::Color3)},
-        {"!!iconsize!!", std::to_string(c.IconSize)},
-        {"!!logoheight!!", std::to_string(state.logoHeight)},
-        {"!!logowidth!!", std::to_string(state.logoWidth)},
-        {"!!money!!", c.Money},
-        {"!!language!!", c.Language},
-    };
+    // The year first: each page sets it (setPageTags).
+    tags_ = {{"!!thisyear!!", ""}};
+    for (const StoreValue& value : storeValues(c, state, data))
+        if (value.tag) tags_.push_back({"!!" + value.name + "!!", *value.tag});
     firstPageTag_ = tags_.size();
     for (const char* tag :
          {"!!catid!!", "!!catname!!", "!!catdesc!!", "!!itemid!!", "!!itemname!!", "!!itemsku!!",

@@ -12,6 +12,7 @@
 #include "GenerationState.h"
 #include "OrderForm.h"
 #include "StoreTexts.h"
+#include "StoreValues.h"
 #include "TemplateDescription.h"
 #include "catalog/CatalogRules.h"
 #include "catalog/MXCatalog.h"
@@ -226,37 +227,14 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     VariableList v(variables);
     const MXCatalog& c = catalog;
     v.text("$thisyear", std::to_string(year));
-    v.text("$SITEID", effectiveSiteId(c));
-    v.text("$PARTNERID", c.PARTNERID);
-    v.text("$SERVER", effectiveServer(c));
-    v.text("$text", orDefault(c.TextColor, StoreTextDefaults::TextColor));
-    v.text("$link", orDefault(c.LinkColor, StoreTextDefaults::LinkColor));
-    v.text("$alink", orDefault(c.ALinkColor, StoreTextDefaults::ALinkColor));
-    v.text("$vlink", orDefault(c.VLinkColor, StoreTextDefaults::VLinkColor));
-    v.text("$bgcolor", orDefault(c.BGColor, StoreTextDefaults::BGColor));
-    v.text("$fontnames", orDefault(c.FontNames, StoreTextDefaults::FontNames));
-    v.text("$companyname", orDefault(c.CompanyName, StoreTextDefaults::CompanyName));
-    v.text("$storename", orDefault(c.StoreName, StoreTextDefaults::StoreName));
-    v.text("$url", storeWebAddress(c));
-    // Not among the historic variables: templates need it for absolute addresses (sitemaps).
-    v.text("$storeurl", publishedStoreAddress(c));
-    v.text("$lastmod", state.lastChange);
-    v.text("$bgurl", c.BgURL);
-    v.text("$logourl", c.LogoURL);
-    v.text("$email", orDefault(c.Email, StoreTextDefaults::Email));
-    v.text("$phone", orDefault(c.Phone, StoreTextDefaults::Phone));
-    v.text("$keywords", orDefault(c.Keywords, StoreTextDefaults::KeywordsVariable));
-    v.text("$desc", orDefault(c.Desc, StoreTextDefaults::DescVariable));
-    v.text("$welcomemsg", orDefault(c.WelcomeMsg, StoreTextDefaults::WelcomeMsg));
-    v.text("$color1", orDefault(c.Color1, StoreTextDefaults::Color1));
-    v.text("$color2", orDefault(c.Color2, StoreTextDefaults::Color2));
-    v.text("$color3", orDefault(c.Color3, StoreTextDefaults::Color3));
-    v.number("%iconsize", static_cast<float>(c.IconSize));
-    v.number("%logoheight", static_cast<float>(state.logoHeight));
-    v.number("%logowidth", static_cast<float>(state.logoWidth));
-    v.text("$money", orDefault(c.Money, StoreTextDefaults::Money));
+    for (const StoreValue& value : storeValues(c, state, data)) {
+        if (!value.variable) continue;
+        if (value.number)
+            v.number("%" + value.name, std::stof(*value.variable));
+        else
+            v.text("$" + value.name, *value.variable);
+    }
     const std::string language = orDefault(c.Language, StoreTextDefaults::Language);
-    v.text("$language", language);
     v.text("$checkout", c.Checkout);
     v.text("$checkoutaccount", c.CheckoutAccount);
     v.text("$currency", c.Currency);
