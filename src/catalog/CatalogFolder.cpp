@@ -50,7 +50,8 @@ MXCatalog::InfoStamp StampOf(const std::string& folder, const std::string& bytes
 
 bool MXCatalog::Save(const StatusSink& status) {
     const std::string data = CatalogFolder + "/data";
-    if (!MakeFolderIfMissing(data)) return false;
+    // Save As may name a folder the chooser has not made yet.
+    if (!MakeFolderIfMissing(CatalogFolder) || !MakeFolderIfMissing(data)) return false;
 
     if (!PreviousFolder.empty() && !SameFolder(PreviousFolder, CatalogFolder) &&
         IsDirectory(PreviousFolder + "/data")) {

@@ -38,6 +38,9 @@ public:
     // The items page's price change: percentage or amount, and whether variants change too;
     // nothing when the user cancels.
     virtual std::optional<PriceChange> AskPriceChange(const QString& caption) = 0;
+    // A colour chooser starting at `current` (a "#RRGGBB" or a colour name); the chosen colour as
+    // "#RRGGBB", nothing when the user cancels.
+    virtual std::optional<QString> ChooseColor(const QString& caption, const QString& current) = 0;
     // One of `choices` (its index) under `label`; nothing when the user cancels.
     virtual std::optional<int> ChooseFromList(const QString& caption, const QString& label,
                                               const QStringList& choices) = 0;

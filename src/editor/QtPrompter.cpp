@@ -1,6 +1,7 @@
 #include "QtPrompter.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -79,6 +80,14 @@ std::optional<QString> QtPrompter::ChooseFolder(const QString& title, const QStr
     const QString folder = QFileDialog::getExistingDirectory(parent_, title, startFolder, options);
     if (folder.isEmpty()) return std::nullopt;
     return folder;
+}
+
+std::optional<QString> QtPrompter::ChooseColor(const QString& caption, const QString& current) {
+    // A name the dialog does not know starts it at white.
+    const QColor start = QColor::isValidColorName(current) ? QColor(current) : QColor(Qt::white);
+    const QColor chosen = QColorDialog::getColor(start, parent_, caption);
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen.name(QColor::HexRgb).toUpper();
 }
 
 std::optional<QString> QtPrompter::ChoosePicture(const QString& title, const QString& startFolder) {

@@ -19,6 +19,7 @@ public:
     std::optional<QString> ChooseSpreadsheet(const QString& title, const QString& startFolder,
                                              bool forSaving) override;
     std::optional<PriceChange> AskPriceChange(const QString& caption) override;
+    std::optional<QString> ChooseColor(const QString& caption, const QString& current) override;
     std::optional<int> ChooseFromList(const QString& caption, const QString& label,
                                       const QStringList& choices) override;
 

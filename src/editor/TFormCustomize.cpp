@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,28 @@ QFormLayout* AddGroup(QVBoxLayout* body, const QString& title) {
 
 }  // namespace
 
+QLineEdit* TFormCustomize::AddColorEdit(QFormLayout* form, const char* name, const QString& label,
+                                        const QString& hint) {
+    QLineEdit* edit = AddEdit(form, name, label, hint);
+    // The field stays for names like "navy"; the button beside it picks a colour.
+    const int row = form->rowCount() - 1;
+    form->removeWidget(edit);
+    auto* button = new QPushButton("Choose...");
+    button->setObjectName(QString(name) + "Button");
+    button->setToolTip("Choose the color from a palette");
+    auto* field = new QHBoxLayout;
+    field->addWidget(edit, 1);
+    field->addWidget(button);
+    form->setLayout(row, QFormLayout::FieldRole, field);
+    QString caption = label;
+    caption.chop(1);  // the label's colon
+    connect(button, &QPushButton::clicked, this, [this, edit, caption] {
+        if (std::optional<QString> color = main_.Prompts().ChooseColor(caption, edit->text()))
+            edit->setText(*color);
+    });
+    return edit;
+}
+
 TFormCustomize::TFormCustomize(EditorContext& main, std::function<void(const QUrl&)> openFile,
                                QWidget* parent)
     : SettingsPage(main, "FormCustomize", "Customize", parent),
@@ -35,16 +58,17 @@ TFormCustomize::TFormCustomize(EditorContext& main, std::function<void(const QUr
       openFile_(std::move(openFile)) {
     QFormLayout* look = AddGroup(body(), "Look and Feel");
     LMDEditText =
-        AddEdit(look, "LMDEditText", "Text Color:", "The color of text on your catalog pages");
-    LMDEditLink = AddEdit(look, "LMDEditLink",
-                          "Link Color:", "The color of a link that customers have not yet clicked");
+        AddColorEdit(look, "LMDEditText", "Text Color:", "The color of text on your catalog pages");
+    LMDEditLink =
+        AddColorEdit(look, "LMDEditLink",
+                     "Link Color:", "The color of a link that customers have not yet clicked");
     LMDEditALink =
-        AddEdit(look, "LMDEditALink",
-                "Active Link Color:", "The color of a link while customers are clicking it");
-    LMDEditVLink = AddEdit(look, "LMDEditVLink", "Visited Link Color:",
-                           "The color of a link to a page that has recently been visited");
-    LMDEditBG = AddEdit(look, "LMDEditBG",
-                        "Background Color:", "The background color for your catalog pages");
+        AddColorEdit(look, "LMDEditALink",
+                     "Active Link Color:", "The color of a link while customers are clicking it");
+    LMDEditVLink = AddColorEdit(look, "LMDEditVLink", "Visited Link Color:",
+                                "The color of a link to a page that has recently been visited");
+    LMDEditBG = AddColorEdit(look, "LMDEditBG",
+                             "Background Color:", "The background color for your catalog pages");
     LMDEditFont = AddEdit(look, "LMDEditFont", "Font:", "The HTML font face for your catalog");
     LMDMaskEditIconSize =
         AddEdit(look, "LMDMaskEditIconSize",
@@ -55,9 +79,9 @@ TFormCustomize::TFormCustomize(EditorContext& main, std::function<void(const QUr
 
     QFormLayout* more = AddGroup(body(), "More Colors");
     const QString extra = "Some templates use optional extra colors";
-    LMDEditC1 = AddEdit(more, "LMDEditC1", "Color 1:", extra);
-    LMDEditC2 = AddEdit(more, "LMDEditC2", "Color 2:", extra);
-    LMDEditC3 = AddEdit(more, "LMDEditC3", "Color 3:", extra);
+    LMDEditC1 = AddColorEdit(more, "LMDEditC1", "Color 1:", extra);
+    LMDEditC2 = AddColorEdit(more, "LMDEditC2", "Color 2:", extra);
+    LMDEditC3 = AddColorEdit(more, "LMDEditC3", "Color 3:", extra);
 
     QFormLayout* templates = AddGroup(body(), "Template Information");
     const QString pick = "Choose the template you will use to create your catalog";

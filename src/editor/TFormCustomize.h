@@ -5,6 +5,7 @@
 #include "SettingsPage.h"
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QUrl;
 
@@ -25,6 +26,9 @@ public:
     QPushButton* LMDButtonInfo;
 
 private:
+    // A colour field with a button beside it that opens the colour chooser.
+    QLineEdit* AddColorEdit(QFormLayout* form, const char* name, const QString& label,
+                            const QString& hint);
     // False when a check refused the edits; the page then stays.
     bool LMDButtonOKClick();
     void LMDButtonCancelClick();

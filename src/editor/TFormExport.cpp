@@ -18,6 +18,7 @@ TFormExport::TFormExport(QWidget* parent)
       LMDButtonPublish(new QPushButton("Publish")),
       LabelProgress(new QLabel),
       LabelOutput(new QLabel),
+      LabelFolder(new QLabel),
       LMDButtonBrowser(new QPushButton("Open in Browser")),
       LabelProblems(new QLabel),
       ListBoxProblems(new QListWidget),
@@ -52,6 +53,14 @@ TFormExport::TFormExport(QWidget* parent)
         "generation, then uploads it.");
     text->setWordWrap(true);
     body()->addWidget(text);
+
+    LabelFolder->setObjectName("LabelFolder");
+    LabelFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LabelFolder->setWordWrap(true);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(new QLabel("Catalog folder:"));
+    folderRow->addWidget(LabelFolder, 1);
+    body()->addLayout(folderRow);
 
     LabelOutput->setObjectName("LabelOutput");
     LabelOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -102,4 +111,10 @@ void TFormExport::HideOutput() {
 
 QString TFormExport::OutputFolder() const {
     return LabelOutput->text();
+}
+
+void TFormExport::ShowCatalogFolder(const QString& folder) {
+    LabelFolder->setText(folder.isEmpty() ? "(not saved yet)" : folder);
+    // After Save As the store shown was generated in the old folder.
+    if (!OutputFolder().isEmpty() && OutputFolder() != folder + "/output") HideOutput();
 }

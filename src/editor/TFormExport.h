@@ -17,6 +17,8 @@ public:
     // Another catalog is open: its store has not been generated in this run.
     void HideOutput();
     QString OutputFolder() const;
+    // The open catalog's folder (empty: not saved yet); a store shown from another folder hides.
+    void ShowCatalogFolder(const QString& folder);
     // The counts of a generation run in progress; empty hides them.
     void ShowProgress(const QString& counts);
     // After a run that did not finish: each problem with its file and line, and their count;
@@ -28,6 +30,7 @@ public:
     QPushButton* LMDButtonPublish;
     QLabel* LabelProgress;
     QLabel* LabelOutput;
+    QLabel* LabelFolder;
     QPushButton* LMDButtonBrowser;
     QLabel* LabelProblems;
     QListWidget* ListBoxProblems;

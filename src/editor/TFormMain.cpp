@@ -456,6 +456,7 @@ void TFormMain::SyncFileMenu() {
     MenuSave->setEnabled(commands_.SaveEnabled());
     MenuSaveAs->setEnabled(commands_.SaveAsEnabled());
     const MXCatalog& c = commands_.Catalog();
+    FormExport->ShowCatalogFolder(FromCatalogText(c.CatalogFolder));
     QString title = c.StoreName.empty() ? QString("Zelmo Marlix")
                                         : FromCatalogText(c.StoreName) + " \u2013 Zelmo Marlix";
     setWindowTitle(c.Saved ? title : "*" + title);

@@ -239,6 +239,24 @@ TEST_F(MainWindow, FileMenuAsksAboutUnsavedChangesAndChoosesFolders) {
     }
 }
 
+TEST_F(MainWindow, SaveAsMakesANewFolderAndTheExportPageFollowsIt) {
+    const std::string shop = OpenTinyShop();
+    Click("LMDMMButtonExport");
+    EXPECT_EQ(window->FormExport->LabelFolder->text(), QString::fromStdString(shop));
+    Click("LMDButtonGenerate");
+    ASSERT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
+
+    // The chooser answers a folder it has not made: Save As makes it.
+    const std::string moved = tmp / "Moved Shop";
+    prompter.AnswerPath(QString::fromStdString(moved));
+    Menu("MenuSaveAs");
+    EXPECT_EQ(Status(), "Catalog Saved.");
+    EXPECT_TRUE(fs::is_regular_file(moved + "/info"));
+    EXPECT_EQ(window->FormExport->LabelFolder->text(), QString::fromStdString(moved));
+    // The store shown was generated in the old folder.
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
+}
+
 // The sample catalog copied below tmp with its template in the start-up folder.
 std::string MainWindow::CopySample(const std::string& name) {
     const std::string source = SourceRoot();

@@ -276,6 +276,45 @@ TEST_F(PropertiesPages, CustomizeListsTheTemplatesAndStoresTheLook) {
     EXPECT_EQ(Catalog().Template, "");
 }
 
+// Each colour field has a button that opens the colour chooser at the field's colour; a cancel
+// leaves the field as it was.
+TEST_F(PropertiesPages, ColorButtonsPutTheChosenColorIntoTheirField) {
+    Catalog().TextColor = "navy";
+    ClickMain("LMDMMButtonProperties");
+    Click(kPageProperties, "LMDButtonCustomize");
+    const struct {
+        const char *field, *caption;
+    } cases[] = {
+        {"LMDEditText", "Text Color"},
+        {"LMDEditLink", "Link Color"},
+        {"LMDEditALink", "Active Link Color"},
+        {"LMDEditVLink", "Visited Link Color"},
+        {"LMDEditBG", "Background Color"},
+        {"LMDEditC1", "Color 1"},
+        {"LMDEditC2", "Color 2"},
+        {"LMDEditC3", "Color 3"},
+    };
+    for (const auto& c : cases) {
+        const QString before = Text(kPageCustomize, c.field);
+        const std::string button = std::string(c.field) + "Button";
+        prompter.AnswerColor(std::nullopt);
+        Click(kPageCustomize, button.c_str());
+        EXPECT_EQ(Text(kPageCustomize, c.field), before) << c.field;
+        prompter.AnswerColor("#1A2B3C");
+        Click(kPageCustomize, button.c_str());
+        EXPECT_EQ(Text(kPageCustomize, c.field), "#1A2B3C") << c.field;
+        ASSERT_GE(prompter.shown().size(), 2u);
+        const auto& shown = prompter.shown()[prompter.shown().size() - 2];
+        EXPECT_EQ(shown.kind, "color");
+        EXPECT_EQ(shown.caption, c.caption);
+        EXPECT_EQ(shown.text, before);
+    }
+    EXPECT_EQ(prompter.shown().front().text, "navy");
+    Click(kPageCustomize, "LMDButtonOK");
+    EXPECT_EQ(Catalog().TextColor, "#1A2B3C");
+    EXPECT_EQ(Catalog().Color3, "#1A2B3C");
+}
+
 // The account line and the Account page speak of the checkout the catalog uses; only the
 // vendor's cart shows its account fields, its red DEMO and its Create Account.
 TEST_F(PropertiesPages, AccountWordingFitsTheCheckout) {

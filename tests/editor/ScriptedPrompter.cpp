@@ -61,6 +61,12 @@ std::optional<PriceChange> ScriptedPrompter::AskPriceChange(const QString& capti
     return Next<PriceChange>(caption);
 }
 
+std::optional<QString> ScriptedPrompter::ChooseColor(const QString& caption,
+                                                     const QString& current) {
+    shown_.push_back({"color", caption, current});
+    return Next<QString>(caption);
+}
+
 std::optional<int> ScriptedPrompter::ChooseFromList(const QString& caption, const QString& label,
                                                     const QStringList& choices) {
     shown_.push_back({"choice", caption, label + " " + choices.join("|")});

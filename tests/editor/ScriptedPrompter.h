@@ -11,7 +11,7 @@
 class ScriptedPrompter : public Prompter {
 public:
     struct Shown {
-        // "message", "question", "folder", "picture", "spreadsheet", "price" or "choice"
+        // "message", "question", "folder", "picture", "spreadsheet", "price", "color" or "choice"
         QString kind;
         QString caption, text;
     };
@@ -20,6 +20,8 @@ public:
     // A chooser's answer; nothing means the user cancelled it.
     void AnswerPath(std::optional<QString> path) { answers_.push_back(std::move(path)); }
     void AnswerPriceChange(std::optional<PriceChange> change) { answers_.push_back(change); }
+    // "#RRGGBB"; nothing means the user cancelled the colour chooser.
+    void AnswerColor(std::optional<QString> color) { answers_.push_back(std::move(color)); }
     void AnswerChoice(std::optional<int> index) { answers_.push_back(index); }
 
     void ShowMessage(const QString& caption, const QString& text, PromptIcon icon) override;
@@ -31,6 +33,7 @@ public:
     std::optional<QString> ChooseSpreadsheet(const QString& title, const QString& startFolder,
                                              bool forSaving) override;
     std::optional<PriceChange> AskPriceChange(const QString& caption) override;
+    std::optional<QString> ChooseColor(const QString& caption, const QString& current) override;
     std::optional<int> ChooseFromList(const QString& caption, const QString& label,
                                       const QStringList& choices) override;
 
