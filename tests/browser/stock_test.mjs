@@ -67,6 +67,8 @@ try {
     assert.equal(await page.$eval("[data-gallery-main] img", (img) => img.alt), "From above");
     await page.keyboard.press("ArrowRight");
     assert.equal(await mainPicture(page), `ri${SALE}-3.jpg`, template);
+    // The new picture loads after the switch; it must then show.
+    await page.waitForFunction(() => document.querySelector("[data-gallery-main] img").complete, { timeout: 5000 });
     assert.equal(await page.$eval("[data-gallery-main] img", (img) => img.naturalWidth > 0), true);
 
     await page.goto(pageUrl(`item${LOW}.html`));
