@@ -228,10 +228,9 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
     const MXCatalog& c = catalog;
     v.text("$thisyear", std::to_string(year));
     for (const StoreValue& value : storeValues(c, state, data)) {
-        if (!value.variable) continue;
         if (value.number)
-            v.number("%" + value.name, std::stof(*value.variable));
-        else
+            v.number("%" + value.name, static_cast<float>(*value.number));
+        else if (value.variable)
             v.text("$" + value.name, *value.variable);
     }
     const std::string language = orDefault(c.Language, StoreTextDefaults::Language);

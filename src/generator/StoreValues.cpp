@@ -12,7 +12,7 @@ std::vector<StoreValue> storeValues(const MXCatalog& c, const GenerationState& s
         return StoreValue{name, text, text};
     };
     auto number = [](const char* name, int value) {
-        return StoreValue{name, std::to_string(value), std::to_string(value), true};
+        return StoreValue{name, std::to_string(value), std::nullopt, value};
     };
     return {
         both("SITEID", effectiveSiteId(c)),

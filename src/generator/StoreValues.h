@@ -13,8 +13,8 @@ struct GenerationState;
 struct StoreValue {
     std::string name;
     std::optional<std::string> tag;       // the tag's text; none: there is no such tag
-    std::optional<std::string> variable;  // the variable's text; none: there is no such variable
-    bool number = false;                  // the variable is `%name`, the number the text holds
+    std::optional<std::string> variable;  // the text of `$name`; none: no such text variable
+    std::optional<int> number;            // when set, the variable is `%name` with this number
 };
 
 // The store values of a run, in the order tags are replaced and variables defined (a tag's

@@ -178,6 +178,15 @@ void TGenThread::warnItemsInNoCategory(WorkerServices& worker) {
                             " more items in no category.");
 }
 
+// Drafts are left out of the store whole, so no template can show them: the pages, scripts and
+// pictures see the catalog without them. A catalog without drafts is not copied.
+const MXCatalog& TGenThread::storeWithoutDrafts(std::optional<MXCatalog>& copy) const {
+    if (!HasDrafts(catalog_)) return catalog_;
+    copy = catalog_;
+    RemoveDrafts(*copy);
+    return *copy;
+}
+
 std::string TGenThread::refusal(const TemplatePackage& package) {
     const std::string outputFolder = catalog_.CatalogFolder + "/output";
     if (catalog_.CatalogFolder.empty() || !IsDirectory(outputFolder)) return kNoOutput;
@@ -228,11 +237,7 @@ std::string TGenThread::listPlan(std::vector<std::string>& lines) {
     WorkerServices worker(silent, running);
     const DataFolderIndex data(catalog_.CatalogFolder + "/data");
     std::optional<MXCatalog> withoutDrafts;
-    if (HasDrafts(catalog_)) {
-        withoutDrafts = catalog_;
-        RemoveDrafts(*withoutDrafts);
-    }
-    const MXCatalog& store = withoutDrafts ? *withoutDrafts : catalog_;
+    const MXCatalog& store = storeWithoutDrafts(withoutDrafts);
     PageScripts scripts(store, state_, data, running);
     PageExpander expander(store, state_, data, scripts);
     PageSet pages(store, package.folder, data, expander, worker);
@@ -307,14 +312,8 @@ void TGenThread::run() {
 
     const DataFolderIndex data(catalog_.CatalogFolder + "/data");
     PageSet::preparePictureAddresses(catalog_, data);
-    // Drafts are left out of the store whole, so no template can show them: the pages, scripts
-    // and pictures see the catalog without them.
     std::optional<MXCatalog> withoutDrafts;
-    if (HasDrafts(catalog_)) {
-        withoutDrafts = catalog_;
-        RemoveDrafts(*withoutDrafts);
-    }
-    const MXCatalog& store = withoutDrafts ? *withoutDrafts : catalog_;
+    const MXCatalog& store = storeWithoutDrafts(withoutDrafts);
     worker.setCancelVisible(true);
     worker.refresh();
 

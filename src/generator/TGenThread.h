@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,8 @@ private:
     void run();
     // Why the run cannot start (its final line), or empty.
     std::string refusal(const TemplatePackage& package);
+    // The catalog as the store shows it, in `copy` when drafts had to be taken out.
+    const MXCatalog& storeWithoutDrafts(std::optional<MXCatalog>& copy) const;
     // Reads the description whole, each page line planned by `pages`.
     TemplateSettings readPlan(const TemplateDescription& description, PageSet& pages,
                               WorkerServices& worker);
