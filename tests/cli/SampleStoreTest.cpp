@@ -196,11 +196,10 @@ TEST_P(ShippedTemplate, ItemPagesSpeakTheStoresLanguageAndMoney) {
 
 INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "Classic"));
 
-// A package publishes only its own files, so Classic carries a copy of Modern's cart script; the
-// two must never drift apart.
-// A package publishes only its own files, so each carries its copy of the shared scripts.
+// A package publishes only its own files, so each carries its copy of the shared scripts; the
+// copies must never drift apart.
 TEST(SampleStore, BothPackagesShipTheSameCartScript) {
-    for (const char* script : {"cart.js", "gallery.js"})
+    for (const char* script : {"cart.js", "gallery.js", "search.js"})
         EXPECT_EQ(ReadFileBytes(kHome + "/Templates/Classic/" + script),
                   ReadFileBytes(kHome + "/Templates/Modern/" + script))
             << script;
