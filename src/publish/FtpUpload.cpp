@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -95,6 +96,17 @@ private:
     UploadHost& host_;
 };
 
+// The plan of an upload or a connection test, or nothing after showing why there is none.
+std::optional<UploadPlan> PlanOrShowFailure(const MXCatalog& catalog, UploadHost& host,
+                                            const UploadOptions& options) {
+    UploadPlan plan = PlanUpload(catalog, options.probe());
+    if (!plan.failure.empty()) {
+        host.ShowStatus(plan.failure);
+        return std::nullopt;
+    }
+    return plan;
+}
+
 }  // namespace
 
 FtpTrust DefaultFtpTrust() {
@@ -112,11 +124,9 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     // and connects; a cancel before the first file then sends nothing.
     UploadFlagHold hold{flags.Uploading};
 
-    const UploadPlan plan = PlanUpload(catalog, options.probe());
-    if (!plan.failure.empty()) {
-        host.ShowStatus(plan.failure);
-        return UploadOutcome::Failed;
-    }
+    const std::optional<UploadPlan> planned = PlanOrShowFailure(catalog, host, options);
+    if (!planned) return UploadOutcome::Failed;
+    const UploadPlan& plan = *planned;
     if (const std::string refusal = UnfinishedOutputRefusal(plan.outputFolder); !refusal.empty()) {
         host.ShowStatus(refusal);
         return UploadOutcome::Failed;
@@ -276,11 +286,9 @@ UploadOutcome TestConnection(const MXCatalog& catalog, ActivityFlags& flags, Upl
                              const UploadOptions& options) {
     if (flags.Running || flags.Uploading.exchange(true)) return UploadOutcome::Ignored;
     UploadFlagHold hold{flags.Uploading};
-    const UploadPlan plan = PlanUpload(catalog, options.probe());
-    if (!plan.failure.empty()) {
-        host.ShowStatus(plan.failure);
-        return UploadOutcome::Failed;
-    }
+    const std::optional<UploadPlan> planned = PlanOrShowFailure(catalog, host, options);
+    if (!planned) return UploadOutcome::Failed;
+    const UploadPlan& plan = *planned;
     host.ShowStatus("Connection Test: Connecting...");
     std::unique_ptr<UploadTarget> made = MakeUploadTarget(plan, catalog, options, host);
     UploadTarget& target = *made;
