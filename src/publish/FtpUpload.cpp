@@ -112,7 +112,7 @@ UploadOutcome UploadCatalog(const MXCatalog& catalog, ActivityFlags& flags, Uplo
     // and connects; a cancel before the first file then sends nothing.
     UploadFlagHold hold{flags.Uploading};
 
-    const UploadPlan plan = PlanUpload(catalog, options.probe());
+    const UploadPlan plan = options.plan ? *options.plan : PlanUpload(catalog, options.probe());
     if (!plan.failure.empty()) {
         host.ShowStatus(plan.failure);
         return UploadOutcome::Failed;
