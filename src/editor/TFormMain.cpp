@@ -577,6 +577,9 @@ void TFormMain::LMDButtonGenerateClick() {
         std::make_unique<TGenThread>(commands_.Catalog(), StartupFolder(), generationState_, flags_,
                                      static_cast<GenerationHost&>(*this));
     if (!generation_->start()) return;
+    // The store is being rewritten: it is offered again, and old problems listed, only when
+    // this run ends.
+    FormExport->HideOutput();
     // The watcher tells when the worker has really ended, also after a cancel.
     generationWatch_.reset(QThread::create([run = generation_.get()] { run->wait(); }));
     connect(generationWatch_.get(), &QThread::finished, this, &TFormMain::GenerationEnded);

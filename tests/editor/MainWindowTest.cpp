@@ -352,6 +352,10 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
         prompter.texts(),
         QStringList({"Load Catalog...", "No web browser could be started to open " +
                                             QString::fromStdString(shop) + "/output/index.html."}));
+    // While the next run rewrites the store, it is not offered.
+    Click("LMDButtonGenerate");
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
     Menu("MenuClose");
     EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
 }
