@@ -138,6 +138,8 @@ TFormItemInfo::TFormItemInfo(EditorContext& main, QWidget* parent)
     LMDMemoLDesc->setMinimumHeight(LMDMemoLDesc->fontMetrics().height() * 4);
     row(form, "Long Description:\n(HTML is OK)", LMDMemoLDesc,
         "Write a paragraph (or so) about this item");
+    // Spare height goes to the lists and the long description, not between the strip's rows.
+    Pictures->Controls()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     form->addRow(Pictures->Controls());
     connect(Pictures, &PictureStrip::edited, this, [this] { NoteChange(); });
 
