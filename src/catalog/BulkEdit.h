@@ -16,8 +16,9 @@ int CurrencyDecimals(std::string_view currency);
 double RoundPrice(double price, int decimals);
 // The price with exactly `decimals` decimals and a point ("8.50").
 std::string PriceText(double price, int decimals);
-// The price with a point and at least `decimals` decimals, more when the value needs them, so a
-// file keeps it exactly ("8.50", "8.125").
+// The number with a point and at least `decimals` decimals, more when the value needs them, so a
+// file keeps it exactly ("8.50", "8.125"); with 0 decimals the shortest text that reads back as
+// the same float ("8", "0.25"), never in exponent form.
 std::string ExactPriceText(float price, int decimals);
 
 struct PriceChange {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "BulkEdit.h"
 #include "CatalogRules.h"
 #include "CsvTable.h"
 #include "MXItem.h"
@@ -13,12 +14,6 @@ namespace {
 bool Refuse(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
-}
-
-std::string FloatText(float value) {
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
 }
 
 template <class R>
@@ -55,7 +50,7 @@ RecordSetting<R> Lines(const char* key, std::string R::*member) {
 
 template <class R>
 RecordSetting<R> Decimal(const char* key, float R::*member) {
-    return {key, [member](const R& r) { return FloatText(r.*member); },
+    return {key, [member](const R& r) { return ExactPriceText(r.*member, 0); },
             [member](R& r, std::string_view value, std::string* error) {
                 float number = 0;
                 std::string message;
@@ -106,11 +101,12 @@ RecordSetting<R> Stock() {
 
 template <class R>
 RecordSetting<R> CompareAt() {
-    return {"CompareAtPrice",
-            [](const R& r) { return r.CompareAtPrice > 0 ? FloatText(r.CompareAtPrice) : ""; },
-            [](R& r, std::string_view value, std::string* error) {
-                return ReadCompareAt(value, r.CompareAtPrice, error);
-            }};
+    return {
+        "CompareAtPrice",
+        [](const R& r) { return r.CompareAtPrice > 0 ? ExactPriceText(r.CompareAtPrice, 0) : ""; },
+        [](R& r, std::string_view value, std::string* error) {
+            return ReadCompareAt(value, r.CompareAtPrice, error);
+        }};
 }
 
 const char* const kQtyNames[] = {"hidden", "text", "select"};

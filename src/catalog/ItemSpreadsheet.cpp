@@ -102,12 +102,6 @@ std::string ColumnKey(std::string_view header) {
     return key;
 }
 
-std::string FloatText(float value) {
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
-}
-
 // Category names inside a path escape the characters that separate paths and names.
 std::string EscapeName(const std::string& name) {
     std::string out;
@@ -187,7 +181,9 @@ std::string ExportItems(const MXCatalog& catalog, const std::string& csvFolder, 
     std::error_code ec;
     const fs::path base = fs::absolute(csvFolder.empty() ? "." : csvFolder, ec);
     const int decimals = CurrencyDecimals(catalog.Currency);
-    auto number = [separator](float value) { return DecimalCell(FloatText(value), separator); };
+    auto number = [separator](float value) {
+        return DecimalCell(ExactPriceText(value, 0), separator);
+    };
     auto money = [separator, decimals](float value) {
         return DecimalCell(ExactPriceText(value, decimals), separator);
     };

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "BulkEdit.h"
 #include "CatalogRules.h"
 #include "ItemSpreadsheet.h"
 #include "SafeHtml.h"
@@ -533,11 +534,7 @@ CsvTable ShopItemTable(const ShopExport& shop) {
                     "pictures",
                     "picture_alts",
                     "draft"};
-    auto number = [](float value) {
-        char buf[64];
-        const auto result = std::to_chars(buf, buf + sizeof buf, value);
-        return std::string(buf, result.ptr);
-    };
+    auto number = [](float value) { return ExactPriceText(value, 0); };
     auto escaped = [](const std::string& name) {
         std::string out;
         for (char c : name) {

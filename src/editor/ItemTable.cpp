@@ -41,6 +41,7 @@ void ItemTableModel::Refill() {
         row.id = id;
         row.search = SearchKey(FromCatalogText(item.Name + "\n" + item.SKU + "\n" + item.ShortDesc +
                                                "\n" + item.LongDesc));
+        row.nameKey = ToCatalogText(SearchKey(FromCatalogText(item.Name)));
         QStringList names;
         for (const std::string& categoryId : item.CategoryIDs)
             if (auto found = catalog.Categories.find(categoryId); found != catalog.Categories.end())
@@ -172,6 +173,14 @@ void ItemFilterModel::SetSearch(const QString& text) {
 void ItemFilterModel::SetCategory(const std::string& categoryId) {
     category_ = categoryId;
     invalidateRowsFilter();
+}
+
+bool ItemFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (left.column() != ItemTableModel::kName) return QSortFilterProxyModel::lessThan(left, right);
+    const auto* items = static_cast<const ItemTableModel*>(sourceModel());
+    const std::string &a = items->NameKey(left.row()), &b = items->NameKey(right.row());
+    if (a != b) return NaturalLess(a, b);
+    return QSortFilterProxyModel::lessThan(left, right);
 }
 
 bool ItemFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex&) const {

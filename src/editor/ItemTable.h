@@ -39,6 +39,8 @@ public:
     // What the search box looks in: name, SKU and descriptions, folded (SearchKey).
     const QString& SearchText(int row) const { return rows_[size_t(row)].search; }
     bool InCategory(int row, const std::string& categoryId) const;
+    // The name as the table sorts it: folded like the search text.
+    const std::string& NameKey(int row) const { return rows_[size_t(row)].nameKey; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -49,6 +51,7 @@ private:
     struct Row {
         std::string id;
         QString search, categories, price;
+        std::string nameKey;
         int32_t stock;  // kStockNotTracked when nobody counts it
     };
     QPixmap Thumbnail(const std::string& id) const;
@@ -62,7 +65,8 @@ private:
 QString SearchKey(const QString& text);
 
 // Keeps the rows whose search text holds every word of the search and that are filed in the
-// chosen category; sorts by the columns' sort values.
+// chosen category; sorts names in natural order ("Tea 50 g" before "Tea 100 g") regardless of case
+// and accents, the other columns by their sort values.
 class ItemFilterModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -73,6 +77,7 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     QStringList words_;

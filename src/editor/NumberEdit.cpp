@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolTip>
 #include <charconv>
 #include <cmath>
@@ -23,7 +25,6 @@ public:
 QLineEdit* NewEdit(const char* objectName, NumberKind kind) {
     auto* edit = new QLineEdit;
     edit->setObjectName(objectName);
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("-99999.99") + 16);
     AcceptOnlyNumbers(edit, kind);
     return edit;
 }
@@ -43,7 +44,35 @@ QString RefusedNumberText(NumberKind kind) {
     return "Please enter a number of digits only, such as 32 (at most 9 digits).";
 }
 
+QString LargestNumberText(NumberKind kind) {
+    switch (kind) {
+        case NumberKind::Decimal:
+            return "-999999999.999999";
+        case NumberKind::Whole:
+            return "-999999999";
+        case NumberKind::Count:
+            break;
+    }
+    return "999999999";
+}
+
+void FitNumberWidth(QLineEdit* edit, NumberKind kind) {
+    // As QLineEdit::sizeHint measures, with the largest number for its text and room for the
+    // cursor.
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit);
+    const QFontMetrics metrics = edit->fontMetrics();
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    const int text = metrics.horizontalAdvance(LargestNumberText(kind) + "0") + 4 + margins.left() +
+                     margins.right();
+    const QSize size = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame,
+                                                       QSize(text, metrics.height()), edit);
+    edit->setFixedWidth(size.width());
+}
+
 void AcceptOnlyNumbers(QLineEdit* edit, NumberKind kind) {
+    FitNumberWidth(edit, kind);
     QValidator* validator = nullptr;
     switch (kind) {
         case NumberKind::Decimal:

@@ -12,9 +12,14 @@ enum class NumberKind {
     Count,    // up to 9 digits
 };
 
-// Makes `edit` accept only numbers of `kind`, which always fit the number they are stored in. A
-// refused key or paste shows RefusedNumberText beside the field.
+// Makes `edit` accept only numbers of `kind`, which always fit the number they are stored in, and
+// sizes it with FitNumberWidth. A refused key or paste shows RefusedNumberText beside the field.
 void AcceptOnlyNumbers(QLineEdit* edit, NumberKind kind);
+// Makes `edit` exactly as wide as the largest number of `kind` needs, so that no layout stretches
+// it across a wide window.
+void FitNumberWidth(QLineEdit* edit, NumberKind kind);
+// The widest text a number of `kind` can have ("-999999999.999999" for a decimal).
+QString LargestNumberText(NumberKind kind);
 QString RefusedNumberText(NumberKind kind);
 
 // One-line edits that accept only decimal or whole numbers. They may still be left empty or hold

@@ -6,21 +6,15 @@
 #include "CatalogText.h"
 #include "generator/PictureFile.h"
 
-namespace {
-
-constexpr int kPreviewWidth = 75;
-constexpr int kPreviewHeight = 60;
-
-}  // namespace
-
-QSize FitPreview(int width, int height) {
+QSize FitPreview(int width, int height, QSize box) {
     const float ratio = static_cast<float>(width) / static_cast<float>(height);
-    const int fitted = static_cast<int>(kPreviewHeight * ratio);
-    if (fitted <= kPreviewWidth) return {fitted, kPreviewHeight};
-    return {kPreviewWidth, static_cast<int>(kPreviewWidth / ratio)};
+    const int fitted = static_cast<int>(box.height() * ratio);
+    if (fitted <= box.width()) return {fitted, box.height()};
+    return {box.width(), static_cast<int>(box.width() / ratio)};
 }
 
-PicturePreview::PicturePreview(const char* objectName, QWidget* parent) : QLabel(parent) {
+PicturePreview::PicturePreview(const char* objectName, QSize box, QWidget* parent)
+    : QLabel(parent), box_(box) {
     setObjectName(objectName);
     setScaledContents(true);  // the picture is stretched into the box
     Reset();
@@ -29,7 +23,7 @@ PicturePreview::PicturePreview(const char* objectName, QWidget* parent) : QLabel
 void PicturePreview::Reset() {
     picture_ = Picture{};
     clear();
-    setFixedSize(kPreviewWidth, kPreviewHeight);
+    setFixedSize(box_);
     hide();
 }
 
@@ -45,7 +39,7 @@ bool PicturePreview::LoadFile(const QString& path, QString* error) {
     const QImage image(picture_.rgb.data(), picture_.width, picture_.height, picture_.width * 3,
                        QImage::Format_RGB888);
     setPixmap(QPixmap::fromImage(image));
-    setFixedSize(FitPreview(picture_.width, picture_.height));
+    setFixedSize(FitPreview(picture_.width, picture_.height, box_));
     show();
     return true;
 }

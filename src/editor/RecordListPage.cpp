@@ -1,61 +1,37 @@
 #include "RecordListPage.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 
-RecordListPage::RecordListPage(const QString& objectName, const QString& title,
-                               const QString& addText, const QString& modifyText,
-                               const QString& removeText, QWidget* parent)
+RecordListPage::RecordListPage(const QString& objectName, const QString& title, const QString& hint,
+                               QWidget* parent)
     : EditorPage(objectName, title, parent),
       LMDButtonAdd(new QPushButton("Add")),
       LMDButtonModify(new QPushButton("Modify")),
       LMDButtonRemove(new QPushButton("Remove")),
-      ListBoxModify(new QListWidget),
-      ListBoxRemove(new QListWidget),
-      LabelModify(new QLabel(modifyText)),
-      LabelRemove(new QLabel(removeText)) {
+      LabelHint(new QLabel(hint)) {
     LMDButtonAdd->setObjectName("LMDButtonAdd");
     LMDButtonModify->setObjectName("LMDButtonModify");
     LMDButtonRemove->setObjectName("LMDButtonRemove");
-    ListBoxModify->setObjectName("ListBoxModify");
-    ListBoxRemove->setObjectName("ListBoxRemove");
-    LabelModify->setObjectName("LabelModify");
-    LabelRemove->setObjectName("LabelRemove");
-    auto* add = new QLabel(addText);
+    LabelHint->setObjectName("LabelHint");
+    LabelHint->setWordWrap(true);
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(LMDButtonAdd, 0, 0, Qt::AlignTop);
-    grid->addWidget(add, 0, 1, 1, 2);
-    grid->addWidget(LMDButtonModify, 1, 0, Qt::AlignTop);
-    grid->addWidget(LabelModify, 1, 1, Qt::AlignTop);
-    grid->addWidget(ListBoxModify, 1, 2);
-    grid->addWidget(LMDButtonRemove, 2, 0, Qt::AlignTop);
-    grid->addWidget(LabelRemove, 2, 1, Qt::AlignTop);
-    grid->addWidget(ListBoxRemove, 2, 2);
-    for (QLabel* label : {add, LabelModify, LabelRemove}) label->setWordWrap(true);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
-    body()->addLayout(grid);
+    // One row, so that the page's view below takes the height.
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : {LMDButtonAdd, LMDButtonModify, LMDButtonRemove})
+        row->addWidget(button);
+    row->addSpacing(12);
+    row->addWidget(LabelHint, 1);
+    body()->addLayout(row);
 
     connect(LMDButtonAdd, &QPushButton::clicked, this, [this] { LMDButtonAddClick(); });
     connect(LMDButtonModify, &QPushButton::clicked, this, [this] { LMDButtonModifyClick(); });
     connect(LMDButtonRemove, &QPushButton::clicked, this, [this] { LMDButtonRemoveClick(); });
-    connect(ListBoxModify, &QListWidget::itemDoubleClicked, this,
-            [this] { LMDButtonModifyClick(); });
-    connect(ListBoxRemove, &QListWidget::itemDoubleClicked, this,
-            [this] { LMDButtonRemoveClick(); });
-    ShowListControls(false);
+    ShowRecordButtons(false);
 }
 
-void RecordListPage::ClearLists() {
-    ListBoxModify->clear();
-    ListBoxRemove->clear();
-}
-
-void RecordListPage::ShowListControls(bool visible) {
-    for (QWidget* w : std::initializer_list<QWidget*>{LMDButtonModify, ListBoxModify, LabelModify,
-                                                      LMDButtonRemove, ListBoxRemove, LabelRemove})
-        w->setVisible(visible);
+void RecordListPage::ShowRecordButtons(bool visible) {
+    LMDButtonModify->setVisible(visible);
+    LMDButtonRemove->setVisible(visible);
 }

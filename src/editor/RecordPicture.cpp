@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdio>
 
 #include "CatalogText.h"
@@ -16,9 +17,9 @@
 #include "catalog/MXCatalog.h"
 
 RecordPicture::RecordPicture(const QString& kind, const QString& errorCaption, const QString& hint,
-                             Prompter& prompter, QObject* parent)
+                             Prompter& prompter, QSize box, QObject* parent)
     : QObject(parent),
-      Preview(new PicturePreview(("Image" + kind).toLatin1().constData())),
+      Preview(new PicturePreview(("Image" + kind).toLatin1().constData(), box)),
       Browse(new QPushButton("Browse...")),
       Remove(new QCheckBox("Remove Image?")),
       controls_(new QWidget),
@@ -33,11 +34,30 @@ RecordPicture::RecordPicture(const QString& kind, const QString& errorCaption, c
 
     auto* layout = new QHBoxLayout(controls_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(caption);
-    layout->addWidget(Preview, 0, Qt::AlignCenter);
-    layout->addWidget(Browse);
-    layout->addWidget(Remove);
-    layout->addStretch(1);
+    if (box.height() > kSmallPreview.height()) {
+        // A large preview stands alone in its row, under its caption and above its buttons.
+        auto* column = new QVBoxLayout;
+        column->addWidget(caption);
+        // The box keeps its room while empty, so the page does not jump when a picture comes.
+        auto* room = new QWidget;
+        room->setFixedSize(box);
+        auto* roomLayout = new QVBoxLayout(room);
+        roomLayout->setContentsMargins(0, 0, 0, 0);
+        roomLayout->addWidget(Preview, 0, Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(room);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(Browse);
+        buttons->addWidget(Remove);
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+        layout->addLayout(column, 1);
+    } else {
+        layout->addWidget(caption);
+        layout->addWidget(Preview, 0, Qt::AlignCenter);
+        layout->addWidget(Browse);
+        layout->addWidget(Remove);
+        layout->addStretch(1);
+    }
     connect(Browse, &QPushButton::clicked, this, &RecordPicture::BrowseClick);
     Reset();
 }

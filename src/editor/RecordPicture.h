@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <string>
 
@@ -18,9 +19,10 @@ class RecordPicture : public QObject {
     Q_OBJECT
 public:
     // `kind` names the controls: "Cat" gives ImageCat, LMDButtonCat and LMDCheckBoxRemCat.
-    // `errorCaption` heads the editor's error boxes; `hint` is the hint of the "Image:" label.
+    // `errorCaption` heads the editor's error boxes; `hint` is the hint of the "Image:" label;
+    // `box` bounds the preview.
     RecordPicture(const QString& kind, const QString& errorCaption, const QString& hint,
-                  Prompter& prompter, QObject* parent = nullptr);
+                  Prompter& prompter, QSize box, QObject* parent = nullptr);
 
     QWidget* Controls() const { return controls_; }  // the label, preview, button and box
     PicturePreview* Preview;

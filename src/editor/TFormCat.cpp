@@ -1,13 +1,10 @@
 #include "TFormCat.h"
 
-#include <QLabel>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 #include "CatalogText.h"
 #include "CategoryTree.h"
 #include "EditorContext.h"
-#include "EditorLists.h"
 #include "PageHost.h"
 #include "Prompter.h"
 #include "TFormCatInfo.h"
@@ -20,19 +17,13 @@ const char kRemoveCaption[] = "Remove Category";
 }  // namespace
 
 TFormCat::TFormCat(EditorContext& main, QWidget* parent)
-    : RecordListPage(
-          "FormCat", "Categories",
-          "Use the button to the left to add a new category to your catalog.",
-          "Select a category from the list to the right and use the button to modify its "
-          "content.",
-          "Select a category from the list to the right and use the button to remove it.", parent),
+    : RecordListPage("FormCat", "Categories",
+                     "Modify and Remove act on the category selected in the tree. Drag a "
+                     "category onto another to move it below that one, or onto the free space "
+                     "below the tree to make it a top category.",
+                     parent),
       TreeCategories(new CategoryTree),
       main_(main) {
-    auto* label = new QLabel(
-        "Drag a category onto another to move it below that one, or onto the free space below "
-        "the tree to make it a top category.");
-    label->setWordWrap(true);
-    body()->addWidget(label);
     TreeCategories->setMinimumHeight(240);
     body()->addWidget(TreeCategories, 1);
     LetBodyGrow();
@@ -50,17 +41,18 @@ TFormCat::TFormCat(EditorContext& main, QWidget* parent)
     });
 }
 
+std::string TFormCat::CurrentId() const {
+    const QList<QTreeWidgetItem*> selected = TreeCategories->selectedItems();
+    return selected.isEmpty() ? std::string() : CategoryTree::RowId(selected.first());
+}
+
 TFormCatInfo& TFormCat::Editor() const {
     return *static_cast<TFormCatInfo*>(main_.Pages()->Page(kPageCatInfo));
 }
 
 void TFormCat::FillCategoryLists() {
-    MXCatalog& catalog = main_.Catalog();
-    catalog.ClearCategoryRows();
-    ClearLists();
-    ListCategoryTree(ListBoxModify, catalog, {});
-    ListCategoryTree(ListBoxRemove, catalog, {});
-    ShowListControls(!catalog.Categories.empty());
+    const MXCatalog& catalog = main_.Catalog();
+    ShowRecordButtons(!catalog.Categories.empty());
     TreeCategories->Fill(catalog);
 }
 
@@ -70,20 +62,19 @@ void TFormCat::LMDButtonAddClick() {
 }
 
 void TFormCat::LMDButtonModifyClick() {
-    const int row = SelectedRow(ListBoxModify);
-    if (row < 0) {
+    const std::string id = CurrentId();
+    if (main_.Catalog().Categories.count(id) == 0) {
         main_.Prompts().ShowMessage("Modify Category", "You must select a category to modify.",
                                     PromptIcon::Error);
         return;
     }
-    Editor().LoadCategory(main_.Catalog().CategoryIdAtRow(row));
+    Editor().LoadCategory(id);
     main_.ShowPage(kPageCatInfo);
 }
 
 void TFormCat::LMDButtonRemoveClick() {
     MXCatalog& catalog = main_.Catalog();
-    const int row = SelectedRow(ListBoxRemove);
-    auto found = catalog.Categories.find(row < 0 ? std::string() : catalog.CategoryIdAtRow(row));
+    auto found = catalog.Categories.find(CurrentId());
     if (found == catalog.Categories.end()) {
         main_.Prompts().ShowMessage(kRemoveCaption, "You must select a category to remove.",
                                     PromptIcon::Error);

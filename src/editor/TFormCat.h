@@ -6,15 +6,14 @@ class CategoryTree;
 class EditorContext;
 class TFormCatInfo;
 
-// The categories page: Add, Modify and Remove, and the category tree with the count of items in
-// each, where a category is dragged to its new parent.
+// The categories page: Add, Modify and Remove for the selected category, and the category tree with
+// the count of items in each, where a category is dragged to its new parent.
 class TFormCat : public RecordListPage {
     Q_OBJECT
 public:
     explicit TFormCat(EditorContext& main, QWidget* parent = nullptr);
 
-    // Refills both lists and the tree; the modify and remove controls show only when there are
-    // categories.
+    // Refills the tree; Modify and Remove show only when there are categories.
     void FillCategoryLists();
     void Reload() override { FillCategoryLists(); }
 
@@ -30,6 +29,8 @@ public:
 
 private:
     TFormCatInfo& Editor() const;
+    // The category selected in the tree; empty for none.
+    std::string CurrentId() const;
 
     EditorContext& main_;
 };

@@ -44,7 +44,7 @@ TFormCatInfo::TFormCatInfo(EditorContext& main, QWidget* parent)
       LMDMemoCatDesc(new MemoEdit("LMDMemoCatDesc")),
       Picture(new RecordPicture("Cat", kErrorCaption,
                                 "This is the picture associated with this category (optional)",
-                                main.Prompts(), this)),
+                                main.Prompts(), kSmallPreview, this)),
       ListBoxCategory(new QListWidget),
       LMDCheckBoxNoParent(new QCheckBox("No Parent?")),
       ListBoxSubcats(new QListWidget),

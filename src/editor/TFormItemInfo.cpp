@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -35,6 +35,8 @@
 namespace {
 
 const char kErrorCaption[] = "Item Error";
+// Large enough to judge the picture by.
+constexpr QSize kItemPreview{160, 160};
 
 QLineEdit* NewTextEdit(const char* objectName) {
     auto* edit = new QLineEdit;
@@ -75,13 +77,15 @@ TFormItemInfo::TFormItemInfo(EditorContext& main, QWidget* parent)
       LMDMemoLDesc(new MemoEdit("LMDMemoLDesc")),
       Picture(new RecordPicture("Item", kErrorCaption,
                                 "This is the picture associated with this item (optional)",
-                                main.Prompts(), this)),
+                                main.Prompts(), kItemPreview, this)),
       Pictures(new PictureStrip(kErrorCaption, main.Prompts(), this)),
       ListBoxVariants(new QListWidget),
       LMDButtonVadd(NewButton("LMDButtonVadd", "Add", "Add a new variation of this item")),
       LMDButtonVmodify(
           NewButton("LMDButtonVmodify", "Modify", "Modify an existing variation of this item")),
       LMDButtonVremove(NewButton("LMDButtonVremove", "Remove", "Remove a variation of this item")),
+      LMDButtonMore(new QToolButton),
+      PanelMore(new QWidget),
       ID(new QLabel("0")),
       FormVariants(new TFormVariants(main, WorkingVariants)),
       main_(main) {
@@ -106,22 +110,57 @@ TFormItemInfo::TFormItemInfo(EditorContext& main, QWidget* parent)
         label->setToolTip(hint);
         form->addRow(label, field);
     };
+    // What most items need, in one form beside the picture and the variants, so that it fits
+    // 840 by 560; the rest waits in a section that opens on request.
     auto* background = new QGroupBox("Item Background");
     auto* form = new QFormLayout(background);
     row(form, "SKU:", LMDEditSKU, "Unique ID for this item");
     row(form, "Name:", LMDEditName, "How customers should refer to this item");
     row(form, "Retail Price:", LMDMaskEditPrice, "The price you want to sell this item for");
-    // Sale, stock and draft share one row, so the whole item still fits on the screen.
     LMDMaskEditCompareAt->setToolTip(
         "The regular price while the item is on sale, shown struck through (empty: no sale)");
     LMDEditStock->setToolTip(
         "How many you have on hand; the store shows \"Sold out\" at 0 (empty: not counted)");
+    FitNumberWidth(LMDEditStock, NumberKind::Whole);
     auto* saleRow = new QHBoxLayout;
-    saleRow->addWidget(LMDMaskEditCompareAt, 1);
+    saleRow->addWidget(LMDMaskEditCompareAt);
+    saleRow->addSpacing(8);
     saleRow->addWidget(new QLabel("Stock:"));
-    saleRow->addWidget(LMDEditStock, 1);
+    saleRow->addWidget(LMDEditStock);
+    saleRow->addSpacing(8);
     saleRow->addWidget(LMDCheckBoxDraft);
+    saleRow->addStretch(1);
     form->addRow("Compare-at Price:", saleRow);
+    row(form, "Short Description:", LMDEditSDesc, "Describe this item in just a few words");
+    ListBoxCategory->setMinimumHeight(ListBoxCategory->fontMetrics().height() * 4);
+    row(form, "Categories:", ListBoxCategory,
+        "Choose multiple categories by holding down the CTRL key while clicking on a selection");
+    LMDMemoLDesc->setMinimumHeight(LMDMemoLDesc->fontMetrics().height() * 4);
+    row(form, "Long Description:\n(HTML is OK)", LMDMemoLDesc,
+        "Write a paragraph (or so) about this item");
+    // Spare height goes to the lists and the long description, not between the strip's rows.
+    Pictures->Controls()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    form->addRow(Pictures->Controls());
+    connect(Pictures, &PictureStrip::edited, this, [this] { NoteChange(); });
+
+    auto* variants = new QGroupBox("Item Variants");
+    auto* variantRow = new QHBoxLayout(variants);
+    variantRow->addWidget(ListBoxVariants, 1);
+    auto* variantButtons = new QVBoxLayout;
+    for (QPushButton* b : {LMDButtonVadd, LMDButtonVmodify, LMDButtonVremove})
+        variantButtons->addWidget(b);
+    variantButtons->addStretch(1);
+    variantRow->addLayout(variantButtons);
+    ListBoxVariants->setMinimumHeight(ListBoxVariants->fontMetrics().height() * 3);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(Picture->Controls());
+    side->addWidget(variants, 1);
+
+    auto* common = new QHBoxLayout;
+    common->addWidget(background, 3);
+    common->addLayout(side, 2);
+    body()->addLayout(common, 1);
 
     auto* shipping = new QGroupBox("Special Shipping and Tax  Instructions");
     form = new QFormLayout(shipping);
@@ -154,35 +193,27 @@ TFormItemInfo::TFormItemInfo(EditorContext& main, QWidget* parent)
     row(form, "Qty Select Method:", ComboBoxQtySel,
         "The way you want customers to be able to choose how many units of this item to add to "
         "their carts");
-    row(form, "Categories:", ListBoxCategory,
-        "Choose multiple categories by holding down the CTRL key while clicking on a selection");
-    row(form, "Short Description:", LMDEditSDesc, "Describe this item in just a few words");
-    row(form, "Long Description:\n(HTML is OK)", LMDMemoLDesc,
-        "Write a paragraph (or so) about this item");
-    form->addRow(Picture->Controls());
-    form->addRow(Pictures->Controls());
-    connect(Pictures, &PictureStrip::edited, this, [this] { NoteChange(); });
 
-    auto* variants = new QGroupBox("Item Variants");
-    auto* variantRow = new QHBoxLayout(variants);
-    variantRow->addWidget(ListBoxVariants, 1);
-    auto* variantButtons = new QVBoxLayout;
-    for (QPushButton* b : {LMDButtonVadd, LMDButtonVmodify, LMDButtonVremove})
-        variantButtons->addWidget(b);
-    variantButtons->addStretch(1);
-    variantRow->addLayout(variantButtons);
-
-    // Two columns of about equal height, so the whole item fits on a screen of 1280 by 800; the
-    // lists and the long description take the spare room of a larger window.
-    auto* columns = new QGridLayout;
-    columns->addWidget(background, 0, 0);
-    columns->addWidget(shipping, 1, 0);
-    columns->addWidget(variants, 2, 0);
-    columns->addWidget(other, 0, 1, 3, 1);
-    columns->setRowStretch(2, 1);
-    columns->setColumnStretch(0, 1);
-    columns->setColumnStretch(1, 1);
-    body()->addLayout(columns, 1);
+    PanelMore->setObjectName("PanelMore");
+    auto* more = new QHBoxLayout(PanelMore);
+    more->setContentsMargins(0, 0, 0, 0);
+    more->addWidget(shipping, 1);
+    more->addWidget(other, 1);
+    PanelMore->hide();
+    LMDButtonMore->setObjectName("LMDButtonMore");
+    LMDButtonMore->setText("Shipping, Tax and Other Settings");
+    LMDButtonMore->setToolTip("Show or hide the settings that few items need");
+    LMDButtonMore->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    LMDButtonMore->setArrowType(Qt::RightArrow);
+    LMDButtonMore->setAutoRaise(true);
+    // Not checkable: opening the section is no edit of the item.
+    connect(LMDButtonMore, &QToolButton::clicked, this, [this] {
+        const bool open = PanelMore->isHidden();
+        LMDButtonMore->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        PanelMore->setVisible(open);
+    });
+    body()->addWidget(LMDButtonMore);
+    body()->addWidget(PanelMore);
     LetBodyGrow();
 
     AddOkCancelRow(body(), LMDButtonOK, LMDButtonCancel);
@@ -258,10 +289,8 @@ void TFormItemInfo::LoadItem(const std::string& id) {
                                                categoryId) != item.CategoryIDs.end())
             ListBoxCategory->item(category.ListRow)->setSelected(true);
 
-    ListBoxVariants->clear();
     WorkingVariants = item.Variants;
-    for (const auto& [variantId, variant] : WorkingVariants)
-        InsertByName(ListBoxVariants, variant.Name, variantId);
+    ListVariants();
 }
 
 // The item as OK would store it, with its working variants, against the rest of the catalog.
@@ -383,6 +412,10 @@ void TFormItemInfo::Done(const QString& status) {
 
 void TFormItemInfo::FillVariantList() {
     NoteChange();  // the rows show names only, not prices or weights
+    ListVariants();
+}
+
+void TFormItemInfo::ListVariants() {
     ListBoxVariants->clear();
     // Names in natural order ("50 g" before "100 g"), equal ones in ID order.
     std::vector<const MXVariant*> byName;

@@ -13,6 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class PictureStrip;
 class RecordPicture;
 class EditorContext;
@@ -49,6 +50,9 @@ public:
     PictureStrip* Pictures;  // the extra pictures
     QListWidget* ListBoxVariants;
     QPushButton *LMDButtonVadd, *LMDButtonVmodify, *LMDButtonVremove;
+    // Opens and closes PanelMore: shipping, tax and the other settings few items need.
+    QToolButton* LMDButtonMore;
+    QWidget* PanelMore;
     QLabel* ID;  // hidden: the edited item's ID, "0" for a new one
     QPushButton *LMDButtonOK, *LMDButtonCancel;
     TFormVariants* FormVariants;
@@ -60,6 +64,8 @@ private:
     // The variant dialog, modal over the window the page is shown in.
     bool RunVariantDialog();
     bool NameOrSkuInUse() const;
+    // Lists the working variants; FillVariantList also notes the change.
+    void ListVariants();
     void FillVariantList();
     std::string SelectedVariant(const char* caption, const char* message) const;
     void Done(const QString& status);

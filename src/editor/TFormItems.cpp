@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -14,7 +13,6 @@
 
 #include "CatalogText.h"
 #include "EditorContext.h"
-#include "EditorLists.h"
 #include "ItemTable.h"
 #include "PageHost.h"
 #include "Prompter.h"
@@ -43,23 +41,13 @@ QString CountOfItems(size_t count) {
     return count == 1 ? QString("1 item") : QString("%1 items").arg(count);
 }
 
-// The name as the lists show it, marked when the store leaves the item out or cannot sell it.
-std::string ListedName(const MXItem& item) {
-    if (item.Draft) return item.Name + " (draft)";
-    if (StockAvailability(ItemStoreStock(item)) == Availability::SoldOut)
-        return item.Name + " (sold out)";
-    return item.Name;
-}
-
 }  // namespace
 
 TFormItems::TFormItems(EditorContext& main, QWidget* parent)
-    : RecordListPage(
-          "FormItems", "Items", "Use the button to the left to add a new item to your catalog.",
-          "Select an item from the list to the right and use the button to modify its content.",
-          "Select an item from the list to the right and use the button to remove it from your "
-          "catalog.",
-          parent),
+    : RecordListPage("FormItems", "Items",
+                     "Modify and Remove act on the item selected in the table; double-click or "
+                     "Enter opens it too.",
+                     parent),
       LMDEditSearch(new QLineEdit),
       ComboBoxCategoryFilter(new QComboBox),
       TableItems(new QTableView),
@@ -153,21 +141,7 @@ void TFormItems::FillItemLists() {
 }
 
 void TFormItems::RefillTable() {
-    const MXCatalog& catalog = main_.Catalog();
-    ClearLists();
-    // Sorted once, as InsertByName would order them row by row (byte-wise, equal names in ID
-    // order).
-    std::vector<const MXItem*> byName;
-    byName.reserve(catalog.Items.size());
-    for (const auto& [id, item] : catalog.Items) byName.push_back(&item);
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const MXItem* a, const MXItem* b) { return a->Name < b->Name; });
-    for (QListWidget* list : {ListBoxModify, ListBoxRemove}) {
-        list->setUpdatesEnabled(false);
-        for (const MXItem* item : byName) AppendRow(list, ListedName(*item), item->ID);
-        list->setUpdatesEnabled(true);
-    }
-    ShowListControls(!catalog.Items.empty());
+    ShowRecordButtons(!main_.Catalog().Items.empty());
     FillCategoryFilter();
 
     // The table keeps its current item and its scroll position.
@@ -200,6 +174,14 @@ void TFormItems::FillCategoryFilter() {
     filter_->SetCategory(ToCatalogText(ComboBoxCategoryFilter->currentData().toString()));
 }
 
+std::string TFormItems::CurrentId() const {
+    const QModelIndex current = TableItems->currentIndex();
+    if (current.isValid() && TableItems->selectionModel()->isRowSelected(current.row()))
+        return ToCatalogText(current.data(ItemTableModel::kIdRole).toString());
+    const std::vector<std::string> ids = SelectedIds();
+    return ids.empty() ? std::string() : ids.front();
+}
+
 std::vector<std::string> TFormItems::SelectedIds() const {
     QModelIndexList rows = TableItems->selectionModel()->selectedRows(ItemTableModel::kName);
     std::sort(rows.begin(), rows.end(),
@@ -216,9 +198,8 @@ void TFormItems::LMDButtonAddClick() {
     main_.ShowPage(kPageItemInfo);
 }
 
-// Rows keep their item's ID, so an item is found even when a loaded catalog repeats a name.
 void TFormItems::LMDButtonModifyClick() {
-    const std::string id = SelectedRowKey(ListBoxModify);
+    const std::string id = CurrentId();
     if (main_.Catalog().Items.count(id) == 0) {
         main_.Prompts().ShowMessage("Modify Item", "You must select an item to modify.",
                                     PromptIcon::Error);
@@ -236,7 +217,7 @@ void TFormItems::OpenItem(const std::string& id) {
 
 void TFormItems::LMDButtonRemoveClick() {
     MXCatalog& catalog = main_.Catalog();
-    const std::string id = SelectedRowKey(ListBoxRemove);
+    const std::string id = CurrentId();
     if (catalog.Items.count(id) == 0) {
         main_.Prompts().ShowMessage(kRemoveCaption, "You must select an item to remove.",
                                     PromptIcon::Error);

@@ -15,15 +15,15 @@ class QTableView;
 class TFormItemInfo;
 class EditorContext;
 
-// The items page: the items by name with Add, Modify and Remove, and the table of every item
-// with its search, category filter and the actions on the selected rows.
+// The items page: the table of every item with its search and category filter, Add, and Modify
+// and Remove for the table's current item, and the actions on the selected rows.
 class TFormItems : public RecordListPage {
     Q_OBJECT
 public:
     explicit TFormItems(EditorContext& main, QWidget* parent = nullptr);
 
-    // Refills both lists and the table, which keeps its place; the modify and remove controls
-    // show only when there are items. The items were changed elsewhere, so Undo forgets.
+    // Refills the table, which keeps its place; Modify and Remove show only when there are
+    // items. The items were changed elsewhere, so Undo forgets.
     void FillItemLists();
     void Reload() override { FillItemLists(); }
 
@@ -46,6 +46,9 @@ public:
 private:
     TFormItemInfo& Editor() const;
     void OpenItem(const std::string& id);
+    // The item Modify and Remove act on: the current row when selected, else the first selected
+    // one; empty for none.
+    std::string CurrentId() const;
     // The selected rows' item IDs, top to bottom as shown.
     std::vector<std::string> SelectedIds() const;
     void FillCategoryFilter();

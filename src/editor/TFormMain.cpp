@@ -285,8 +285,10 @@ void TFormMain::BuildPageButtons(QVBoxLayout* layout) {
 }
 
 QWidget* TFormMain::BuildSidePanel() {
+    // At least 250 wide, wider when a caption or value needs it; the status wraps in what is left.
     auto* panel = new QWidget;
-    panel->setFixedWidth(250);
+    panel->setMinimumWidth(250);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
 
@@ -300,6 +302,7 @@ QWidget* TFormMain::BuildSidePanel() {
     LabelTemplate = RedBold("None", "LabelTemplate");
     auto* grid = new QGridLayout(LMDGroupBoxInfo);
     LabelSITEID->setWordWrap(true);
+    LabelSITEID->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelAccountCaption = new QLabel("SITEID:");
     LabelAccountCaption->setObjectName("LabelAccountCaption");
     grid->addWidget(LabelAccountCaption, 0, 0, Qt::AlignTop);
@@ -327,6 +330,7 @@ QWidget* TFormMain::BuildSidePanel() {
     bold.setBold(true);
     LabelStatus->setFont(bold);
     LabelStatus->setMinimumHeight(90);
+    LabelStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar1 = new QProgressBar;
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -435,6 +439,11 @@ void TFormMain::RefreshStoreInfo() {
         QPalette::WindowText,
         vendor ? QColor(Qt::red) : LMDGroupBoxInfo->palette().color(QPalette::WindowText));
     LabelSITEID->setPalette(palette);
+    // The line breaks between words only, so the panel is as wide as its widest word needs.
+    int widest = 0;
+    for (const QString& word : LabelSITEID->text().split(' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, LabelSITEID->fontMetrics().horizontalAdvance(word));
+    LabelSITEID->setMinimumWidth(widest);
     MenuCreateAccount->setVisible(vendor);
     MenuAdminPages->setVisible(vendor);
     LabelNumCats->setText(QString::number(c.Categories.size()));
@@ -568,6 +577,9 @@ void TFormMain::LMDButtonGenerateClick() {
         std::make_unique<TGenThread>(commands_.Catalog(), StartupFolder(), generationState_, flags_,
                                      static_cast<GenerationHost&>(*this));
     if (!generation_->start()) return;
+    // The store is being rewritten: it is offered again, and old problems listed, only when
+    // this run ends.
+    FormExport->HideOutput();
     // The watcher tells when the worker has really ended, also after a cancel.
     generationWatch_.reset(QThread::create([run = generation_.get()] { run->wait(); }));
     connect(generationWatch_.get(), &QThread::finished, this, &TFormMain::GenerationEnded);
@@ -578,9 +590,11 @@ void TFormMain::LMDButtonUploadClick() {
     if (WorkRunning()) return;
     const MXCatalog& current = commands_.Catalog();
     UploadOptions options{options_.probe, {}};
-    // Asked only where the upload would otherwise go ahead; the upload reports the rest.
-    if (PlanUpload(current, options_.probe()).failure.empty() &&
-        !OutputUnfinished(current.CatalogFolder + "/output") && !OutputCurrent(current)) {
+    // Asked only where the upload would otherwise go ahead; the upload reports the rest, from
+    // the same plan, so the keyring is asked once.
+    options.plan = PlanUpload(current, options_.probe());
+    if (options.plan->failure.empty() && !OutputUnfinished(current.CatalogFolder + "/output") &&
+        !OutputCurrent(current)) {
         switch (QtUploadHost::AskStaleOutput(*prompter_)) {
             case PromptButton::Generate:
                 return LMDButtonGenerateClick();

@@ -49,6 +49,7 @@ TFormVariants::TFormVariants(EditorContext& main, std::map<std::string, MXVarian
     LMDMaskEditPrice->setToolTip("The price you want to sell this item for");
     LMDEditStock->setObjectName("LMDEditStock");
     LMDEditStock->setToolTip("How many you have on hand (empty: not counted)");
+    FitNumberWidth(LMDEditStock, NumberKind::Whole);
     LMDMaskEditCompareAt->setToolTip("The regular price while it is on sale (empty: no sale)");
     ID->setObjectName("ID");
     ID->hide();

@@ -96,10 +96,11 @@ private:
     UploadHost& host_;
 };
 
-// The plan of an upload or a connection test, or nothing after showing why there is none.
+// The plan of an upload or a connection test (the one the caller made, if any), or nothing after
+// showing why there is none.
 std::optional<UploadPlan> PlanOrShowFailure(const MXCatalog& catalog, UploadHost& host,
                                             const UploadOptions& options) {
-    UploadPlan plan = PlanUpload(catalog, options.probe());
+    UploadPlan plan = options.plan ? *options.plan : PlanUpload(catalog, options.probe());
     if (!plan.failure.empty()) {
         host.ShowStatus(plan.failure);
         return std::nullopt;

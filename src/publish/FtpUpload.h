@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "FtpClient.h"
 #include "NetworkProbe.h"
+#include "UploadPlan.h"
 #include "catalog/ActivityFlags.h"
 
 class MXCatalog;
@@ -30,6 +32,9 @@ struct UploadOptions {
     // Send output that was generated before the last change to the catalog, its data folder or
     // its template package, or never generated here.
     bool force = false;
+    // The plan the caller already made for this upload, which is then not made again: the
+    // keyring is asked once per upload.
+    std::optional<UploadPlan> plan;
     // The waits before each new connection after the connection was lost.
     std::vector<std::chrono::milliseconds> reconnectDelays = {
         std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4)};

@@ -4,6 +4,7 @@
 
 #include "TempFolder.h"
 #include "catalog/InfoFile.h"
+#include "catalog/ItemSettings.h"
 #include "catalog/ItemSpreadsheet.h"
 
 namespace {
@@ -381,4 +382,17 @@ TEST(ItemSpreadsheet, BadStockSaleAndPicturesAreRefused) {
             tmp.path(), NoPictures());
         EXPECT_EQ(Problems(plan), std::vector<std::string>{c.problem}) << c.name;
     }
+}
+
+TEST(ItemSpreadsheet, SmallAndLargeNumbersAreWrittenWithoutExponent) {
+    MXCatalog shop = Shop();
+    MXItem& green = shop.Items["1"];
+    green.Weight = 0.00001f;
+    green.CompareAtPrice = 12000000;
+    const std::string csv = ExportItems(shop, "/tmp");
+    EXPECT_NE(csv.find(",0.00001,"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("e-"), std::string::npos) << csv;
+    // `show --item` reads the same fields.
+    EXPECT_EQ(FindItemSetting("Weight")->get(green), "0.00001");
+    EXPECT_EQ(FindItemSetting("CompareAtPrice")->get(green), "12000000");
 }

@@ -29,7 +29,7 @@ protected:
     }
     void Modify(const QString& row) {
         ClickMain("LMDMMButtonCat");
-        Select(kPageCategories, "ListBoxModify", row);
+        SelectViewRow(kPageCategories, "TreeCategories", row);
         Click(kPageCategories, "LMDButtonModify");
         ASSERT_EQ(Page(), kPageCatInfo);
     }
@@ -50,8 +50,7 @@ TEST_F(CategoryPages, EmptyCatalogOffersOnlyAdd) {
     ClickMain("LMDMMButtonCat");
     EXPECT_EQ(Page(), kPageCategories);
     EXPECT_FALSE(On<QWidget>(kPageCategories, "LMDButtonAdd")->isHidden());
-    for (const char* name : {"LMDButtonModify", "ListBoxModify", "LabelModify", "LMDButtonRemove",
-                             "ListBoxRemove", "LabelRemove"})
+    for (const char* name : {"LMDButtonModify", "LMDButtonRemove"})
         EXPECT_TRUE(On<QWidget>(kPageCategories, name)->isHidden()) << name;
 }
 
@@ -62,9 +61,8 @@ TEST_F(CategoryPages, NewCategoriesFormAnIndentedTree) {
     EXPECT_EQ(window->LabelNumCats->text(), "3");
     EXPECT_FALSE(Catalog().Saved);
     const QStringList tree = {"Books", "   Fiction", "   History"};
-    EXPECT_EQ(Rows(kPageCategories, "ListBoxModify"), tree);
-    EXPECT_EQ(Rows(kPageCategories, "ListBoxRemove"), tree);
-    EXPECT_FALSE(On<QWidget>(kPageCategories, "ListBoxRemove")->isHidden());
+    EXPECT_EQ(ViewRows(kPageCategories, "TreeCategories"), tree);
+    EXPECT_FALSE(On<QWidget>(kPageCategories, "LMDButtonRemove")->isHidden());
     const MXCategory& books = Catalog().Categories.at(IdOf("Books"));
     EXPECT_EQ(books.Children, (std::vector<std::string>{IdOf("Fiction"), IdOf("History")}));
     EXPECT_EQ(Catalog().Categories.at(IdOf("Fiction")).Parent, IdOf("Books"));
@@ -94,7 +92,7 @@ TEST_F(CategoryPages, MovingACategoryUpdatesBothParentsAndKeepsItsItems) {
     EXPECT_EQ(categories.at(history).Children, std::vector<std::string>{fiction});
     EXPECT_EQ(categories.at(fiction).Parent, history);
     EXPECT_EQ(categories.at(fiction).ItemIDs, std::vector<std::string>{"42"});
-    EXPECT_EQ(Rows(kPageCategories, "ListBoxModify"),
+    EXPECT_EQ(ViewRows(kPageCategories, "TreeCategories"),
               QStringList({"Books", "   History", "      Fiction"}));
 
     // "No Parent?" makes a root even with a parent row selected.
@@ -103,7 +101,7 @@ TEST_F(CategoryPages, MovingACategoryUpdatesBothParentsAndKeepsItsItems) {
     Click(kPageCatInfo, "LMDButtonOK");
     EXPECT_EQ(categories.at(fiction).Parent, "");
     EXPECT_TRUE(categories.at(history).Children.empty());
-    EXPECT_EQ(Rows(kPageCategories, "ListBoxModify"),
+    EXPECT_EQ(ViewRows(kPageCategories, "TreeCategories"),
               QStringList({"Books", "   History", "Fiction"}));
 }
 
@@ -139,11 +137,11 @@ TEST_F(CategoryPages, EditorRefusalsAndCancel) {
 TEST_F(CategoryPages, OnlyEmptyCategoriesAreRemoved) {
     BooksTree();
     Click(kPageCategories, "LMDButtonRemove");  // nothing selected
-    Select(kPageCategories, "ListBoxRemove", "Books");
+    SelectViewRow(kPageCategories, "TreeCategories", "Books");
     Click(kPageCategories, "LMDButtonRemove");  // has sub-categories
     const std::string history = IdOf("History");
     Catalog().Categories.at(history).ItemIDs = {"42"};
-    Select(kPageCategories, "ListBoxRemove", "   History");
+    SelectViewRow(kPageCategories, "TreeCategories", "   History");
     Click(kPageCategories, "LMDButtonRemove");  // has an item
     Catalog().Categories.at(history).ItemIDs.clear();
     prompter.Answer(PromptButton::No);
@@ -156,7 +154,7 @@ TEST_F(CategoryPages, OnlyEmptyCategoriesAreRemoved) {
     EXPECT_EQ(Catalog().Categories.at(IdOf("Books")).Children,
               std::vector<std::string>{IdOf("Fiction")});
     EXPECT_EQ(window->LabelNumCats->text(), "2");
-    EXPECT_EQ(Rows(kPageCategories, "ListBoxRemove"), QStringList({"Books", "   Fiction"}));
+    EXPECT_EQ(ViewRows(kPageCategories, "TreeCategories"), QStringList({"Books", "   Fiction"}));
     EXPECT_EQ(prompter.texts().mid(0, 3), QStringList({"You must select a category to remove.",
                                                        "Categories must be empty to be removed.",
                                                        "Categories must be empty to be removed."}));

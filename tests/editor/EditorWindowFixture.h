@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ScriptedPrompter.h"
@@ -64,6 +66,40 @@ protected:
         const auto found = List(page, list)->findItems(text, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << text.toStdString();
         List(page, list)->setCurrentItem(found.first());
+    }
+    // The rows of a table or tree view as shown, their `column`, each row below another indented
+    // by three blanks per level.
+    QStringList ViewRows(int page, const char* name, int column = 0) {
+        QStringList rows;
+        const QAbstractItemModel* model = On<QAbstractItemView>(page, name)->model();
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent,
+                                                                int depth) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, column, parent);
+                rows << QString(depth * 3, ' ') + index.data().toString();
+                walk(model->index(row, 0, parent), depth + 1);
+            }
+        };
+        walk({}, 0);
+        return rows;
+    }
+    // Makes the row that ViewRows shows as `text` the view's current and only selected row.
+    void SelectViewRow(int page, const char* name, const QString& text, int column = 0) {
+        QAbstractItemView* view = On<QAbstractItemView>(page, name);
+        const QAbstractItemModel* model = view->model();
+        QModelIndex found;
+        std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent,
+                                                                int depth) {
+            for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row) {
+                const QModelIndex index = model->index(row, column, parent);
+                if (QString(depth * 3, ' ') + index.data().toString() == text) found = index;
+                walk(model->index(row, 0, parent), depth + 1);
+            }
+        };
+        walk({}, 0);
+        ASSERT_TRUE(found.isValid()) << text.toStdString();
+        view->selectionModel()->setCurrentIndex(
+            found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QString Text(int page, const char* name) const { return On<QLineEdit>(page, name)->text(); }
     QString Status() const { return window->LabelStatus->text(); }

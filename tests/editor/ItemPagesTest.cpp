@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 
 #include "EditorWindowFixture.h"
 #include "catalog/MXCatalog.h"
+#include "editor/ItemTable.h"
+#include "editor/NumberEdit.h"
 #include "editor/TFormItemInfo.h"
 #include "editor/TFormVariants.h"
 
@@ -36,9 +39,13 @@ protected:
     }
     void Open(const QString& name) {
         ClickMain("LMDMMButtonItems");
-        Select(kPageItems, "ListBoxModify", name);
+        SelectItem(name);
         Click(kPageItems, "LMDButtonModify");
         ASSERT_EQ(Page(), kPageItemInfo);
+    }
+    QStringList ItemNames() { return ViewRows(kPageItems, "TableItems", ItemTableModel::kName); }
+    void SelectItem(const QString& name) {
+        SelectViewRow(kPageItems, "TableItems", name, ItemTableModel::kName);
     }
     TFormItemInfo* Editor() {
         return static_cast<TFormItemInfo*>(window->Pages()->Page(kPageItemInfo));
@@ -63,17 +70,75 @@ protected:
     }
 };
 
-TEST_F(ItemPages, ListIsSortedByteWiseAndEmptyCatalogOffersOnlyAdd) {
+TEST_F(ItemPages, TableSortsNamesNaturallyAndEmptyCatalogOffersOnlyAdd) {
     ClickMain("LMDMMButtonItems");
-    EXPECT_TRUE(On<QWidget>(kPageItems, "ListBoxModify")->isHidden());
+    EXPECT_TRUE(On<QWidget>(kPageItems, "LMDButtonModify")->isHidden());
     EXPECT_TRUE(On<QWidget>(kPageItems, "LMDButtonRemove")->isHidden());
     StoredItem("1", "A", "apple");
-    StoredItem("2", "B", "cherry");
+    StoredItem("2", "B", "Tea 100 g");
     StoredItem("3", "C", "Banana");
+    StoredItem("4", "D", "Tea 50 g");
+    StoredItem("5", "E", "cherry");
     ClickMain("LMDMMButtonItems");
-    EXPECT_EQ(Rows(kPageItems, "ListBoxModify"), QStringList({"Banana", "apple", "cherry"}));
-    EXPECT_EQ(Rows(kPageItems, "ListBoxRemove"), QStringList({"Banana", "apple", "cherry"}));
-    EXPECT_FALSE(On<QWidget>(kPageItems, "LabelRemove")->isHidden());
+    EXPECT_EQ(ItemNames(), QStringList({"apple", "Banana", "cherry", "Tea 50 g", "Tea 100 g"}));
+    EXPECT_FALSE(On<QWidget>(kPageItems, "LMDButtonRemove")->isHidden());
+}
+
+TEST_F(ItemPages, VariantsAreListedInNaturalOrder) {
+    MXItem& tea = StoredItem("1", "T", "Tea");
+    const char* names[][2] = {{"v1", "100 g"}, {"v2", "50 g"}, {"v3", "1 kg"}, {"v4", "250 g"}};
+    for (auto [id, name] : names) tea.Variants[id] = {id, std::string("T-") + id, name, 4.5f, 0};
+    Open("Tea");
+    EXPECT_EQ(Rows(kPageItemInfo, "ListBoxVariants"),
+              QStringList({"1 kg", "50 g", "100 g", "250 g"}));
+}
+
+// In a page area of 840 by 560 the fields most items need show without a scroll bar, the picture
+// at least 160 pixels large; number fields are as wide as their largest number, also in a
+// window of 1920 by 1080.
+TEST_F(ItemPages, EditorFitsTheCommonFieldsInto840By560) {
+    Catalog().CatalogFolder = tmp / "Shop";
+    std::filesystem::create_directories(tmp / "Shop/data");
+    QImage picture(800, 600, QImage::Format_RGB888);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QString::fromStdString(tmp / "Shop/data/i1.jpg"), "BMP"));
+    MXItem& tea = StoredItem("1", "T", "Tea");
+    tea.Variants["v1"] = {"v1", "T-50", "50 g", 4.5f, 50};
+    Open("Tea");
+    QWidget* area = window->Pages()->currentWidget();
+    window->resize(window->width() - area->width() + 840, window->height() - area->height() + 560);
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(area->size(), QSize(840, 560));
+    for (auto* bar : area->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(bar->isVisible());
+    for (const char* name :
+         {"LMDEditSKU", "LMDEditName", "LMDMaskEditPrice", "LMDMaskEditCompareAt", "LMDEditStock",
+          "ListBoxCategory", "LMDEditSDesc", "LMDMemoLDesc", "ImageItem", "ListBoxVariants"})
+        EXPECT_TRUE(On<QWidget>(kPageItemInfo, name)->isVisible()) << name;
+    const QSize preview = On<QWidget>(kPageItemInfo, "ImageItem")->size();
+    EXPECT_GE(std::max(preview.width(), preview.height()), 160);
+    EXPECT_TRUE(On<QWidget>(kPageItemInfo, "PanelMore")->isHidden());
+
+    window->resize(1920, 1080);
+    Click(kPageItemInfo, "LMDButtonMore");
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+    struct Case {
+        const char* name;
+        NumberKind kind;
+    };
+    const Case numbers[] = {
+        {"LMDMaskEditPrice", NumberKind::Decimal},   {"LMDMaskEditCompareAt", NumberKind::Decimal},
+        {"LMDEditStock", NumberKind::Whole},         {"LMDMaskEditWeight", NumberKind::Decimal},
+        {"LMDMaskEditItemCount", NumberKind::Whole}, {"LMDMaskEditDefQty", NumberKind::Whole},
+        {"LMDMaskEditFS", NumberKind::Decimal},      {"LMDMaskEditIFSM", NumberKind::Decimal},
+    };
+    for (const Case& c : numbers) {
+        QLineEdit* edit = On<QLineEdit>(kPageItemInfo, c.name);
+        const int largest = edit->fontMetrics().horizontalAdvance(LargestNumberText(c.kind));
+        EXPECT_TRUE(edit->isVisible()) << c.name;
+        EXPECT_GE(edit->width(), largest) << c.name;
+        EXPECT_LE(edit->width(), largest + 60) << c.name;
+    }
 }
 
 TEST_F(ItemPages, OkRefusesMissingFieldsAndNamesOrSkusInUse) {
@@ -174,7 +239,7 @@ TEST_F(ItemPages, RemoveAsksAndTakesTheItemOutOfItsCategories) {
     Catalog().Categories["100"].ItemIDs = {"1"};
     ClickMain("LMDMMButtonItems");
     Click(kPageItems, "LMDButtonRemove");
-    Select(kPageItems, "ListBoxRemove", "Mug");
+    SelectItem("Mug");
     prompter.Answer(PromptButton::No);
     Click(kPageItems, "LMDButtonRemove");
     EXPECT_EQ(Catalog().Items.size(), 1u);
@@ -313,10 +378,11 @@ TEST_F(ItemPages, StockSaleDraftAndExtraPictures) {
     const QImage second(QString::fromStdString(tmp / ("Shop/data/i" + id + "-2.jpg")));
     EXPECT_GT(qBlue(second.pixel(5, 5)), 200) << "the first extra picture is the blue one";
     EXPECT_TRUE(std::filesystem::is_regular_file(tmp / ("Shop/data/i" + id + "-3.jpg")));
-    EXPECT_EQ(Rows(kPageItems, "ListBoxModify"), QStringList({"Shirt (draft)"}));
+    EXPECT_EQ(ItemNames(), QStringList({"Shirt"}));
+    EXPECT_EQ(ViewRows(kPageItems, "TableItems", ItemTableModel::kDraft), QStringList({"Draft"}));
 
     // Removing the first picture moves the other into its place.
-    Open("Shirt (draft)");
+    Open("Shirt");
     EXPECT_EQ(List(kPageItemInfo, "ListBoxPictures")->count(), 2);
     List(kPageItemInfo, "ListBoxPictures")->setCurrentRow(0);
     Click(kPageItemInfo, "LMDButtonPicRemove");
@@ -324,5 +390,7 @@ TEST_F(ItemPages, StockSaleDraftAndExtraPictures) {
     Click(kPageItemInfo, "LMDButtonOK");
     EXPECT_EQ(Catalog().Items.at(id).PictureAlts, std::vector<std::string>{"red"});
     EXPECT_FALSE(std::filesystem::exists(tmp / ("Shop/data/i" + id + "-3.jpg")));
-    EXPECT_EQ(Rows(kPageItems, "ListBoxModify"), QStringList({"Shirt (sold out)"}));
+    EXPECT_EQ(ViewRows(kPageItems, "TableItems", ItemTableModel::kDraft), QStringList({""}));
+    EXPECT_EQ(ViewRows(kPageItems, "TableItems", ItemTableModel::kStock),
+              QStringList({"0 (sold out)"}));
 }

@@ -3,6 +3,7 @@
 
 #include "EditorWindowFixture.h"
 #include "SourcePath.h"
+#include "editor/ItemTable.h"
 #include "editor/TFormItems.h"
 #include "vendorlink/HttpClient.h"
 
@@ -36,7 +37,8 @@ TEST_F(ImportExportMenu, ImportShowsTheProblemsOrTheSummaryAndExportWritesTheIte
     EXPECT_FALSE(Catalog().Saved);
     EXPECT_EQ(window->LabelNumItems->text(), "2");
     EXPECT_EQ(Page(), kPageItems);
-    EXPECT_EQ(Rows(kPageItems, "ListBoxModify"), (QStringList{"Gyokuro", "Sencha"}));
+    EXPECT_EQ(ViewRows(kPageItems, "TableItems", ItemTableModel::kName),
+              (QStringList{"Gyokuro", "Sencha"}));
 
     prompter.AnswerPath(QString::fromStdString(tmp / "out.csv"));
     window->MenuExportItems->trigger();

@@ -48,9 +48,10 @@ TEST_F(ItemTable, SearchIgnoresCaseAndAccentsAndSortsByPrice) {
     Catalog().Items["3"].LongDesc = "Made with CRÈME";
     Catalog().RebuildLinks();
     ClickMain("LMDMMButtonItems");
+    // Accents do not count in the order either.
     EXPECT_EQ(Column(ItemTableModel::kName),
-              QStringList({"Bread", "Creme fraiche", "Crème brûlée"}));
-    EXPECT_EQ(Column(ItemTableModel::kPrice), QStringList({"€12.25", "€3.00", "€8.50"}));
+              QStringList({"Bread", "Crème brûlée", "Creme fraiche"}));
+    EXPECT_EQ(Column(ItemTableModel::kPrice), QStringList({"€12.25", "€8.50", "€3.00"}));
     QTest::keyClicks(Items()->LMDEditSearch, "creme");
     EXPECT_EQ(Column(ItemTableModel::kName).size(), 3);
     QTest::keyClicks(Items()->LMDEditSearch, " BRU");

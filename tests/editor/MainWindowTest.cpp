@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,8 +11,10 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <filesystem>
 #include <memory>
@@ -185,6 +188,37 @@ TEST_F(MainWindow, StoreInformationShortensLongNamesAndShowsTheSiteId) {
     EXPECT_TRUE(Enabled("MenuSave"));
 }
 
+// At the window's default size, every caption and value of the side panel and every page button
+// shows its whole text, also the widest the panel can be given.
+TEST_F(MainWindow, SidePanelAndPageButtonsShowTheirWholeTexts) {
+    MXCatalog& catalog = window->Catalog();
+    catalog.StoreName = "WWWWWWWWWWWWWWWWWWWW";
+    catalog.Template = "MMMMMMMMMMMMMMMMMMMM";
+    catalog.Checkout = "paypal";
+    catalog.CheckoutAccount = "orders@harbourtea.example";
+    catalog.Currency = "EUR";
+    catalog.Items["1"].ID = "1";
+    window->RefreshStoreInfo();
+    window->SetStatus("Catalog Generation Failed: 2 problems");
+    // Each nested layout takes its new size in turn.
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+    auto fits = [](const QWidget* widget, const QString& text, bool wraps) {
+        const QFontMetrics metrics = widget->fontMetrics();
+        const int room = widget->contentsRect().width();
+        if (!wraps) return metrics.horizontalAdvance(text) <= room;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+            if (metrics.horizontalAdvance(word) > room) return false;
+        return true;
+    };
+    for (QGroupBox* box : {window->LMDGroupBoxInfo, window->LMDGroupBoxStatus})
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            EXPECT_TRUE(fits(label, label->text(), label->wordWrap()))
+                << label->text().toStdString() << " in " << label->width();
+    for (const QToolButton* button :
+         window->findChildren<QToolButton*>(QRegularExpression("^LMDMMButton")))
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+}
+
 TEST_F(MainWindow, FileMenuAsksAboutUnsavedChangesAndChoosesFolders) {
     Edit("Harbour Tea");
     prompter.Answer(PromptButton::Cancel);
@@ -318,6 +352,10 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
         prompter.texts(),
         QStringList({"Load Catalog...", "No web browser could be started to open " +
                                             QString::fromStdString(shop) + "/output/index.html."}));
+    // While the next run rewrites the store, it is not offered.
+    Click("LMDButtonGenerate");
+    EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return window->FormExport->LMDButtonBrowser->isVisible(); }));
     Menu("MenuClose");
     EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
 }

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "RunProgram.h"
 #include "TempFolder.h"
 #include "catalog/MXCatalog.h"
+#include "publish/FtpUpload.h"
 #include "publish/Keyring.h"
+#include "publish/UploadHost.h"
 #include "publish/UploadPlan.h"
 
 namespace {
@@ -103,6 +106,37 @@ TEST(Keyring, UploadTakesThePasswordFromTheEnvironmentThenTheKeyring) {
     ::setenv("MARLIX_PUBLISH_PASSWORD", "from-environment", 1);
     EXPECT_EQ(PlanUpload(catalog, "192.0.2.1").password, "from-environment");
     ::unsetenv("MARLIX_PUBLISH_PASSWORD");
+}
+
+// The desktop plans an upload before it asks about stale output; the upload goes on from that
+// plan and does not ask the keyring a second time.
+TEST(Keyring, AnUploadGivenItsPlanAsksTheKeyringNoMore) {
+    struct Lines : UploadHost {
+        std::vector<std::string> lines;
+        void ShowStatus(const std::string& text) override { lines.push_back(text); }
+    } host;
+    TempFolder shop;
+    std::filesystem::create_directories(shop / "output");
+    MXCatalog catalog;
+    catalog.FTPHost = "ftp://127.0.0.1:1";
+    catalog.FTPUsername = "gina";
+    catalog.PasswordStore = kKeyringPasswordStore;
+    catalog.CatalogFolder = shop.path();
+    ::unsetenv("MARLIX_PUBLISH_PASSWORD");
+    std::string reason;
+    ASSERT_TRUE(KeyringStore(catalog.FTPHost, "gina", "once", reason)) << reason;
+    UploadOptions options;
+    options.probe = [] { return std::string("192.0.2.1"); };
+    options.force = true;
+    options.reconnectDelays.clear();
+    options.plan = PlanUpload(catalog, "192.0.2.1");
+    ASSERT_EQ(options.plan->password, "once");
+    ASSERT_TRUE(KeyringClear(catalog.FTPHost, "gina", reason)) << reason;
+
+    ActivityFlags flags;
+    EXPECT_EQ(UploadCatalog(catalog, flags, host, options), UploadOutcome::Failed);
+    ASSERT_GE(host.lines.size(), 2u);
+    EXPECT_EQ(host.lines[0], "Upload: Connecting...") << host.lines[1];
 }
 
 // A server or cron job without a Secret Service: `set` refuses to move the password and
