@@ -15,25 +15,28 @@ cmake --build "$build" --target marlix make_bench_catalog >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT INT TERM
 
-# Runs a command and prints "seconds peak_kb".
+# Runs a command and prints "seconds peak_kb cpu_seconds".
 measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
     cat "$work/err" >&2
     exit 1
   }
-  cat "$work/time"
+  awk '{ print $1, $2, $3 + $4 }' "$work/time"
 }
 
-printf "%-8s %10s %10s %12s %12s %8s\n" items marlix_s hugo_s marlix_mb hugo_mb ratio
+echo "(goal: ratio of the times <= 0.25; CPU times beside them, as a busy machine skews the times)"
+printf "%-8s %10s %10s %12s %12s %8s %10s %10s %8s\n" items marlix_s hugo_s marlix_mb hugo_mb ratio \
+  marlix_cpu hugo_cpu cpu_x
 for items in 1000 10000; do
   "$build/bench/gen/make_bench_catalog" "$work/catalog" "$items" 0 bench "$work/hugo"
   set -- $(measure "$build/marlix" --home "$here" generate "$work/catalog")
-  m_time=$1 m_kb=$2
+  m_time=$1 m_kb=$2 m_cpu=$3
   pages=$(ls "$work/catalog/output" | wc -l)
   set -- $(measure hugo --quiet -s "$work/hugo" -d "$work/hugo/public")
-  h_time=$1 h_kb=$2
-  awk -v n="$items" -v mt="$m_time" -v ht="$h_time" -v mk="$m_kb" -v hk="$h_kb" \
-    'BEGIN { printf "%-8d %10.2f %10.2f %12.1f %12.1f %8.2f\n", n, mt, ht, mk/1024, hk/1024, mt/ht }'
+  h_time=$1 h_kb=$2 h_cpu=$3
+  awk -v n="$items" -v mt="$m_time" -v ht="$h_time" -v mk="$m_kb" -v hk="$h_kb" -v mc="$m_cpu" \
+    -v hc="$h_cpu" 'BEGIN { printf "%-8d %10.2f %10.2f %12.1f %12.1f %8.2f %10.2f %10.2f %8.2f\n",
+      n, mt, ht, mk/1024, hk/1024, mt/ht, mc, hc, mc/hc }'
   echo "         ($pages files in the output folder)"
 done
 

@@ -2,8 +2,8 @@
 # The speed benchmark of `marlix generate`, figures from one run:
 #  1. a 300-item store with 2,400 px photos (shipped Modern package): cold, then again after one
 #     price change (the pictures come from the cache; goal: at most 5 % of cold);
-#  2. the same store made without the cache on one thread and on every core (goal: at least
-#     1.7 times as fast on 2 cores);
+#  2. the same store made without the cache on one thread, on two and on every core, wall and
+#     CPU time (goal: at least 1.7 times as fast with two threads on 2 idle cores);
 #  3. 10,000 items in 500 categories (25 top-level of 19) beside 20 categories (4 of 4), CPU
 #     time and peak memory per shipped package (goal: at most 1.5 times);
 #  4. peak memory of 10,000 items with 2,000 photos on one thread and on every core (goal:
@@ -44,11 +44,14 @@ set -- $(generate "$work/photos"); warm=$1
 awk -v c="$cold" -v w="$warm" 'BEGIN {
   printf "   cold %.2f s, after a price change %.2f s: %.1f %% of cold (goal <= 5 %%)\n", c, w, 100 * w / c }'
 
-echo "2. the same store without the cache"
-set -- $(generate --no-cache --jobs 1 "$work/photos"); one=$1
-set -- $(generate --no-cache --jobs "$cores" "$work/photos"); all=$1
-awk -v o="$one" -v a="$all" -v n="$cores" 'BEGIN {
-  printf "   --jobs 1 %.2f s, --jobs %d %.2f s: %.2f times as fast (goal >= 1.7 on 2 cores)\n", o, n, a, o / a }'
+echo "2. the same store without the cache (load average before: $(cut -d' ' -f1 /proc/loadavg))"
+set -- $(generate --no-cache --jobs 1 "$work/photos"); one=$1 one_cpu=$2
+for jobs in $(echo 2 "$cores" | tr ' ' '\n' | sort -nu); do
+  set -- $(generate --no-cache --jobs "$jobs" "$work/photos")
+  awk -v o="$one" -v oc="$one_cpu" -v a="$1" -v ac="$2" -v n="$jobs" 'BEGIN {
+    printf "   --jobs 1 %.2f s (cpu %.2f s), --jobs %d %.2f s (cpu %.2f s): %.2f times as fast (goal >= 1.7 with 2 on 2 idle cores)\n",
+           o, oc, n, a, ac, o / a }'
+done
 
 echo "3. 10,000 items: 500 categories beside 20"
 printf "   %-8s %10s %10s %10s %10s %8s %8s\n" package cpu500_s cpu20_s mb500 mb20 cpu_x mb_x

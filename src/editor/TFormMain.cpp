@@ -573,6 +573,7 @@ void TFormMain::AboutClick() {
 
 void TFormMain::LMDButtonGenerateClick() {
     if (WorkRunning()) return;
+    FormExport->ShowProgress({});  // the counts of an earlier run
     generation_ =
         std::make_unique<TGenThread>(commands_.Catalog(), StartupFolder(), generationState_, flags_,
                                      static_cast<GenerationHost&>(*this));
@@ -702,9 +703,8 @@ void TFormMain::statusCall(WorkerChannel& channel) {
     CallOnUiThread(this, [&] {
         SetStatus(FromCatalogText(channel.statusText));
         LMDButtonCancelGeneration->setVisible(channel.cancelVisible);
-        // The counts stay up to the final line, which says how the run ended.
-        FormExport->ShowProgress(channel.outcome ? QString()
-                                                 : FromCatalogText(progressCounts(channel)));
+        // The final line, which says how the run ended, leaves up the counts of what was done.
+        if (!channel.outcome) FormExport->ShowProgress(FromCatalogText(progressCounts(channel)));
     });
 }
 

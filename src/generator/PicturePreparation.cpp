@@ -1,5 +1,7 @@
 #include "PicturePreparation.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -147,6 +149,29 @@ std::vector<Target> targetsOf(const Plan& plan, const std::string& name, int wid
 // would only add memory.
 constexpr int kPicturesDecodedAtOnce = 4;
 
+// While pictures are made, memory freed by one picture is kept for the next. Left to itself the
+// allocator hands every decoded picture back to the system and the next one faults its pages in
+// again, zeroed: that was a third of the work, and the page faults of several threads wait on
+// each other. Each thread's pool keeps at most kKeptFree bytes, and all is handed back after.
+class FreedMemoryKept {
+public:
+    FreedMemoryKept() {
+        mallopt(M_MMAP_THRESHOLD, kKeptFree);
+        mallopt(M_TOP_PAD, kKeptFree);
+    }
+    ~FreedMemoryKept() {
+        mallopt(M_TOP_PAD, kDefault);
+        mallopt(M_MMAP_THRESHOLD, kDefault);
+        malloc_trim(0);
+    }
+    FreedMemoryKept(const FreedMemoryKept&) = delete;
+    FreedMemoryKept& operator=(const FreedMemoryKept&) = delete;
+
+private:
+    static constexpr int kKeptFree = 32 << 20;  // the most glibc takes as a threshold
+    static constexpr int kDefault = 128 << 10;  // glibc's starting values of both
+};
+
 }  // namespace
 
 std::vector<std::string> PicturePreparation::outputNames(Kind kind,
@@ -189,8 +214,11 @@ void PicturePreparation::preparePictures(Kind kind, const TemplateSettings& sett
             changed.notify_all();
         }
     };
+    const FreedMemoryKept kept;
+    // More threads than pictures decoded at once would only wait, each with a memory pool.
     std::vector<std::thread> pool;
-    const size_t threads = std::min<size_t>(std::max(jobs, 1), list.size());
+    const size_t threads =
+        std::min<size_t>(std::clamp(jobs, 1, kPicturesDecodedAtOnce), list.size());
     for (size_t n = 0; n < threads; ++n) pool.emplace_back(work);
 
     for (size_t i = 0; i < list.size(); ++i) {

@@ -77,11 +77,16 @@ Picture stretchPicture(const Picture& source, PictureSize size) {
 
     const AxisWeights across(source.width, width), down(source.height, height);
 
-    // Rows first: every source row shrinks (or grows) to the new width.
-    std::vector<float> rows(static_cast<size_t>(source.height) * width * 3);
-    for (int y = 0; y < source.height; ++y) {
+    // Rows first: each source row shrinks (or grows) to the new width when a target row first
+    // needs it. Target rows need ever later source rows, at most `window` at a time, so only that
+    // many are kept: a whole picture of floats would cost its size again in fresh memory.
+    const int window = std::max(1, *std::max_element(down.count.begin(), down.count.end()));
+    const size_t rowFloats = static_cast<size_t>(width) * 3;
+    std::vector<float> rows(static_cast<size_t>(window) * rowFloats);
+    int ready = 0;  // source rows shrunk so far
+    auto shrinkRow = [&](int y) {
         const uint8_t* in = source.row(y);
-        float* out = rows.data() + static_cast<size_t>(y) * width * 3;
+        float* out = rows.data() + static_cast<size_t>(y % window) * rowFloats;
         for (int x = 0; x < width; ++x) {
             float r = 0, g = 0, b = 0;
             const float* w = across.weights.data() + across.offset[x];
@@ -95,14 +100,16 @@ Picture stretchPicture(const Picture& source, PictureSize size) {
             out[x * 3 + 1] = g;
             out[x * 3 + 2] = b;
         }
-    }
+    };
     // Then columns: each target row is the weighted sum of the source rows it covers.
-    std::vector<float> sum(static_cast<size_t>(width) * 3);
+    std::vector<float> sum(rowFloats);
     for (int y = 0; y < height; ++y) {
         std::fill(sum.begin(), sum.end(), 0.0f);
         const float* w = down.weights.data() + down.offset[y];
+        for (; ready < down.first[y] + down.count[y]; ++ready) shrinkRow(ready);
         for (int k = 0; k < down.count[y]; ++k) {
-            const float* in = rows.data() + static_cast<size_t>(down.first[y] + k) * width * 3;
+            const float* in =
+                rows.data() + static_cast<size_t>((down.first[y] + k) % window) * rowFloats;
             for (size_t i = 0; i < sum.size(); ++i) sum[i] += in[i] * w[k];
         }
         uint8_t* out = target.row(y);

@@ -71,6 +71,23 @@ void categoryVariables(VariableList& v, const std::string& id, const MXCategory&
              static_cast<float>(categoryPageCount(c.ItemIDs.size(), pageSize)));
 }
 
+// The top-level categories as a menu lists them, so that a page need not sort and walk every
+// category: the IDs as SORT KEYS OF &CATNAME gives them (upper-cased, in byte order), those whose
+// &CATPARENT is empty. Names that begin with no other array's name, so SORT keeps them apart.
+void topCategoryVariables(VariableList& v, const MXCatalog& catalog) {
+    std::map<std::string, const std::string*> byKey;  // as the names are stored: the last wins
+    for (const auto& [id, category] : catalog.Categories) {
+        std::string key = id;
+        for (char& ch : key)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        byKey[key] = &category.Parent;
+    }
+    size_t count = 0;
+    for (const auto& [key, parent] : byKey)
+        if (parent->empty()) v.text("&topcatids::" + std::to_string(++count), key);
+    v.number("%numtopcats", static_cast<float>(count));
+}
+
 // Whether HTML that SafeHtml let through lays out its own lines (paragraphs, breaks, lists,
 // headings or tables); emphasis and links do not.
 bool laysOutLines(const std::string& html) {
@@ -262,6 +279,7 @@ void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog
         categoryVariables(v, id, category, data, c, language, state.categoryPageSize);
         pictureSizeVariables(v, "&cat", id, state.categoryPictures);
     }
+    topCategoryVariables(v, c);
     v.number("%numitems", static_cast<float>(c.Items.size()));
     for (const auto& [id, item] : c.Items) {
         itemVariables(v, id, item, data, money);

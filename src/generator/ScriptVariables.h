@@ -11,8 +11,9 @@ class MXCatalog;
 struct GenerationState;
 
 // Defines the variables every script of a run sees, in this order: the store's values, then
-// %numcats and the arrays of every category, then %numitems and those of every item. Names are
-// given as the pages know them ("$storename", "&itemname::" + ID); the interpreter stores them
+// %numcats and the arrays of every category, then %numtopcats and &topcatids (the top-level
+// categories as SORT KEYS OF &CATNAME orders them), then %numitems and those of every item. Names
+// are given as the pages know them ("$storename", "&itemname::" + ID); the interpreter stores them
 // upper-cased. The per-page $curcatid and $curitemid are defined by definePageVariables.
 void defineRunVariables(KaloVariableDefiner& variables, const MXCatalog& catalog,
                         const GenerationState& state, const DataFolderIndex& data, int year);

@@ -360,6 +360,55 @@ TEST_F(MainWindow, GenerateFromTheExportPageMakesTheSameStoreAsTheCommandLine) {
     EXPECT_FALSE(window->FormExport->LMDButtonBrowser->isVisible());
 }
 
+// The Export page counts pages and pictures on a line of its own and leaves up what the run
+// did; the pictures taken from the cache are counted apart.
+TEST_F(MainWindow, GenerationLeavesItsCountsOnTheExportPageClearOfTheOtherTexts) {
+    WriteFileBytes(home / "Templates/Counted/mxinfo.dat",
+                   "main:index:html\r\ncategory:cat:html\r\nitem:item:html\r\n");
+    for (const char* page : {"index.html", "cat.html", "item.html"})
+        WriteFileBytes(home / "Templates/Counted/" + page, "<p>!!storename!!</p>\r\n");
+    MXCatalog c;
+    c.CatalogFolder = tmp / "Counted Shop";
+    c.Template = "Counted";
+    c.Categories["10"].ID = "10";
+    c.Categories["10"].Name = "Tea";
+    c.Categories["10"].ItemIDs = {"100", "200"};
+    for (const char* id : {"100", "200"}) {
+        c.Items[id].ID = id;
+        c.Items[id].Name = "Green";
+    }
+    c.RebuildLinks();
+    fs::create_directories(c.CatalogFolder + "/data");
+    ASSERT_TRUE(c.Save());
+    const std::string photo = SourceRoot() + "/Catalogs/Sample/data/c1765400100.jpg";
+    for (const char* name : {"c10.jpg", "i100.jpg", "i200.jpg"})
+        fs::copy_file(photo, c.CatalogFolder + "/data/" + name);
+    prompter.AnswerPath(QString::fromStdString(c.CatalogFolder));
+    Menu("MenuOpen");
+    ASSERT_EQ(Status(), "Catalog Loaded.");
+    Click("LMDMMButtonExport");
+
+    QWidget* page = window->FormExport;
+    QLabel* counts = window->FormExport->LabelProgress;
+    for (const char* expected :
+         {"pages 4/4, pictures 3/3", "pages 4/4, pictures 3/3 (3 from the cache)"}) {
+        Click("LMDButtonGenerate");
+        ASSERT_TRUE(WaitFor([&] { return !window->Flags().Running; }));
+        ASSERT_TRUE(Status().startsWith("Vivivud Generation Succeeded.")) << Status().toStdString();
+        EXPECT_EQ(counts->text(), expected);
+        ASSERT_TRUE(counts->isVisible());
+        const QRect mine(counts->mapTo(page, QPoint(0, 0)), counts->size());
+        EXPECT_GE(mine.height(), counts->heightForWidth(mine.width()));
+        for (QWidget* other : page->findChildren<QWidget*>()) {
+            if (other == counts || !other->isVisible() ||
+                !(qobject_cast<QLabel*>(other) || qobject_cast<QAbstractButton*>(other)))
+                continue;
+            const QRect theirs(other->mapTo(page, QPoint(0, 0)), other->size());
+            EXPECT_FALSE(mine.intersects(theirs)) << other->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindow, ExitDuringAGenerationOnlyClearsTheFlags) {
     OpenTinyShop();
     Edit("Unsaved Tea");

@@ -881,6 +881,32 @@ ENDKALO -->
     EXPECT_EQ(shop.output("sitemap.xml"), "10:1 20:1 30:3 \n");
 }
 
+// A menu of the top-level categories needs no sort of every category on every page: the
+// prepared list holds what SORT KEYS OF &CATNAME and a test of &CATPARENT give.
+TEST(Generation, TheTopLevelCategoriesAreListedAsSortingEveryCategoryListsThem) {
+    ShopFixture shop(R"(
+-- Templates/shop/mxinfo.dat --
+main:index:html
+-- Templates/shop/index.html --
+<!-- BEGINKALO
+SORT KEYS OF &CATNAME TO &IDS
+FOR %I := 1 TO %NUMCATS [ IF (&CATPARENT(&IDS(%I)) == "") THEN [ PRINT [ &IDS(%I) " " ] ] ]
+PRINT [ "| " ]
+FOR %I := 1 TO %NUMTOPCATS [ PRINT [ &TOPCATIDS(%I) " " ] ]
+ENDKALO -->
+)");
+    MXCatalog& c = shop.catalog;
+    for (const char* id : {"b7", "9", "x1"}) {
+        c.Categories[id].ID = id;
+        c.Categories[id].Name = "Shelf";
+    }
+    c.Categories["x1"].Parent = "30";
+    c.RebuildLinks();
+    RunRecord run = Generate(shop);
+    ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
+    EXPECT_EQ(shop.output("index.html"), "10 30 9 B7 | 10 30 9 B7 \n");
+}
+
 // The search data holds the store without its drafts, in name order, and no text in it can end
 // the script or start markup.
 TEST(Generation, TheSearchDataKeepsHostileTextInertAndLeavesDraftsOut) {
