@@ -44,6 +44,9 @@ private:
     // Positions.
     KaloValue step();
     [[gnu::always_inline]] inline KaloValue dispatch(const KaloToken* token);  // step's body
+    [[gnu::always_inline]] inline KaloValue expression(const KaloToken* token);
+    static KaloValue flagged(uint8_t flag);  // BREAK, CONTINUE
+    KaloValue returnStatement();
     bool advance();
     const KaloToken* peek();
     bool skipBlock();
