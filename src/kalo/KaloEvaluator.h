@@ -170,7 +170,7 @@ private:
     KaloValue doLoop();
     KaloValue forLoop();
     KaloValue call(const KaloToken* token);
-    KaloValue callBody(const KaloToken* last, KaloFrame* frame);
+    KaloValue callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code);
     bool cancelled() {
         if (!in_.cancelRequested()) return false;
         in_.errors.raise(KaloStatus::kEnded,

@@ -300,7 +300,9 @@ KaloValue KaloEvaluator::callNode(KaloNode* node) {
         pos_ = argument->last;
         if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();
     }
-    return callBody(node->mark, local.frame);
+    // The body's translation, once made, is remembered on the call.
+    if (!node->body && node->mark->next) node->body = translator_.code(node->mark->next);
+    return callBody(node->mark, local.frame, node->body);
 }
 
 KaloValue KaloEvaluator::executeSet(KaloNode* node) {

@@ -217,22 +217,22 @@ KaloValue KaloEvaluator::call(const KaloToken* token) {
         if (!assign(local.frame, placeOf(parameter), argument)) return KaloValue::error();
         last = parameter;
     }
-    return callBody(last, local.frame);
+    const KaloToken* body = last->next;
+    return callBody(last, local.frame, body ? translator_.code(body) : nullptr);
 }
 
-// Runs a function's body, the block after `last` (its head's last token), in `frame`; the
-// caller's position and frame are restored after.
-KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame) {
+// Runs a function's body, the block after `last` (its head's last token), in `frame`: its
+// translation `code` when it has one. The caller's position and frame are restored after.
+KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
     const KaloToken* back = pos_;
     KaloFrame* caller = frame_;
     frame_ = frame;
     // A translated body runs straight away; anything else takes a step.
-    const KaloToken* body = last->next;
     KaloValue result;
-    KaloNode* code = body ? translator_.code(body) : nullptr;
     if (code && running()) {
-        pos_ = body;
-        result = execute(code);
+        // Where the body leaves the position does not matter: the caller's is restored.
+        pos_ = last->next;
+        result = evaluate(code);
     } else {
         pos_ = last;
         result = step();
