@@ -329,11 +329,11 @@ bool KaloEvaluator::variableName(const KaloToken* token, std::string& name) {
     return true;
 }
 
-std::string KaloEvaluator::elementName(const KaloToken* array, const KaloValue& key) {
-    std::string name = array->text;
-    name.append("::");
-    AppendKey(name, key);
-    return name;
+std::string_view KaloEvaluator::elementName(const KaloToken* array, const KaloValue& key) {
+    elementName_.assign(array->text);
+    elementName_.append("::");
+    AppendKey(elementName_, key);
+    return elementName_;
 }
 
 KaloValue KaloEvaluator::readVariable(const KaloToken* token) {

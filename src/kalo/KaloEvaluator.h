@@ -115,7 +115,9 @@ private:
     KaloValue defined();
     KaloValue retype();
     KaloValue global();
-    std::string elementName(const KaloToken* array, const KaloValue& key);
+    // The element's name, valid until the next call (built in one buffer, so that a long name
+    // costs no allocation).
+    std::string_view elementName(const KaloToken* array, const KaloValue& key);
     KaloFrame* enterFrame() {
         if (++calls_ == frames_.size())
             frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
@@ -235,4 +237,5 @@ private:
     bool sorting_ = false;            // a SORT ... BY is comparing
     KaloFrame* sortFrame_ = nullptr;  // ... in this frame
     std::string scratch_;
+    std::string elementName_;  // see elementName()
 };

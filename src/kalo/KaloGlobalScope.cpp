@@ -9,20 +9,6 @@ KaloValue* KaloGlobalScope::find(std::string_view name, bool& readOnly) {
     return const_cast<KaloValue*>(findInBase(name));
 }
 
-const KaloValue* KaloGlobalScope::findInBase(std::string_view name) {
-    // A host that defines more prepared variables between runs makes "not there" answers stale;
-    // a value replaced in place keeps its address.
-    if (base_->size() != foundSize_) {
-        found_.clear();
-        foundSize_ = base_->size();
-    }
-    auto known = found_.find(name);
-    if (known != found_.end()) return known->second;
-    const KaloValue* value = base_->table().find(name);
-    found_.emplace(name, value);
-    return value;
-}
-
 KaloValue* KaloGlobalScope::findWritable(std::string_view name) {
     bool readOnly;
     KaloValue* found = find(name, readOnly);

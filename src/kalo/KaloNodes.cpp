@@ -105,7 +105,7 @@ KaloValue KaloEvaluator::executeVariable(KaloNode* node) {
     Nesting nesting(depth_);
     KaloValue key = evaluate(node->a);
     if (!running()) return KaloValue::error();
-    const std::string name = elementName(node->token, key);
+    const std::string_view name = elementName(node->token, key);
     bool readOnly;
     if (KaloValue* found = find(frame_, named(name), readOnly)) return *found;
     return failAt(node->a->last, KaloStatus::kUnknownVariable, name);

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kalo/KaloValue.h"
 
@@ -13,6 +14,11 @@
 // of a frame. Names are kept in ascending byte order (C string order), compared
 // exactly (case matters here; the lexer and the host upper-case names). An entry's address stays
 // the same until the entry is erased, so the evaluator may remember where it found a variable.
+//
+// The order serves SORT's prefix walk; a name is found through an index beside it (open
+// addressing on a hash of the whole name). Array elements are most of what scripts look up, and
+// their names share long prefixes ("&CATPARENT::"), so a walk down the ordered tree compares
+// that prefix again at every level.
 class KaloVariableTable {
 public:
     // Byte order, as std::less<> gives it, compared in line eight bytes at a time: names are
@@ -40,12 +46,18 @@ public:
     };
     using Entries = std::map<std::string, KaloValue, NameOrder>;
 
-    KaloValue* find(std::string_view name);
-    const KaloValue* find(std::string_view name) const;
+    KaloValue* find(std::string_view name) {
+        Entry* entry = lookup(name);
+        return entry ? &entry->second : nullptr;
+    }
+    const KaloValue* find(std::string_view name) const {
+        const Entry* entry = lookup(name);
+        return entry ? &entry->second : nullptr;
+    }
     // Stores `value` under `name`, replacing what was there; returns the stored value.
     KaloValue* insert(std::string_view name, KaloValue value);
     bool erase(std::string_view name);
-    void clear() { entries_.clear(); }
+    void clear();
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -56,5 +68,40 @@ public:
     }
 
 private:
+    using Entry = Entries::value_type;
+
+    // The index: a power-of-two number of slots, each empty or an entry of entries_, kept at
+    // most half full; an entry sits at the first free slot from its name's hash on.
+    static uint64_t Hash(std::string_view name) {
+        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        uint64_t hash = name.size() * kMultiplier;
+        size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        }
+        uint64_t tail = 0;
+        for (size_t shift = 0; i < name.size(); ++i, shift += 8)
+            tail |= uint64_t(static_cast<unsigned char>(name[i])) << shift;
+        hash = (hash ^ tail) * kMultiplier;
+        return hash ^ (hash >> 32);
+    }
+    Entry* lookup(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = Hash(name) & mask;; at = (at + 1) & mask) {
+            Entry* entry = slots_[at];
+            if (!entry) return nullptr;
+            if (entry->first.size() == name.size() &&
+                std::memcmp(entry->first.data(), name.data(), name.size()) == 0)
+                return entry;
+        }
+    }
+    void index(Entry* entry);
+    void unindex(const Entry* entry);
+
     Entries entries_;
+    std::vector<Entry*> slots_;
 };
