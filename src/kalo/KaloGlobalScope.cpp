@@ -2,11 +2,12 @@
 
 KaloValue* KaloGlobalScope::find(std::string_view name, bool& readOnly) {
     readOnly = false;
-    if (KaloValue* mine = layer_.find(name)) return mine;
+    const uint64_t hash = KaloVariableTable::Hash(name);
+    if (KaloValue* mine = layer_.find(name, hash)) return mine;
     if (!base_ || hidden(name)) return nullptr;
     readOnly = true;
     // Handed out read-only: callers write through findWritable.
-    return const_cast<KaloValue*>(findInBase(name));
+    return const_cast<KaloValue*>(base_->table().find(name, hash));
 }
 
 KaloValue* KaloGlobalScope::findWritable(std::string_view name) {

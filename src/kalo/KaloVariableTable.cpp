@@ -3,17 +3,18 @@
 #include <algorithm>
 
 KaloValue* KaloVariableTable::insert(std::string_view name, KaloValue value) {
-    if (Entry* entry = lookup(name)) {
+    const uint64_t hash = Hash(name);
+    if (Entry* entry = lookup(name, hash)) {
         entry->second = std::move(value);
         return &entry->second;
     }
     auto at = entries_.emplace(std::string(name), std::move(value)).first;
-    index(&*at);
+    index(&*at, hash);
     return &at->second;
 }
 
 bool KaloVariableTable::erase(std::string_view name) {
-    const Entry* entry = lookup(name);
+    const Entry* entry = lookup(name, Hash(name));
     if (!entry) return false;
     unindex(entry);
     entries_.erase(entries_.find(name));
@@ -25,7 +26,7 @@ void KaloVariableTable::clear() {
     std::fill(slots_.begin(), slots_.end(), nullptr);
 }
 
-void KaloVariableTable::index(Entry* entry) {
+void KaloVariableTable::index(Entry* entry, uint64_t hash) {
     if (entries_.size() * 2 > slots_.size()) {
         // Twice the room, every entry placed again.
         slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, nullptr);
@@ -38,7 +39,7 @@ void KaloVariableTable::index(Entry* entry) {
         return;
     }
     const size_t mask = slots_.size() - 1;
-    size_t at = Hash(entry->first) & mask;
+    size_t at = hash & mask;
     while (slots_[at]) at = (at + 1) & mask;
     slots_[at] = entry;
 }

@@ -46,13 +46,34 @@ public:
     };
     using Entries = std::map<std::string, KaloValue, NameOrder>;
 
-    KaloValue* find(std::string_view name) {
-        Entry* entry = lookup(name);
+    KaloValue* find(std::string_view name) { return find(name, Hash(name)); }
+    const KaloValue* find(std::string_view name) const { return find(name, Hash(name)); }
+    // The same, given the name's Hash(): one name is looked up in several tables.
+    KaloValue* find(std::string_view name, uint64_t hash) {
+        Entry* entry = lookup(name, hash);
         return entry ? &entry->second : nullptr;
     }
-    const KaloValue* find(std::string_view name) const {
-        const Entry* entry = lookup(name);
+    const KaloValue* find(std::string_view name, uint64_t hash) const {
+        const Entry* entry = lookup(name, hash);
         return entry ? &entry->second : nullptr;
+    }
+    static uint64_t Hash(std::string_view name) {
+        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        uint64_t hash = name.size() * kMultiplier;
+        size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
+            uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        }
+        uint64_t tail = 0;
+        for (size_t shift = 0; i < name.size(); ++i, shift += 8)
+            tail |= uint64_t(static_cast<unsigned char>(name[i])) << shift;
+        hash = (hash ^ tail) * kMultiplier;
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDull;
+        return hash ^ (hash >> 33);
     }
     // Stores `value` under `name`, replacing what was there; returns the stored value.
     KaloValue* insert(std::string_view name, KaloValue value);
@@ -71,35 +92,30 @@ private:
     using Entry = Entries::value_type;
 
     // The index: a power-of-two number of slots, each empty or an entry of entries_, kept at
-    // most half full; an entry sits at the first free slot from its name's hash on.
-    static uint64_t Hash(std::string_view name) {
-        constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        uint64_t hash = name.size() * kMultiplier;
-        size_t i = 0;
-        for (; i + 8 <= name.size(); i += 8) {
-            uint64_t word;
-            std::memcpy(&word, name.data() + i, 8);
-            hash = (hash ^ word) * kMultiplier;
-            hash ^= hash >> 29;
-        }
-        uint64_t tail = 0;
-        for (size_t shift = 0; i < name.size(); ++i, shift += 8)
-            tail |= uint64_t(static_cast<unsigned char>(name[i])) << shift;
-        hash = (hash ^ tail) * kMultiplier;
-        return hash ^ (hash >> 32);
-    }
-    Entry* lookup(std::string_view name) const {
+    // most half full; an entry sits at the first free slot from its name's Hash() on.
+    Entry* lookup(std::string_view name, uint64_t hash) const {
         if (slots_.empty()) return nullptr;
         const size_t mask = slots_.size() - 1;
-        for (size_t at = Hash(name) & mask;; at = (at + 1) & mask) {
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
             Entry* entry = slots_[at];
             if (!entry) return nullptr;
-            if (entry->first.size() == name.size() &&
-                std::memcmp(entry->first.data(), name.data(), name.size()) == 0)
-                return entry;
+            if (Same(entry->first, name)) return entry;
         }
     }
-    void index(Entry* entry);
+    static bool Same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        size_t i = 0;
+        for (; i + 8 <= a.size(); i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return false;
+        }
+        for (; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    void index(Entry* entry, uint64_t hash);
     void unindex(const Entry* entry);
 
     Entries entries_;
