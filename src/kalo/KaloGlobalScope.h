@@ -51,24 +51,25 @@ void KaloGlobalScope::forEachWithPrefix(std::string_view prefix, Visit visit) co
         return name.compare(0, prefix.size(), prefix) == 0;
     };
     auto mine = layer_.lowerBound(prefix);
-    auto mineEnd = layer_.entries().end();
+    auto mineEnd = layer_.end();
     if (!base_) {
-        for (; mine != mineEnd && starts(mine->first); ++mine) visit(mine->first, mine->second);
+        for (; mine != mineEnd && starts((*mine)->first); ++mine)
+            visit((*mine)->first, (*mine)->second);
         return;
     }
     auto theirs = base_->table().lowerBound(prefix);
-    auto theirsEnd = base_->table().entries().end();
+    auto theirsEnd = base_->table().end();
     // Merge the two ordered walks; the layer's copy of a name wins.
     for (;;) {
-        bool haveMine = mine != mineEnd && starts(mine->first);
-        bool haveTheirs = theirs != theirsEnd && starts(theirs->first);
+        bool haveMine = mine != mineEnd && starts((*mine)->first);
+        bool haveTheirs = theirs != theirsEnd && starts((*theirs)->first);
         if (!haveMine && !haveTheirs) return;
-        if (haveMine && (!haveTheirs || mine->first <= theirs->first)) {
-            if (haveTheirs && mine->first == theirs->first) ++theirs;
-            visit(mine->first, mine->second);
+        if (haveMine && (!haveTheirs || (*mine)->first <= (*theirs)->first)) {
+            if (haveTheirs && (*mine)->first == (*theirs)->first) ++theirs;
+            visit((*mine)->first, (*mine)->second);
             ++mine;
         } else {
-            if (!hidden(theirs->first)) visit(theirs->first, theirs->second);
+            if (!hidden((*theirs)->first)) visit((*theirs)->first, (*theirs)->second);
             ++theirs;
         }
     }

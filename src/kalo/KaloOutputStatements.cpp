@@ -135,8 +135,8 @@ std::vector<KaloValue> KaloEvaluator::sortElements(const std::string& prefix, bo
     if (frame_) {
         const KaloVariableTable& mine = frame_->named();
         for (auto at = mine.lowerBound(prefix);
-             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
-            collect(at->first, at->second);
+             at != mine.end() && (*at)->first.compare(0, prefix.size(), prefix) == 0; ++at)
+            collect((*at)->first, (*at)->second);
     }
     in_.globals.forEachWithPrefix(prefix, collect);
     return elements;

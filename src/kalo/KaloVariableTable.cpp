@@ -8,30 +8,78 @@ KaloValue* KaloVariableTable::insert(std::string_view name, KaloValue value) {
         entry->second = std::move(value);
         return &entry->second;
     }
-    auto at = entries_.emplace(std::string(name), std::move(value)).first;
-    index(&*at, hash);
-    return &at->second;
+    Entry* entry;
+    if (free_.empty()) {
+        entry = &store_.emplace_back(Entry{std::string(name), std::move(value)});
+    } else {
+        entry = free_.back();
+        free_.pop_back();
+        entry->first.assign(name);
+        entry->second = std::move(value);
+        entry->erased = false;
+    }
+    ++size_;
+    // Names stored in ascending order (SORT's results count up) keep the order as it is.
+    if (ordered_.load(std::memory_order_relaxed)) {
+        if (order_.empty() || NameOrder()(order_.back()->first, entry->first))
+            order_.push_back(entry);
+        else
+            ordered_.store(false, std::memory_order_relaxed);
+    }
+    index(entry, hash);
+    return &entry->second;
 }
 
 bool KaloVariableTable::erase(std::string_view name) {
-    const Entry* entry = lookup(name, Hash(name));
+    Entry* entry = lookup(name, Hash(name));
     if (!entry) return false;
     unindex(entry);
-    entries_.erase(entries_.find(name));
+    entry->first.clear();
+    entry->second = KaloValue();
+    entry->erased = true;
+    free_.push_back(entry);
+    --size_;
+    ordered_.store(false, std::memory_order_relaxed);
     return true;
 }
 
 void KaloVariableTable::clear() {
-    entries_.clear();
+    store_.clear();
+    free_.clear();
+    size_ = 0;
+    order_.clear();
+    ordered_.store(true, std::memory_order_relaxed);
     std::fill(slots_.begin(), slots_.end(), nullptr);
 }
 
+KaloVariableTable::Order::const_iterator KaloVariableTable::lowerBound(
+    std::string_view name) const {
+    if (!ordered_.load(std::memory_order_acquire)) putInOrder();
+    return std::lower_bound(
+        order_.begin(), order_.end(), name,
+        [](const Entry* entry, std::string_view key) { return NameOrder()(entry->first, key); });
+}
+
+void KaloVariableTable::putInOrder() const {
+    // Prepared globals are shared by runs on several threads: one of them orders them.
+    std::lock_guard<std::mutex> lock(ordering_);
+    if (ordered_.load(std::memory_order_relaxed)) return;
+    order_.clear();
+    order_.reserve(size_);
+    for (const Entry& entry : store_)
+        if (!entry.erased) order_.push_back(const_cast<Entry*>(&entry));
+    std::sort(order_.begin(), order_.end(),
+              [](const Entry* a, const Entry* b) { return NameOrder()(a->first, b->first); });
+    ordered_.store(true, std::memory_order_release);
+}
+
 void KaloVariableTable::index(Entry* entry, uint64_t hash) {
-    if (entries_.size() * 2 > slots_.size()) {
+    if (size_ * 2 > slots_.size()) {
         // Twice the room, every entry placed again.
         slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, nullptr);
         const size_t mask = slots_.size() - 1;
-        for (Entry& each : entries_) {
+        for (Entry& each : store_) {
+            if (each.erased) continue;
             size_t at = Hash(each.first) & mask;
             while (slots_[at]) at = (at + 1) & mask;
             slots_[at] = &each;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +17,11 @@
 // exactly (case matters here; the lexer and the host upper-case names). An entry's address stays
 // the same until the entry is erased, so the evaluator may remember where it found a variable.
 //
-// The order serves SORT's prefix walk; a name is found through an index beside it (open
-// addressing on a hash of the whole name). Array elements are most of what scripts look up, and
-// their names share long prefixes ("&CATPARENT::"), so a walk down the ordered tree compares
-// that prefix again at every level.
+// A name is found through a hash index (open addressing on a hash of the whole name); the order
+// serves SORT's prefix walk alone and is put together when a walk asks for it, so storing an
+// element costs no search for its place. Array elements are most of what scripts look up and
+// store (a menu of every category on every page), and their names share long prefixes
+// ("&CATPARENT::"), which an ordered search would compare again at every step.
 class KaloVariableTable {
 public:
     // Byte order, as std::less<> gives it, compared in line eight bytes at a time: names are
@@ -44,7 +47,16 @@ public:
             return v;
         }
     };
-    using Entries = std::map<std::string, KaloValue, NameOrder>;
+    struct Entry {
+        std::string first;  // the name
+        KaloValue second;   // the value
+        bool erased = false;
+    };
+    using Order = std::vector<Entry*>;
+
+    KaloVariableTable() = default;
+    KaloVariableTable(const KaloVariableTable&) = delete;
+    KaloVariableTable& operator=(const KaloVariableTable&) = delete;
 
     KaloValue* find(std::string_view name) { return find(name, Hash(name)); }
     const KaloValue* find(std::string_view name) const { return find(name, Hash(name)); }
@@ -80,17 +92,14 @@ public:
     bool erase(std::string_view name);
     void clear();
 
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const Entries& entries() const { return entries_; }
-    // The first entry whose name is not below `name` (for walking the names with a prefix).
-    Entries::const_iterator lowerBound(std::string_view name) const {
-        return entries_.lower_bound(name);
-    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The entries in name order from the first whose name is not below `name`, up to end() (for
+    // walking the names with a prefix). Safe on a table that several threads only read.
+    Order::const_iterator lowerBound(std::string_view name) const;
+    Order::const_iterator end() const { return order_.end(); }
 
 private:
-    using Entry = Entries::value_type;
-
     // The index: a power-of-two number of slots, each empty or an entry of entries_, kept at
     // most half full; an entry sits at the first free slot from its name's Hash() on.
     Entry* lookup(std::string_view name, uint64_t hash) const {
@@ -118,6 +127,14 @@ private:
     void index(Entry* entry, uint64_t hash);
     void unindex(const Entry* entry);
 
-    Entries entries_;
+    void putInOrder() const;
+
+    std::deque<Entry> store_;  // entries and erased ones (with no name) awaiting reuse
+    std::vector<Entry*> free_;
+    size_t size_ = 0;
     std::vector<Entry*> slots_;
+    // The entries in name order while ordered_; otherwise put in order at the next walk.
+    mutable Order order_;
+    mutable std::atomic<bool> ordered_{true};
+    mutable std::mutex ordering_;
 };
