@@ -205,12 +205,14 @@ private:
     [[gnu::cold, gnu::noinline]] KaloValue tooDeep(KaloNode* node);
     KaloValue executeVariable(KaloNode* node);
     KaloValue executeOperator(KaloNode* node);
+    KaloValue executeReturn(KaloNode* node);
     KaloValue executeBlock(KaloNode* node);
     KaloValue executeIf(KaloNode* node);
     KaloValue executeWhile(KaloNode* node);
     KaloValue executeFor(KaloNode* node);
     KaloValue executeCall(KaloNode* node);
     KaloValue callNode(KaloNode* node);  // a call's work, without the nesting of a step
+    [[gnu::always_inline]] inline KaloValue callWork(KaloNode* node);  // callNode's body
     KaloValue executeSet(KaloNode* node);
     KaloValue executeAssignment(KaloNode* node);
     KaloValue executePrint(KaloNode* node);

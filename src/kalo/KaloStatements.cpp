@@ -220,27 +220,3 @@ KaloValue KaloEvaluator::call(const KaloToken* token) {
     const KaloToken* body = last->next;
     return callBody(last, local.frame, body ? translator_.code(body) : nullptr);
 }
-
-// Runs a function's body, the block after `last` (its head's last token), in `frame`: its
-// translation `code` when it has one. The caller's position and frame are restored after.
-KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
-    const KaloToken* back = pos_;
-    KaloFrame* caller = frame_;
-    frame_ = frame;
-    // A translated body runs straight away; anything else takes a step.
-    KaloValue result;
-    if (code && running()) {
-        // Where the body leaves the position does not matter: the caller's is restored.
-        pos_ = last->next;
-        result = evaluate(code);
-    } else {
-        pos_ = last;
-        result = step();
-    }
-    frame_ = caller;
-    pos_ = back;
-    if (!running()) return KaloValue::error();
-    if (!(result.flags() & KaloValue::kReturn)) return KaloValue();
-    result.clearFlags();
-    return result;
-}

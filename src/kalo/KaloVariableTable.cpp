@@ -60,16 +60,53 @@ KaloVariableTable::Order::const_iterator KaloVariableTable::lowerBound(
         [](const Entry* entry, std::string_view key) { return NameOrder()(entry->first, key); });
 }
 
+namespace {
+
+// The eight bytes of `name` from `offset` on as a number that orders as they do (zeros past the
+// end, so that a name comes before the longer ones it begins).
+uint64_t BytesAt(std::string_view name, size_t offset) {
+    uint64_t bytes = 0;
+    for (size_t i = offset; i < offset + 8; ++i)
+        bytes = (bytes << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return bytes;
+}
+
+}  // namespace
+
 void KaloVariableTable::putInOrder() const {
     // Prepared globals are shared by runs on several threads: one of them orders them.
     std::lock_guard<std::mutex> lock(ordering_);
     if (ordered_.load(std::memory_order_relaxed)) return;
+    // Names share long prefixes ("&A::"): they are sorted by the eight bytes after the prefix
+    // all of them share, read once, and compared whole only where those are the same.
+    struct Keyed {
+        uint64_t bytes;
+        Entry* entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_);
+    size_t common = std::string::npos;
+    for (const Entry& entry : store_) {
+        if (entry.erased) continue;
+        if (keyed.empty()) {
+            common = entry.first.size();
+        } else {
+            const std::string& first = keyed.front().entry->first;
+            common = std::mismatch(first.begin(), first.begin() + std::min(common, first.size()),
+                                   entry.first.begin(), entry.first.end())
+                         .first -
+                     first.begin();
+        }
+        keyed.push_back({0, const_cast<Entry*>(&entry)});
+    }
+    for (Keyed& each : keyed) each.bytes = BytesAt(each.entry->first, common);
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.bytes != b.bytes) return a.bytes < b.bytes;
+        return NameOrder()(a.entry->first, b.entry->first);
+    });
     order_.clear();
-    order_.reserve(size_);
-    for (const Entry& entry : store_)
-        if (!entry.erased) order_.push_back(const_cast<Entry*>(&entry));
-    std::sort(order_.begin(), order_.end(),
-              [](const Entry* a, const Entry* b) { return NameOrder()(a->first, b->first); });
+    order_.reserve(keyed.size());
+    for (const Keyed& each : keyed) order_.push_back(each.entry);
     ordered_.store(true, std::memory_order_release);
 }
 
