@@ -364,12 +364,13 @@ KaloValue KaloEvaluator::readNamed(const KaloToken* token) {
     return fail(KaloStatus::kUnknownVariable, name);
 }
 
+// A variable its callers have just looked for in vain.
 KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const KaloValue& value) {
     KaloValue stored = value;
     stored.clearFlags();
     if (!frame) return in_.globals.insert(place.name, std::move(stored));
     if (place.id >= 0) return frame->insert(place.id, std::move(stored));
-    return frame->named().insert(place.name, std::move(stored));
+    return frame->named().insertMissing(place.name, std::move(stored));
 }
 
 // assign() after searching everywhere: the frame, then the globals.

@@ -8,6 +8,10 @@ KaloValue* KaloVariableTable::insert(std::string_view name, KaloValue value) {
         entry->second = std::move(value);
         return &entry->second;
     }
+    return add(name, hash, std::move(value));
+}
+
+KaloValue* KaloVariableTable::add(std::string_view name, uint64_t hash, KaloValue value) {
     Entry* entry;
     if (free_.empty()) {
         entry = &store_.emplace_back(Entry{std::string(name), std::move(value)});

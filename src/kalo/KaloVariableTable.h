@@ -70,6 +70,12 @@ public:
         return entry ? &entry->second : nullptr;
     }
     static uint64_t Hash(std::string_view name) {
+        // The last byte is added after the mixing, so that names that differ in it alone (the
+        // elements 10 to 19 of an array, say) lie side by side and are read with few cache
+        // misses.
+        if (name.empty()) return 0;
+        const uint64_t last = static_cast<unsigned char>(name.back());
+        name.remove_suffix(1);
         constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
         uint64_t hash = name.size() * kMultiplier;
         size_t i = 0;
@@ -85,10 +91,14 @@ public:
         hash = (hash ^ tail) * kMultiplier;
         hash ^= hash >> 33;
         hash *= 0xFF51AFD7ED558CCDull;
-        return hash ^ (hash >> 33);
+        return (hash ^ (hash >> 33)) + last;
     }
     // Stores `value` under `name`, replacing what was there; returns the stored value.
     KaloValue* insert(std::string_view name, KaloValue value);
+    // The same for a name the caller has just failed to find.
+    KaloValue* insertMissing(std::string_view name, KaloValue value) {
+        return add(name, Hash(name), std::move(value));
+    }
     bool erase(std::string_view name);
     void clear();
 
@@ -124,6 +134,7 @@ private:
             if (a[i] != b[i]) return false;
         return true;
     }
+    KaloValue* add(std::string_view name, uint64_t hash, KaloValue value);
     void index(Entry* entry, uint64_t hash);
     void unindex(const Entry* entry);
 
