@@ -187,6 +187,8 @@ private:
     KaloValue kybd();
     KaloValue sort();
     std::vector<KaloValue> sortElements(const std::string& prefix, bool keys);
+    bool storeSorted(const std::vector<KaloValue>& elements, const KaloToken* target,
+                     KaloFrame* frame, char type);
     int compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b);
 
     // The translated nodes' evaluation (KaloNodes.cpp).
