@@ -211,6 +211,7 @@ bool KaloEvaluator::skipFunction() {
     }
 }
 
+// Statements here, everything that yields a value in expression().
 KaloValue KaloEvaluator::dispatch(const KaloToken* token) {
     switch (token->cls) {
         case kBlockBegin:
@@ -220,16 +221,10 @@ KaloValue KaloEvaluator::dispatch(const KaloToken* token) {
             return running() ? KaloValue() : KaloValue::error();
         case kAssignMark:
             return fail(KaloStatus::kAssignWithoutSet);
-        case kBreak: {
-            KaloValue v;
-            v.setFlags(KaloValue::kBreak);
-            return v;
-        }
-        case kContinue: {
-            KaloValue v;
-            v.setFlags(KaloValue::kContinue);
-            return v;
-        }
+        case kBreak:
+            return flagged(KaloValue::kBreak);
+        case kContinue:
+            return flagged(KaloValue::kContinue);
         case kFor:
             return forLoop();
         case kIf:
@@ -240,12 +235,8 @@ KaloValue KaloEvaluator::dispatch(const KaloToken* token) {
             return whileLoop();
         case kDo:
             return doLoop();
-        case kReturn: {
-            KaloValue v = step();
-            if (!running()) return KaloValue::error();
-            v.setFlags(KaloValue::kReturn);
-            return v;
-        }
+        case kReturn:
+            return returnStatement();
         case kSort:
             return sort();
         case kKybd:
@@ -260,45 +251,51 @@ KaloValue KaloEvaluator::dispatch(const KaloToken* token) {
             return zap();
         case kGlobal:
             return global();
-        case kDefined:
-            return defined();
-        case kRetype:
-            return retype();
-        case kVariable:
-            return readVariable(token);
         case kHalt:
             in_.errors.raise(KaloStatus::kEnded, KaloErrorSink::kNoLine);
             return KaloValue::error();
-        case kEqual:
-        case kNotEqual:
-        case kGreater:
-        case kGreaterEqual:
-        case kLess:
-        case kLessEqual:
-            return compare(token->cls);
-        case kAnd:
-        case kOr:
-        case kXor:
-        case kPlus:
-        case kMinus:
-        case kTimes:
-        case kRemainder:
-        case kDivide:
-        case kCaret:
-            return arithmetic(token->cls);
-        case kSubstr:
-            return substr();
-        case kLiteral:
-            return literal(token);
         case kBlockEnd:
             return fail(KaloStatus::kBlockEndWithoutBegin);
         case kLabel:
             skipFunction();
             return running() ? KaloValue() : KaloValue::error();
         default:
-            if (KaloIsOneOperand(token->cls)) return builtin(token->cls);
+            return expression(token);
+    }
+}
+
+KaloValue KaloEvaluator::expression(const KaloToken* token) {
+    const int cls = token->cls;
+    switch (cls) {
+        case kVariable:
+            return readVariable(token);
+        case kLiteral:
+            return literal(token);
+        case kDefined:
+            return defined();
+        case kRetype:
+            return retype();
+        case kSubstr:
+            return substr();
+        default:
+            if (cls >= kEqual && cls <= kLessEqual) return compare(cls);
+            if (cls >= kAnd && cls <= kCaret) return arithmetic(cls);
+            if (KaloIsOneOperand(cls)) return builtin(cls);
             return call(token);
     }
+}
+
+KaloValue KaloEvaluator::flagged(uint8_t flag) {
+    KaloValue v;
+    v.setFlags(flag);
+    return v;
+}
+
+KaloValue KaloEvaluator::returnStatement() {
+    KaloValue v = step();
+    if (!running()) return KaloValue::error();
+    v.setFlags(KaloValue::kReturn);
+    return v;
 }
 
 // ---- variables ----
@@ -332,11 +329,11 @@ bool KaloEvaluator::variableName(const KaloToken* token, std::string& name) {
     return true;
 }
 
-std::string KaloEvaluator::elementName(const KaloToken* array, const KaloValue& key) {
-    std::string name = array->text;
-    name.append("::");
-    AppendKey(name, key);
-    return name;
+std::string_view KaloEvaluator::elementName(const KaloToken* array, const KaloValue& key) {
+    elementName_.assign(array->text);
+    elementName_.append("::");
+    AppendKey(elementName_, key);
+    return elementName_;
 }
 
 KaloValue KaloEvaluator::readVariable(const KaloToken* token) {
@@ -367,12 +364,13 @@ KaloValue KaloEvaluator::readNamed(const KaloToken* token) {
     return fail(KaloStatus::kUnknownVariable, name);
 }
 
+// A variable its callers have just looked for in vain.
 KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const KaloValue& value) {
     KaloValue stored = value;
     stored.clearFlags();
     if (!frame) return in_.globals.insert(place.name, std::move(stored));
     if (place.id >= 0) return frame->insert(place.id, std::move(stored));
-    return frame->named().insert(place.name, std::move(stored));
+    return frame->named().insertMissing(place.name, std::move(stored));
 }
 
 // assign() after searching everywhere: the frame, then the globals.

@@ -44,6 +44,9 @@ private:
     // Positions.
     KaloValue step();
     [[gnu::always_inline]] inline KaloValue dispatch(const KaloToken* token);  // step's body
+    [[gnu::always_inline]] inline KaloValue expression(const KaloToken* token);
+    static KaloValue flagged(uint8_t flag);  // BREAK, CONTINUE
+    KaloValue returnStatement();
     bool advance();
     const KaloToken* peek();
     bool skipBlock();
@@ -112,7 +115,9 @@ private:
     KaloValue defined();
     KaloValue retype();
     KaloValue global();
-    std::string elementName(const KaloToken* array, const KaloValue& key);
+    // The element's name, valid until the next call (built in one buffer, so that a long name
+    // costs no allocation).
+    std::string_view elementName(const KaloToken* array, const KaloValue& key);
     KaloFrame* enterFrame() {
         if (++calls_ == frames_.size())
             frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
@@ -167,7 +172,7 @@ private:
     KaloValue doLoop();
     KaloValue forLoop();
     KaloValue call(const KaloToken* token);
-    KaloValue callBody(const KaloToken* last, KaloFrame* frame);
+    KaloValue callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code);
     bool cancelled() {
         if (!in_.cancelRequested()) return false;
         in_.errors.raise(KaloStatus::kEnded,
@@ -182,6 +187,8 @@ private:
     KaloValue kybd();
     KaloValue sort();
     std::vector<KaloValue> sortElements(const std::string& prefix, bool keys);
+    bool storeSorted(const std::vector<KaloValue>& elements, const KaloToken* target,
+                     KaloFrame* frame, char type);
     int compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b);
 
     // The translated nodes' evaluation (KaloNodes.cpp).
@@ -200,12 +207,14 @@ private:
     [[gnu::cold, gnu::noinline]] KaloValue tooDeep(KaloNode* node);
     KaloValue executeVariable(KaloNode* node);
     KaloValue executeOperator(KaloNode* node);
+    KaloValue executeReturn(KaloNode* node);
     KaloValue executeBlock(KaloNode* node);
     KaloValue executeIf(KaloNode* node);
     KaloValue executeWhile(KaloNode* node);
     KaloValue executeFor(KaloNode* node);
     KaloValue executeCall(KaloNode* node);
     KaloValue callNode(KaloNode* node);  // a call's work, without the nesting of a step
+    [[gnu::always_inline]] inline KaloValue callWork(KaloNode* node);  // callNode's body
     KaloValue executeSet(KaloNode* node);
     KaloValue executeAssignment(KaloNode* node);
     KaloValue executePrint(KaloNode* node);
@@ -232,4 +241,5 @@ private:
     bool sorting_ = false;            // a SORT ... BY is comparing
     KaloFrame* sortFrame_ = nullptr;  // ... in this frame
     std::string scratch_;
+    std::string elementName_;  // see elementName()
 };

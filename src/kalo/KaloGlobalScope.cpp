@@ -2,25 +2,12 @@
 
 KaloValue* KaloGlobalScope::find(std::string_view name, bool& readOnly) {
     readOnly = false;
-    if (KaloValue* mine = layer_.find(name)) return mine;
+    const uint64_t hash = KaloVariableTable::Hash(name);
+    if (KaloValue* mine = layer_.find(name, hash)) return mine;
     if (!base_ || hidden(name)) return nullptr;
     readOnly = true;
     // Handed out read-only: callers write through findWritable.
-    return const_cast<KaloValue*>(findInBase(name));
-}
-
-const KaloValue* KaloGlobalScope::findInBase(std::string_view name) {
-    // A host that defines more prepared variables between runs makes "not there" answers stale;
-    // a value replaced in place keeps its address.
-    if (base_->size() != foundSize_) {
-        found_.clear();
-        foundSize_ = base_->size();
-    }
-    auto known = found_.find(name);
-    if (known != found_.end()) return known->second;
-    const KaloValue* value = base_->table().find(name);
-    found_.emplace(name, value);
-    return value;
+    return const_cast<KaloValue*>(base_->table().find(name, hash));
 }
 
 KaloValue* KaloGlobalScope::findWritable(std::string_view name) {

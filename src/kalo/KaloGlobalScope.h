@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "kalo/KaloGlobals.h"
 #include "kalo/KaloVariableTable.h"
@@ -18,10 +17,7 @@ public:
     // `generation` is bumped whenever a variable's place changes (see KaloInterpreter).
     explicit KaloGlobalScope(uint64_t& generation) : generation_(generation) {}
 
-    void setBase(std::shared_ptr<const KaloGlobals> base) {
-        base_ = std::move(base);
-        found_.clear();
-    }
+    void setBase(std::shared_ptr<const KaloGlobals> base) { base_ = std::move(base); }
     const KaloGlobals* base() const { return base_.get(); }
 
     // The variable, or null. `readOnly` tells whether it lies in the prepared globals.
@@ -38,24 +34,14 @@ public:
     void forEachWithPrefix(std::string_view prefix, Visit visit) const;
 
 private:
-    bool hidden(std::string_view name) const { return hidden_.find(name) != hidden_.end(); }
-    const KaloValue* findInBase(std::string_view name);
-
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>()(name);
-        }
-    };
+    bool hidden(std::string_view name) const {
+        return !hidden_.empty() && hidden_.find(name) != hidden_.end();
+    }
+    const KaloValue* findInBase(std::string_view name) const { return base_->table().find(name); }
 
     KaloVariableTable layer_;
     std::set<std::string, std::less<>> hidden_;  // prepared variables the run zapped
     std::shared_ptr<const KaloGlobals> base_;
-    // The prepared variables runs have looked up (null: not there), kept across runs. Scripts read
-    // the same few hundred names page after page out of tables of many thousands, whose ordered
-    // search costs a string comparison per level.
-    std::unordered_map<std::string, const KaloValue*, Hash, std::equal_to<>> found_;
-    size_t foundSize_ = 0;  // the prepared variables' count when found_ was filled
     uint64_t& generation_;
 };
 
@@ -65,24 +51,25 @@ void KaloGlobalScope::forEachWithPrefix(std::string_view prefix, Visit visit) co
         return name.compare(0, prefix.size(), prefix) == 0;
     };
     auto mine = layer_.lowerBound(prefix);
-    auto mineEnd = layer_.entries().end();
+    auto mineEnd = layer_.end();
     if (!base_) {
-        for (; mine != mineEnd && starts(mine->first); ++mine) visit(mine->first, mine->second);
+        for (; mine != mineEnd && starts((*mine)->first); ++mine)
+            visit((*mine)->first, (*mine)->second);
         return;
     }
     auto theirs = base_->table().lowerBound(prefix);
-    auto theirsEnd = base_->table().entries().end();
+    auto theirsEnd = base_->table().end();
     // Merge the two ordered walks; the layer's copy of a name wins.
     for (;;) {
-        bool haveMine = mine != mineEnd && starts(mine->first);
-        bool haveTheirs = theirs != theirsEnd && starts(theirs->first);
+        bool haveMine = mine != mineEnd && starts((*mine)->first);
+        bool haveTheirs = theirs != theirsEnd && starts((*theirs)->first);
         if (!haveMine && !haveTheirs) return;
-        if (haveMine && (!haveTheirs || mine->first <= theirs->first)) {
-            if (haveTheirs && mine->first == theirs->first) ++theirs;
-            visit(mine->first, mine->second);
+        if (haveMine && (!haveTheirs || (*mine)->first <= (*theirs)->first)) {
+            if (haveTheirs && (*mine)->first == (*theirs)->first) ++theirs;
+            visit((*mine)->first, (*mine)->second);
             ++mine;
         } else {
-            if (!hidden(theirs->first)) visit(theirs->first, theirs->second);
+            if (!hidden((*theirs)->first)) visit((*theirs)->first, (*theirs)->second);
             ++theirs;
         }
     }

@@ -37,63 +37,7 @@ public:
         tail_ = &head;
         previous_ = tokens.empty() ? kNeutral : tokens[0]->cls;
         for (size_t i = 0; i < tokens.size() && !failed_; ++i) {
-            KaloToken* token = tokens[i];
-            token->next = nullptr;
-            int cls = token->cls;
-            int handledAs = cls;
-            if (IsStatementKeyword(cls)) {
-                flush(token);
-                append(token);
-            } else if (cls == kLabel) {
-                // A function head: the label and its parameters, without ( ) and commas, up to
-                // its body's "[".
-                flush(token);
-                append(token);
-                while (++i < tokens.size()) {
-                    KaloToken* part = tokens[i];
-                    part->next = nullptr;
-                    handledAs = part->cls;
-                    if (part->cls != kOpen && part->cls != kClose && part->cls != kComma)
-                        append(part);
-                    if (part->cls == kBlockBegin) break;
-                }
-            } else if ((IsOneOperandBuiltin(cls) || cls == kRetype || cls == kSubstr) &&
-                       previous_ == kBy &&
-                       (i + 1 >= tokens.size() || tokens[i + 1]->cls != kOpen)) {
-                fail(token, KaloStatus::kArgumentsNotEnclosed);
-            } else if (cls == kNot) {
-                marks_.push_back('!');
-            } else if (cls == kMinus && previous_ == kNegate) {
-                fail(token, KaloStatus::kDoubleMinus);
-            } else if (cls == kMinus && previous_ != kBlockEnd && !EndsOperand(previous_)) {
-                marks_.push_back('-');
-                handledAs = kNegate;
-            } else if (cls == kOpen) {
-                takeMarks(token);
-                // "&NAME(" opens the element's key, which closes onto the name.
-                if (i > 0 && tokens[i - 1]->cls == kVariable && tokens[i - 1]->text[0] == '&')
-                    keyOpens_.push_back(token);
-                operators_.push_back(token);
-            } else if (IsBinary(cls)) {
-                takeMarks(token);
-                reduceAndPush(token);
-            } else if (IsOneOperandBuiltin(cls) || IsMultiArgumentCall(cls)) {
-                if (EndsOperand(previous_)) flush(token);
-                takeMarks(token);
-                token->argumentCount = 0;
-                reduceAndPush(token);
-            } else if (IsOperand(cls)) {
-                takeMarks(token);
-                if (EndsOperand(previous_)) flush(token);
-                operands_.push_back({token, token});
-            } else if (cls == kClose) {
-                close(token);
-            } else if (cls == kComma) {
-                comma(token);
-            } else {
-                flush(token);
-                append(token);
-            }
+            const int handledAs = place(tokens, i);
             // A run of "!" and unary minus marks the next operand, "(", operator or call with
             // all of them; anything else drops them.
             if (handledAs != kNot && handledAs != kNegate) marks_.clear();
@@ -105,6 +49,74 @@ public:
     }
 
 private:
+    // Lays out tokens[i] (a function head: up to its body's "[", moving i there) and returns the
+    // class it counts as for the token after it.
+    int place(const std::vector<KaloToken*>& tokens, size_t& i) {
+        KaloToken* token = tokens[i];
+        token->next = nullptr;
+        int cls = token->cls;
+        int handledAs = cls;
+        if (IsStatementKeyword(cls)) {
+            flush(token);
+            append(token);
+        } else if (cls == kLabel) {
+            handledAs = functionHead(tokens, i);
+        } else if ((IsOneOperandBuiltin(cls) || cls == kRetype || cls == kSubstr) &&
+                   previous_ == kBy && (i + 1 >= tokens.size() || tokens[i + 1]->cls != kOpen)) {
+            fail(token, KaloStatus::kArgumentsNotEnclosed);
+        } else if (cls == kNot) {
+            marks_.push_back('!');
+        } else if (cls == kMinus && previous_ == kNegate) {
+            fail(token, KaloStatus::kDoubleMinus);
+        } else if (cls == kMinus && previous_ != kBlockEnd && !EndsOperand(previous_)) {
+            marks_.push_back('-');
+            handledAs = kNegate;
+        } else if (cls == kOpen) {
+            takeMarks(token);
+            // "&NAME(" opens the element's key, which closes onto the name.
+            if (i > 0 && tokens[i - 1]->cls == kVariable && tokens[i - 1]->text[0] == '&')
+                keyOpens_.push_back(token);
+            operators_.push_back(token);
+        } else if (IsBinary(cls)) {
+            takeMarks(token);
+            reduceAndPush(token);
+        } else if (IsOneOperandBuiltin(cls) || IsMultiArgumentCall(cls)) {
+            if (EndsOperand(previous_)) flush(token);
+            takeMarks(token);
+            token->argumentCount = 0;
+            reduceAndPush(token);
+        } else if (IsOperand(cls)) {
+            takeMarks(token);
+            if (EndsOperand(previous_)) flush(token);
+            operands_.push_back({token, token});
+        } else if (cls == kClose) {
+            close(token);
+        } else if (cls == kComma) {
+            comma(token);
+        } else {
+            flush(token);
+            append(token);
+        }
+        return handledAs;
+    }
+
+    // A function head: the label and its parameters, without ( ) and commas, up to its body's
+    // "[".
+    int functionHead(const std::vector<KaloToken*>& tokens, size_t& i) {
+        KaloToken* label = tokens[i];
+        flush(label);
+        append(label);
+        int handledAs = label->cls;
+        while (++i < tokens.size()) {
+            KaloToken* part = tokens[i];
+            part->next = nullptr;
+            handledAs = part->cls;
+            if (part->cls != kOpen && part->cls != kClose && part->cls != kComma) append(part);
+            if (part->cls == kBlockBegin) break;
+        }
+        return handledAs;
+    }
+
     struct Chain {
         KaloToken* head;
         KaloToken* tail;

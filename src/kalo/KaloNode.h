@@ -19,7 +19,8 @@ struct KaloNode {
     bool leafArithmetic = false;          // +, - or * of two literals or plain variables
     KaloNode* single = nullptr;           // a block of one statement: that statement
     // Operands in order. IF: a the condition, b the block, c the ELSE block (or null). WHILE:
-    // a the condition, b the block. FOR: a from, b to, c the step (or null), body the block.
+    // a the condition, b the block. FOR: a from, b to, c the step (or null), body the block. A
+    // call: body the function's translated body, once there is one.
     KaloNode* a = nullptr;
     KaloNode* b = nullptr;
     KaloNode* c = nullptr;

@@ -88,6 +88,8 @@ KaloValue KaloEvaluator::evaluate(KaloNode* node) {
         case kPrint:
         case kPrintln:
             return executePrint(node);
+        case kReturn:
+            return executeReturn(node);
         default:
             return executeOperator(node);
     }
@@ -105,7 +107,7 @@ KaloValue KaloEvaluator::executeVariable(KaloNode* node) {
     Nesting nesting(depth_);
     KaloValue key = evaluate(node->a);
     if (!running()) return KaloValue::error();
-    const std::string name = elementName(node->token, key);
+    const std::string_view name = elementName(node->token, key);
     bool readOnly;
     if (KaloValue* found = find(frame_, named(name), readOnly)) return *found;
     return failAt(node->a->last, KaloStatus::kUnknownVariable, name);
@@ -134,11 +136,6 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
     }
     KaloValue first = evaluate(node->a);
     if (!running()) return KaloValue::error();
-    if (cls == kReturn) {
-        if (first.flags() == 0) pos_ = node->a->last;
-        first.setFlags(KaloValue::kReturn);
-        return first;
-    }
     if (cls != kSubstr) {
         pos_ = node->a->last;
         return applied(cls, first);
@@ -149,6 +146,17 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
     if (!running()) return KaloValue::error();
     pos_ = node->c->last;
     return substring(first, start, length);
+}
+
+KaloValue KaloEvaluator::executeReturn(KaloNode* node) {
+    Nesting nesting(depth_);
+    // A value at hand is copied once, flagged where it lies.
+    const KaloValue* leaf = depth_ < depthLimit_ ? leafValue(node->a) : nullptr;
+    KaloValue value = leaf ? *leaf : evaluate(node->a);
+    if (!running()) return KaloValue::error();
+    if (value.flags() == 0) pos_ = node->a->last;
+    value.setFlags(KaloValue::kReturn);
+    return value;
 }
 
 // A comparison of two numbers at hand, as numberAtHand() gives a number.
@@ -282,10 +290,38 @@ KaloValue KaloEvaluator::executeFor(KaloNode* node) {
 
 KaloValue KaloEvaluator::executeCall(KaloNode* node) {
     Nesting nesting(depth_);
-    return callNode(node);
+    return callWork(node);
 }
 
 KaloValue KaloEvaluator::callNode(KaloNode* node) {
+    return callWork(node);
+}
+
+// Runs a function's body, the block after `last` (its head's last token), in `frame`: its
+// translation `code` when it has one. The caller's position and frame are restored after.
+KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
+    const KaloToken* back = pos_;
+    KaloFrame* caller = frame_;
+    frame_ = frame;
+    // A translated body runs straight away; anything else takes a step.
+    KaloValue result;
+    if (code && running()) {
+        // Where the body leaves the position does not matter: the caller's is restored.
+        pos_ = last->next;
+        result = evaluate(code);
+    } else {
+        pos_ = last;
+        result = step();
+    }
+    frame_ = caller;
+    pos_ = back;
+    if (!running()) return KaloValue::error();
+    if (!(result.flags() & KaloValue::kReturn)) return KaloValue();
+    result.clearFlags();
+    return result;
+}
+
+KaloValue KaloEvaluator::callWork(KaloNode* node) {
     if (cancelled()) return KaloValue::error();
     CallFrame local(*this);
     const KaloToken* parameter = node->label;
@@ -300,7 +336,9 @@ KaloValue KaloEvaluator::callNode(KaloNode* node) {
         pos_ = argument->last;
         if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();
     }
-    return callBody(node->mark, local.frame);
+    // The body's translation, once made, is remembered on the call.
+    if (!node->body && node->mark->next) node->body = translator_.code(node->mark->next);
+    return callBody(node->mark, local.frame, node->body);
 }
 
 KaloValue KaloEvaluator::executeSet(KaloNode* node) {

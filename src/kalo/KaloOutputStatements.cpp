@@ -135,8 +135,8 @@ std::vector<KaloValue> KaloEvaluator::sortElements(const std::string& prefix, bo
     if (frame_) {
         const KaloVariableTable& mine = frame_->named();
         for (auto at = mine.lowerBound(prefix);
-             at != mine.entries().end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
-            collect(at->first, at->second);
+             at != mine.end() && (*at)->first.compare(0, prefix.size(), prefix) == 0; ++at)
+            collect((*at)->first, (*at)->second);
     }
     in_.globals.forEachWithPrefix(prefix, collect);
     return elements;
@@ -193,16 +193,25 @@ KaloValue KaloEvaluator::sort() {
         MergeSort(elements, BuiltinOrder);
     }
 
+    if (!storeSorted(elements, target, toGlobal ? nullptr : frame_, type))
+        return KaloValue::error();
+    pos_ = target;
+    return KaloValue::truth(true);
+}
+
+// SORT's result: the elements as `target`(1), (2) ... in `frame` (null: the globals), converted
+// to `type` unless that is none; false when the run failed.
+bool KaloEvaluator::storeSorted(const std::vector<KaloValue>& elements, const KaloToken* target,
+                                KaloFrame* frame, char type) {
     std::string name;
     for (size_t i = 0; i < elements.size(); ++i) {
         name = target->text;
         name.append("::");
         KaloAppendNumber(name, static_cast<float>(i + 1));
         KaloValue value = type == KaloValue::kNone ? elements[i] : elements[i].converted(type);
-        if (!assign(toGlobal ? nullptr : frame_, named(name), value)) return KaloValue::error();
+        if (!assign(frame, named(name), value)) return false;
     }
-    pos_ = target;
-    return KaloValue::truth(true);
+    return true;
 }
 
 int KaloEvaluator::compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b) {

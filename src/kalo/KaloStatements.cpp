@@ -217,30 +217,6 @@ KaloValue KaloEvaluator::call(const KaloToken* token) {
         if (!assign(local.frame, placeOf(parameter), argument)) return KaloValue::error();
         last = parameter;
     }
-    return callBody(last, local.frame);
-}
-
-// Runs a function's body, the block after `last` (its head's last token), in `frame`; the
-// caller's position and frame are restored after.
-KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame) {
-    const KaloToken* back = pos_;
-    KaloFrame* caller = frame_;
-    frame_ = frame;
-    // A translated body runs straight away; anything else takes a step.
     const KaloToken* body = last->next;
-    KaloValue result;
-    KaloNode* code = body ? translator_.code(body) : nullptr;
-    if (code && running()) {
-        pos_ = body;
-        result = execute(code);
-    } else {
-        pos_ = last;
-        result = step();
-    }
-    frame_ = caller;
-    pos_ = back;
-    if (!running()) return KaloValue::error();
-    if (!(result.flags() & KaloValue::kReturn)) return KaloValue();
-    result.clearFlags();
-    return result;
+    return callBody(last, local.frame, body ? translator_.code(body) : nullptr);
 }
