@@ -130,12 +130,15 @@ try {
     assert.deepEqual(bare.size, pictured.size, template);
     assert.equal(await layoutShift(page), 0, `${template}: category layout shift`);
 
-    // Sorting by price lists the whole category from the search data, 48 cards at a time.
+    // Sorting by price lists the whole category from the search data, 24 cards at a time.
     assert.equal(await page.$eval("[data-sort]", (e) => e.hidden), false, template);
     await page.select("[data-sort] select", "price-up");
-    await page.waitForSelector("[data-more] button");
-    await page.click("[data-more] button");
-    await page.waitForFunction(() => document.querySelectorAll("ul.cards[data-category] > li").length === 60);
+    for (const shown of [48, 60]) {
+      await page.waitForSelector("[data-more] button");
+      await page.click("[data-more] button");
+      await page.waitForFunction((n) => document.querySelectorAll("ul.cards[data-category] > li").length === n, {}, shown);
+    }
+    assert.equal(await page.$("[data-more]"), null, template);
     const prices = await page.evaluate((key) => {
       const shown = [...document.querySelectorAll("ul.cards[data-category] h3")].map((h) => h.textContent);
       const price = {};
