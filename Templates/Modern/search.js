@@ -247,11 +247,13 @@
   function searchPage(box, sort) {
     var query = new URLSearchParams(location.search).get("q") || "";
     document.querySelectorAll("input[name=q]").forEach(function (input) { input.value = query; });
-    var status = element("p", "search-status");
-    status.setAttribute("role", "status");
+    // The count heads the cards (an h2 between the page's h1 and the cards' h3), in a live region.
+    var live = element("div");
+    live.setAttribute("role", "status");
+    var status = live.appendChild(element("h2", "search-status"));
     var list = element("ul", "cards");
     box.textContent = "";
-    box.appendChild(status);
+    box.appendChild(live);
     box.appendChild(list);
     if (!query.trim()) {
       status.textContent = say("Type what you are looking for.");
