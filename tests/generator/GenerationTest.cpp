@@ -924,7 +924,8 @@ i
     ASSERT_GE(data.size(), items.size());
     EXPECT_EQ(data.substr(data.size() - items.size()), items) << data;
     EXPECT_NE(
-        data.find("\"pages\":[\"item\",\".html\"],\n\"cats\":{\n\"10\":[\"Mugs \\u003ci\\u003e\",\"cat10.html\",\"\"],\n"
+        data.find("\"pages\":[\"item\",\".html\"],\n\"cats\":{\n\"10\":[\"Mugs "
+                  "\\u003ci\\u003e\",\"cat10.html\",\"\"],\n"
                   "\"20\":[\"Cups\",\"cat20.html\",\"10\"],\n\"30\":[\"Plates\",\"cat30.html\","
                   "\"\"]},\n"),
         std::string::npos)
