@@ -32,6 +32,20 @@ std::string found(const std::map<std::string, std::string>& pages, const std::st
     return page == pages.end() ? std::string() : page->second;
 }
 
+// JSON text as the body of a '…' script string. Browsers read JSON.parse of a string several
+// times as fast as the same data written as a script's literal. A line of the JSON ends in a
+// line continuation, which the string leaves out.
+std::string scriptString(const std::string& json) {
+    std::string out;
+    out.reserve(json.size() + json.size() / 16);
+    for (const char c : json) {
+        if (c == '\\' || c == '\'') out += '\\';
+        if (c == '\n') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 // Cards show two lines of a description: the search data keeps its first kDescLimit letters,
 // ended at a word, which keeps the file small for long descriptions.
 constexpr size_t kDescLimit = 100;
@@ -76,12 +90,10 @@ std::string searchDataScript(const MXCatalog& catalog,
                              const std::map<std::string, std::string>& categoryPages,
                              const std::map<std::string, PreparedPictureSizes>& itemPictures) {
     const MoneyFormat money = storeMoneyFormat(catalog);
-    // A byte order mark: the names reach the page as UTF-8 whatever charset a web host claims.
-    std::string out = "\xEF\xBB\xBF";
-    out += "/* The store's items for search.js, written by marlix at each generation. */\n";
+    std::string out;
     const auto [pagePrefix, pageSuffix] = commonPageForm(itemPages);
-    out += "window.marlixSearch = {\"format\":" + moneyFormatJson(money) + ",\n\"pages\":[" +
-           quoted(pagePrefix) + "," + quoted(pageSuffix) + "],\n\"cats\":{";
+    out += "{\"format\":" + moneyFormatJson(money) + ",\n\"pages\":[" + quoted(pagePrefix) + "," +
+           quoted(pageSuffix) + "],\n\"cats\":{";
     bool first = true;
     for (const auto& [id, category] : catalog.Categories) {
         out += first ? "\n" : ",\n";
@@ -122,6 +134,10 @@ std::string searchDataScript(const MXCatalog& catalog,
             out += "," + quoted(page);
         out += "]";
     }
-    out += "\n]};\n";
-    return out;
+    out += "\n]}";
+    // A byte order mark: the names reach the page as UTF-8 whatever charset a web host claims.
+    return "\xEF\xBB\xBF/* The store's items for search.js, written by marlix at each generation. "
+           "*/\n"
+           "window.marlixSearch = JSON.parse('" +
+           scriptString(out) + "');\n";
 }

@@ -7,7 +7,8 @@
 
 class MXCatalog;
 
-// The script the search page loads (window.marlixSearch), so that searching and sorting need no
+// The script the search page loads (window.marlixSearch = JSON.parse('…'), which browsers read
+// faster than a literal of the same data), so that searching and sorting need no
 // server: the store's money format, the common form of the item pages' names ("pages":
 // [prefix, suffix] around the ID), every category (ID -> [name, first page, parent]) and every
 // item in name order as one array [ID, name, SKU, short description as plain text (its first

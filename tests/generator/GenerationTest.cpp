@@ -906,6 +906,7 @@ i
     c.Items["200"].ShortDesc = std::string(95, 'a') + " b\xC3\xA9b\xC3\xA9b\xC3\xA9 c";
     c.Items["300"].Draft = true;
     c.Categories["10"].Name = "Mugs <i>";
+    c.Categories["30"].Name = "Tom's \\ plates";
     RunRecord run = Generate(shop);
     ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
     const std::string data = shop.output("search-data.js");
@@ -913,23 +914,30 @@ i
     EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);
     EXPECT_EQ(data.find("P-1"), std::string::npos);  // the draft
+    // The script hands the data to JSON.parse as one '…' string, its lines continued with "\".
+    const std::string open = "\nwindow.marlixSearch = JSON.parse('";
+    ASSERT_NE(data.find(open), std::string::npos) << data;
+    ASSERT_EQ(data.substr(data.size() - 4), "');\n");
+    std::string json;
+    for (size_t at = data.find(open) + open.size(); at < data.size() - 4; ++at) {
+        if (data[at] == '\\' && data[++at] == '\n') continue;
+        json += data[at];
+    }
     const std::string items =
-        "\"items\":[\n"
+        "\"items\":["
         "[\"100\",\"\\u003c/script\\u003e\\u003cscript\\u003ealert(\\\"x\\\")\\u003c/"
         "script\\u003e\\u2028Mug\",\"M-1\",\"Bold \\u0026 \\u003cb\\u003ebig\\u003c/b\\u003e"
-        "\\u2029\",[\"10\",\"20\"],995,\"9,95\xC2\xA0\xE2\x82\xAC\",0,0,3],\n"
+        "\\u2029\",[\"10\",\"20\"],995,\"9,95\xC2\xA0\xE2\x82\xAC\",0,0,3],"
         "[\"200\",\"Cup\",\"C-1\",\"" +
-        std::string(95, 'a') +
-        "\xE2\x80\xA6\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",1,250,4,\"\"]\n]};\n";
-    ASSERT_GE(data.size(), items.size());
-    EXPECT_EQ(data.substr(data.size() - items.size()), items) << data;
-    EXPECT_NE(
-        data.find("\"pages\":[\"item\",\".html\"],\n\"cats\":{\n\"10\":[\"Mugs "
-                  "\\u003ci\\u003e\",\"cat10.html\",\"\"],\n"
-                  "\"20\":[\"Cups\",\"cat20.html\",\"10\"],\n\"30\":[\"Plates\",\"cat30.html\","
-                  "\"\"]},\n"),
-        std::string::npos)
-        << data;
+        std::string(95, 'a') + "\xE2\x80\xA6\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",1,250,4,\"\"]]}";
+    ASSERT_GE(json.size(), items.size());
+    EXPECT_EQ(json.substr(json.size() - items.size()), items) << json;
+    EXPECT_NE(json.find("\"pages\":[\"item\",\".html\"],\"cats\":{\"10\":[\"Mugs "
+                        "\\u003ci\\u003e\",\"cat10.html\",\"\"],"
+                        "\"20\":[\"Cups\",\"cat20.html\",\"10\"],\"30\":[\"Tom's \\\\ "
+                        "plates\",\"cat30.html\",\"\"]},"),
+              std::string::npos)
+        << json;
 }
 
 // A policy page is written only when its text is set; pages get the text made safe and the
