@@ -81,14 +81,15 @@
 
   // The texts searched, per field the texts of all items folded in one piece, one item per line,
   // and where each item's line starts: a search is then one indexOf per hit, not one per item.
-  // Catalog texts are single lines, so "\n" is free to part them. Folding plain ASCII keeps
-  // every length, so the starts are those of the texts as given; otherwise they are looked for.
+  // Folding plain ASCII keeps every length, so the starts are those of the texts as given;
+  // otherwise they are looked for.
   var index = null;
 
   function column(list, at) {
     var texts = new Array(list.length), starts = new Int32Array(list.length + 1);
     for (var i = 0; i < list.length; ++i) {
-      var text = String(list[i][at]);
+      var text = typeof list[i][at] === "string" ? list[i][at] : "";
+      if (text.indexOf("\n") >= 0) text = text.replace(/\n/g, " ");  // "\n" parts the items
       texts[i] = text;
       starts[i + 1] = starts[i] + text.length + 1;
     }
