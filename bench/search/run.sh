@@ -19,4 +19,11 @@ for package in Modern Classic; do
   mkdir -p "$work/$package/output"
   "$build/marlix" --home "$root" generate "$work/$package" >/dev/null
 done
+# The same store with short descriptions of 200 letters: the data keeps what a card shows.
+long="$work/Long"
+cp -R "$work/Modern" "$long"
+words="Hand-picked leaves from a small estate, rolled by hand, dried slowly and packed in tins"
+sed -i "s/^ISDesc=\(.*\)\r\$/ISDesc=\1. $words. $words.\r/" "$long/info"
+"$build/marlix" --home "$root" generate "$long" >/dev/null
+echo "Long descriptions (200 letters each): search-data.js $(wc -c <"$long/output/search-data.js") bytes"
 PUPPETEER="$root/build-tools/node_modules/puppeteer-core" node "$here/measure.mjs" "$work" "$runs"

@@ -48,7 +48,7 @@ std::string scriptString(const std::string& json) {
 
 // Cards show two lines of a description: the search data keeps its first kDescLimit letters,
 // ended at a word, which keeps the file small for long descriptions.
-constexpr size_t kDescLimit = 100;
+constexpr size_t kDescLimit = 60;
 
 std::string cardDescription(const std::string& text) {
     size_t letters = 0, at = 0, lastSpace = std::string::npos;

@@ -903,7 +903,7 @@ i
     mug.ShortDesc = "Bold & <b>big</b>\xE2\x80\xA9";
     mug.CompareAtPrice = 12;
     mug.Stock = 0;
-    c.Items["200"].ShortDesc = std::string(95, 'a') + " b\xC3\xA9b\xC3\xA9b\xC3\xA9 c";
+    c.Items["200"].ShortDesc = std::string(55, 'a') + " b\xC3\xA9b\xC3\xA9b\xC3\xA9 c";
     c.Items["300"].Draft = true;
     c.Categories["10"].Name = "Mugs <i>";
     c.Categories["30"].Name = "Tom's \\ plates";
@@ -929,7 +929,7 @@ i
         "script\\u003e\\u2028Mug\",\"M-1\",\"Bold \\u0026 \\u003cb\\u003ebig\\u003c/b\\u003e"
         "\\u2029\",[\"10\",\"20\"],995,\"9,95\xC2\xA0\xE2\x82\xAC\",0,0,3],"
         "[\"200\",\"Cup\",\"C-1\",\"" +
-        std::string(95, 'a') + "\xE2\x80\xA6\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",1,250,4,\"\"]]}";
+        std::string(55, 'a') + "\xE2\x80\xA6\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",1,250,4,\"\"]]}";
     ASSERT_GE(json.size(), items.size());
     EXPECT_EQ(json.substr(json.size() - items.size()), items) << json;
     EXPECT_NE(json.find("\"pages\":[\"item\",\".html\"],\"cats\":{\"10\":[\"Mugs "
