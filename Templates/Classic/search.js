@@ -10,8 +10,10 @@
    Names and descriptions reach the page as text only (textContent), never as markup. */
 (function () {
   "use strict";
+  // For bench/search: where the script starts, and (below) where the results are in the page.
+  if (window.performance && performance.mark) performance.mark("marlix-search-start");
 
-  var SHOWN_AT_ONCE = 48;
+  var SHOWN_AT_ONCE = 24;
   var phrases = {};
   try {
     var own = document.getElementById("marlix-phrases");
@@ -29,9 +31,12 @@
     });
   }
 
-  // Case and accents do not count: "cafe" finds "Café".
+  // Case and accents do not count: "cafe" finds "Café". Plain ASCII needs no decomposing.
+  var BEYOND_ASCII = /[^\x00-\x7f]/;
   function folded(text) {
-    return String(text).normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
+    text = String(text);
+    if (BEYOND_ASCII.test(text)) text = text.normalize("NFD").replace(/\p{M}/gu, "");
+    return text.toLowerCase();
   }
 
   function element(tag, className, text) {
@@ -61,74 +66,130 @@
     waiting.push(then);
   }
 
-  // The items as the script uses them; the folded texts are made once, on the first search.
-  var records = null;
+  // An item of the data (an array, see ITEM_*) stays as it is; only the few shown become cards.
+  var ITEM_ID = 0, ITEM_NAME = 1, ITEM_SKU = 2, ITEM_DESC = 3, ITEM_CATS = 4, ITEM_PRICE = 5,
+    ITEM_SHOWN = 6, ITEM_WIDTH = 7, ITEM_HEIGHT = 8, ITEM_FLAGS = 9, ITEM_PAGE = 10;
 
   function items(data) {
-    if (records) return records;
-    records = (Array.isArray(data.items) ? data.items : []).map(function (d, position) {
-      return {
-        position: position, name: String(d[1] || ""), sku: String(d[2] || ""),
-        desc: String(d[3] || ""), cats: Array.isArray(d[4]) ? d[4].map(String) : [],
-        price: Number(d[5]) || 0, shown: String(d[6] || ""), page: String(d[7] || ""),
-        picture: String(d[8] || ""), width: Number(d[9]) || 0, height: Number(d[10]) || 0,
-        flags: Number(d[11]) || 0, foldedName: null, foldedRest: null
-      };
-    });
-    return records;
+    return Array.isArray(data.items) ? data.items : [];
+  }
+
+  function field(item, at) {
+    var value = item[at];
+    return value === undefined || value === null ? "" : String(value);
+  }
+
+  // The texts searched, per field the texts of all items folded in one piece, one item per line,
+  // and where each item's line starts: a search is then one indexOf per hit, not one per item.
+  // Folding plain ASCII keeps every length, so the starts are those of the texts as given;
+  // otherwise they are looked for.
+  var index = null;
+
+  function column(list, at) {
+    var texts = new Array(list.length), starts = new Int32Array(list.length + 1);
+    for (var i = 0; i < list.length; ++i) {
+      var text = typeof list[i][at] === "string" ? list[i][at] : "";
+      if (text.indexOf("\n") >= 0) text = text.replace(/\n/g, " ");  // "\n" parts the items
+      texts[i] = text;
+      starts[i + 1] = starts[i] + text.length + 1;
+    }
+    var all = texts.join("\n") + "\n";
+    if (!BEYOND_ASCII.test(all)) return { all: all.toLowerCase(), starts: starts };
+    all = folded(all);
+    for (var k = 0, from = 0; k < list.length; ++k) {
+      starts[k] = from;
+      from = all.indexOf("\n", from) + 1;
+    }
+    starts[list.length] = all.length;
+    return { all: all, starts: starts };
+  }
+
+  function searchIndex(data) {
+    if (!index) {
+      var list = items(data);
+      index = { names: column(list, ITEM_NAME), skus: column(list, ITEM_SKU), descs: column(list, ITEM_DESC) };
+    }
+    return index;
+  }
+
+  // Marks with `bit` each item whose line holds `word`.
+  function mark(text, word, marks, bit) {
+    var all = text.all, starts = text.starts;
+    for (var at = all.indexOf(word); at >= 0;) {
+      var low = 0, high = starts.length - 2;
+      while (low < high) {
+        var middle = (low + high + 1) >> 1;
+        if (starts[middle] <= at) low = middle; else high = middle - 1;
+      }
+      marks[low] |= bit;
+      at = all.indexOf(word, starts[low + 1]);
+    }
   }
 
   // Items whose name holds every word of the query first, then those where the SKU or the
-  // description completes it; each group in name order.
+  // description completes it; each group in name order (the data's order). Gives positions.
+  // (A word is looked for in the SKU and in the description apart, never across the two.)
   function search(data, query) {
     var words = folded(query).split(/\s+/).filter(Boolean);
     var inName = [], elsewhere = [];
     if (!words.length) return inName;
-    items(data).forEach(function (r) {
-      if (r.foldedName === null) {
-        r.foldedName = folded(r.name);
-        r.foldedRest = folded(r.sku + " " + r.desc);
-      }
-      var all = true, named = true;
-      for (var i = 0; i < words.length && all; ++i) {
-        if (r.foldedName.indexOf(words[i]) >= 0) continue;
-        named = false;
-        all = r.foldedRest.indexOf(words[i]) >= 0;
-      }
-      if (all) (named ? inName : elsewhere).push(r);
-    });
+    var count = items(data).length;
+    if (!count) return inName;
+    var found = searchIndex(data);
+    var state = new Uint8Array(count).fill(3);  // 1: every word so far in the name; 2: somewhere
+    for (var w = 0; w < words.length; ++w) {
+      var marks = new Uint8Array(count);
+      mark(found.names, words[w], marks, 1);
+      mark(found.skus, words[w], marks, 2);
+      mark(found.descs, words[w], marks, 2);
+      for (var i = 0; i < count; ++i) state[i] &= marks[i] & 1 ? 3 : marks[i] ? 2 : 0;
+    }
+    for (var k = 0; k < count; ++k) {
+      if (state[k] === 3) inName.push(k);
+      else if (state[k] === 2) elsewhere.push(k);
+    }
     return inName.concat(elsewhere);
   }
 
-  function sorted(list, order) {
-    var copy = list.slice();
-    if (order === "price-up") copy.sort(function (a, b) { return a.price - b.price || a.position - b.position; });
-    else if (order === "price-down") copy.sort(function (a, b) { return b.price - a.price || a.position - b.position; });
-    else copy.sort(function (a, b) { return a.position - b.position; });
+  function sorted(data, positions, order) {
+    var list = items(data), copy = positions.slice();
+    function price(p) { return Number(list[p][ITEM_PRICE]) || 0; }
+    if (order === "price-up") copy.sort(function (a, b) { return price(a) - price(b) || a - b; });
+    else if (order === "price-down") copy.sort(function (a, b) { return price(b) - price(a) || a - b; });
+    else copy.sort(function (a, b) { return a - b; });
     return copy;
   }
 
   // ---- Cards, as the category pages make them ----
 
   var SAFE_PAGE = /^[\w.\-]+\.html$/;
-  var SAFE_PICTURE = /^[\w.\-]+\.jpg$/;
+  var SAFE_ID = /^[\w\-]+$/;
 
-  function picture(r) {
-    if (!SAFE_PICTURE.test(r.picture) || r.width <= 0 || r.height <= 0)
-      return element("span", "card-pic none");
-    var stem = r.picture.slice(0, -4);
+  // Where an item's page is: the data names the pages' common form, and any other page itself.
+  function pageOf(data, item) {
+    var form = Array.isArray(data.pages) ? data.pages : ["item", ".html"];
+    var page = item.length > ITEM_PAGE ? field(item, ITEM_PAGE) : form[0] + field(item, ITEM_ID) + form[1];
+    return SAFE_PAGE.test(page) ? page : "index.html";
+  }
+
+  function picture(data, item) {
+    var width = Number(item[ITEM_WIDTH]) || 0, height = Number(item[ITEM_HEIGHT]) || 0;
+    var id = field(item, ITEM_ID);
+    if (width <= 0 || height <= 0 || !SAFE_ID.test(id)) return element("span", "card-pic none");
+    // The regular picture of an item, with its renditions for sharp screens and as WebP.
+    var stem = "ri" + id;
     var sizes = "(min-width: 48rem) 14rem, 50vw";
     var box = element("picture", "card-pic");
     var source = element("source");
     source.type = "image/webp";
-    source.srcset = stem + ".webp " + r.width + "w, " + stem + "-2x.webp " + r.width * 2 + "w";
+    source.srcset = stem + ".webp " + width + "w, " + stem + "-2x.webp " + width * 2 + "w";
     source.sizes = sizes;
     var img = element("img");
     img.src = stem + ".jpg";
-    img.srcset = stem + ".jpg " + r.width + "w, " + stem + "-2x.jpg " + r.width * 2 + "w";
+    img.srcset = stem + ".jpg " + width + "w, " + stem + "-2x.jpg " + width * 2 + "w";
     img.sizes = sizes;
-    img.width = r.width;
-    img.height = r.height;
+    img.width = width;
+    img.height = height;
     img.alt = "";
     img.loading = "lazy";
     box.appendChild(source);
@@ -136,22 +197,25 @@
     return box;
   }
 
-  function card(r) {
+  function card(data, item) {
+    var flags = Number(item[ITEM_FLAGS]) || 0;
     var li = element("li", "card");
     var link = element("a", "card-link");
-    link.href = SAFE_PAGE.test(r.page) ? r.page : "index.html";
-    link.appendChild(picture(r));
-    link.appendChild(element("h3", "", r.name));
+    link.href = pageOf(data, item);
+    link.appendChild(picture(data, item));
+    link.appendChild(element("h3", "", field(item, ITEM_NAME)));
     li.appendChild(link);
-    if (r.flags & 2) li.appendChild(element("p", "badge sold-out", say("Sold out")));
-    else if (r.flags & 1) li.appendChild(element("p", "badge sale", say("Sale")));
-    if (r.desc) li.appendChild(element("p", "card-desc", r.desc));
-    li.appendChild(element("p", "price", (r.flags & 4 ? say("from") + " " : "") + r.shown));
+    if (flags & 2) li.appendChild(element("p", "badge sold-out", say("Sold out")));
+    else if (flags & 1) li.appendChild(element("p", "badge sale", say("Sale")));
+    var desc = field(item, ITEM_DESC);
+    if (desc) li.appendChild(element("p", "card-desc", desc));
+    li.appendChild(element("p", "price", (flags & 4 ? say("from") + " " : "") + field(item, ITEM_SHOWN)));
     return li;
   }
 
   // The list, SHOWN_AT_ONCE cards at a time, with a button for the next ones.
-  function fill(list, results) {
+  function fill(data, list, results) {
+    var all = items(data);
     list.textContent = "";
     var more = list.nextElementSibling && list.nextElementSibling.hasAttribute("data-more")
       ? list.nextElementSibling : null;
@@ -160,7 +224,7 @@
     function next() {
       var stop = Math.min(results.length, shown + SHOWN_AT_ONCE);
       var part = document.createDocumentFragment();
-      for (; shown < stop; ++shown) part.appendChild(card(results[shown]));
+      for (; shown < stop; ++shown) part.appendChild(card(data, all[results[shown]]));
       list.appendChild(part);
       if (shown >= results.length && more) {
         more.remove();
@@ -184,11 +248,13 @@
   function searchPage(box, sort) {
     var query = new URLSearchParams(location.search).get("q") || "";
     document.querySelectorAll("input[name=q]").forEach(function (input) { input.value = query; });
-    var status = element("p", "search-status");
-    status.setAttribute("role", "status");
+    // The count heads the cards (an h2 between the page's h1 and the cards' h3), in a live region.
+    var live = element("div");
+    live.setAttribute("role", "status");
+    var status = live.appendChild(element("h2", "search-status"));
     var list = element("ul", "cards");
     box.textContent = "";
-    box.appendChild(status);
+    box.appendChild(live);
     box.appendChild(list);
     if (!query.trim()) {
       status.textContent = say("Type what you are looking for.");
@@ -200,11 +266,12 @@
       if (!found.length) status.textContent = say("No results for \u201c{q}\u201d", { q: query });
       else if (found.length === 1) status.textContent = say("1 result for \u201c{q}\u201d", { q: query });
       else status.textContent = say("{n} results for \u201c{q}\u201d", { n: found.length, q: query });
-      fill(list, found);
+      fill(data, list, found);
+      if (window.performance && performance.mark) performance.mark("marlix-search-shown");
       if (sort && found.length > 1) {
         sort.hidden = false;
         sort.querySelector("select").addEventListener("change", function (event) {
-          fill(list, sorted(found, event.target.value));
+          fill(data, list, sorted(data, found, event.target.value));
         });
       }
     });
@@ -218,8 +285,11 @@
     sort.querySelector("select").addEventListener("change", function (event) {
       var order = event.target.value;
       withData(function (data) {
-        var mine = items(data).filter(function (r) { return r.cats.indexOf(key) >= 0; });
-        fill(list, sorted(mine, order));
+        var mine = [];
+        items(data).forEach(function (item, position) {
+          if (Array.isArray(item[ITEM_CATS]) && item[ITEM_CATS].map(String).indexOf(key) >= 0) mine.push(position);
+        });
+        fill(data, list, sorted(data, mine, order));
         // Every item is on this page now: the pages of the category would only repeat them.
         document.querySelectorAll(".pager").forEach(function (p) { p.hidden = true; });
       });
@@ -236,7 +306,8 @@
 
   // For measuring: marlixSearchFor("tea") gives the names found.
   window.marlixSearchFor = function (query) {
-    return window.marlixSearch ? search(window.marlixSearch, query).map(function (r) { return r.name; }) : [];
+    var data = window.marlixSearch;
+    return data ? search(data, query).map(function (p) { return field(items(data)[p], ITEM_NAME); }) : [];
   };
 
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start);

@@ -1,5 +1,6 @@
 #include "ScriptVariables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -235,6 +236,16 @@ void itemVariables(VariableList& v, const std::string& id, const MXItem& item,
         shownSaleVariables(v, "&shownvariant", key, variant, money);
         v.number("&itemvariantpic::" + key, static_cast<float>(variant.Picture));
     }
+    // The variants as a shopper scans them: names in natural order ("50 g" before "100 g"), equal
+    // names in ID order, as the editor lists them; each entry is the variant's number above.
+    std::vector<std::pair<const std::string*, size_t>> byName;
+    n = 0;
+    for (const auto& [variantId, variant] : item.Variants) byName.emplace_back(&variant.Name, ++n);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto& a, const auto& b) { return NaturalLess(*a.first, *b.first); });
+    for (size_t k = 0; k < byName.size(); ++k)
+        v.number("&variantbyname::" + id + "_" + std::to_string(k + 1),
+                 static_cast<float>(byName[k].second));
 }
 
 }  // namespace

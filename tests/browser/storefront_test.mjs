@@ -98,6 +98,23 @@ try {
     }
     await page.setViewport({ width: 390, height: 844 });
 
+    // Every price a shopper reads keeps the currency's decimals ("$8.50", never "$8.5"): the
+    // variant choice, the chosen variant's price, a search card and the cart.
+    const moneyIn = async (selector) => (await texts(page, selector)).join(" ").match(/\$[\d,]+(\.\d+)?/g) || [];
+    await page.goto(pageUrl(`item${VARIANTS}.html`), { waitUntil: "load" });
+    assert.deepEqual(await moneyIn("select[data-cart-variant] option"), ["$8.50", "$15.00", "$32.00"], template);
+    await page.select("select[data-cart-variant]", "GT-SEN-50");
+    assert.deepEqual(await moneyIn("[data-cart-price]"), ["$8.50"], template);
+    await page.click("form[data-cart-add] button[type=submit]");
+    await page.goto(pageUrl("search.html") + "?q=sencha", { waitUntil: "load" });
+    await page.waitForFunction(() => document.querySelector("[data-search-results] ul.cards > li"));
+    assert.equal((await texts(page, "[data-search-results] .price"))[0], "from $8.50", template);
+    await page.goto(pageUrl("cart.html"), { waitUntil: "load" });
+    await page.waitForFunction(() => /\$/.test(document.querySelector("[data-cart-page]").textContent));
+    const inCart = await moneyIn("[data-cart-page]");
+    assert.ok(inCart.includes("$8.50") && inCart.every((p) => /\.\d\d$/.test(p)), `${template}: ${inCart}`);
+    await page.evaluate(() => localStorage.clear());
+
     // The header: the menu button, a search box that asks search.html, and the cart. Modern's
     // stays at the top, at most 64 pixels tall.
     await page.goto(pageUrl(`cat${GREEN}.html`), { waitUntil: "load" });
@@ -130,12 +147,15 @@ try {
     assert.deepEqual(bare.size, pictured.size, template);
     assert.equal(await layoutShift(page), 0, `${template}: category layout shift`);
 
-    // Sorting by price lists the whole category from the search data, 48 cards at a time.
+    // Sorting by price lists the whole category from the search data, 24 cards at a time.
     assert.equal(await page.$eval("[data-sort]", (e) => e.hidden), false, template);
     await page.select("[data-sort] select", "price-up");
-    await page.waitForSelector("[data-more] button");
-    await page.click("[data-more] button");
-    await page.waitForFunction(() => document.querySelectorAll("ul.cards[data-category] > li").length === 60);
+    for (const shown of [48, 60]) {
+      await page.waitForSelector("[data-more] button");
+      await page.click("[data-more] button");
+      await page.waitForFunction((n) => document.querySelectorAll("ul.cards[data-category] > li").length === n, {}, shown);
+    }
+    assert.equal(await page.$("[data-more]"), null, template);
     const prices = await page.evaluate((key) => {
       const shown = [...document.querySelectorAll("ul.cards[data-category] h3")].map((h) => h.textContent);
       const price = {};

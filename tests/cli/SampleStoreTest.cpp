@@ -194,6 +194,37 @@ TEST_P(ShippedTemplate, ItemPagesSpeakTheStoresLanguageAndMoney) {
     }
 }
 
+// The variant choice lists sizes as a shopper reads them ("50 g" before "100 g"), whatever order
+// the variants were added in; each keeps its own article key for the cart.
+TEST_P(ShippedTemplate, VariantChoiceIsInNaturalOrder) {
+    const std::string sencha = "1765401001";
+    TempFolder tmp;
+    const std::string folder = CopySample(tmp);
+    MXCatalog catalog;
+    catalog.CatalogFolder = folder;
+    ASSERT_TRUE(catalog.Load(kHome));
+    catalog.Template = GetParam();
+    catalog.Checkout = "paypal";
+    catalog.CheckoutAccount = "owner@harbourtea.example";
+    auto& variants = catalog.Items.at(sencha).Variants;
+    ASSERT_EQ(variants.size(), 3u);
+    auto variant = variants.begin();
+    for (const char* name : {"100 g", "50 g", "250 g"}) variant++->second.Name = name;
+    ASSERT_TRUE(catalog.Save());
+    const ProgramResult run = RunProgram({MARLIX_BIN, "--home", kHome, "generate", folder});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string page = ReadFileBytes(folder + "/output/item" + sencha + ".html");
+    const std::string choice = page.substr(page.find("<select id=\"choice\""));
+    std::vector<std::string> shown;
+    const std::regex option("<option[^>]* data-key=\"([^\"]+)\"[^>]*>([^<&]+) &ndash;");
+    for (std::sregex_iterator it(choice.begin(), choice.begin() + choice.find("</select>"), option),
+         end;
+         it != end; ++it)
+        shown.push_back((*it)[1].str() + " " + (*it)[2].str());
+    EXPECT_EQ(shown, (std::vector<std::string>{sencha + "_2 50 g", sencha + "_1 100 g",
+                                               sencha + "_3 250 g"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Packages, ShippedTemplate, testing::Values("Modern", "Classic"));
 
 // A package publishes only its own files, so each carries its copy of the shared scripts; the

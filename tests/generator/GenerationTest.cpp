@@ -908,12 +908,13 @@ ENDKALO -->
 }
 
 // The search data holds the store without its drafts, in name order, and no text in it can end
-// the script or start markup.
+// the script or start markup. It names only the item pages that are not of the common form, and
+// keeps the start of a long description, ended at a word.
 TEST(Generation, TheSearchDataKeepsHostileTextInertAndLeavesDraftsOut) {
     ShopFixture shop(R"(
 -- Templates/shop/mxinfo.dat --
 category:cat:html
-item:item:html
+item:item:html:!itemhasvariants
 searchdata:search-data:js
 -- Templates/shop/cat.html --
 c
@@ -928,8 +929,10 @@ i
     mug.ShortDesc = "Bold & <b>big</b>\xE2\x80\xA9";
     mug.CompareAtPrice = 12;
     mug.Stock = 0;
+    c.Items["200"].ShortDesc = std::string(55, 'a') + " b\xC3\xA9b\xC3\xA9b\xC3\xA9 c";
     c.Items["300"].Draft = true;
     c.Categories["10"].Name = "Mugs <i>";
+    c.Categories["30"].Name = "Tom's \\ plates";
     RunRecord run = Generate(shop);
     ASSERT_EQ(WithoutTime(run.lines.back()), "Vivivud Generation Succeeded.\nTime: N sec.");
     const std::string data = shop.output("search-data.js");
@@ -937,21 +940,30 @@ i
     EXPECT_EQ(data.find("\xE2\x80\xA8"), std::string::npos);
     EXPECT_EQ(data.find("\xE2\x80\xA9"), std::string::npos);
     EXPECT_EQ(data.find("P-1"), std::string::npos);  // the draft
+    // The script hands the data to JSON.parse as one '…' string, its lines continued with "\".
+    const std::string open = "\nwindow.marlixSearch = JSON.parse('";
+    ASSERT_NE(data.find(open), std::string::npos) << data;
+    ASSERT_EQ(data.substr(data.size() - 4), "');\n");
+    std::string json;
+    for (size_t at = data.find(open) + open.size(); at < data.size() - 4; ++at) {
+        if (data[at] == '\\' && data[++at] == '\n') continue;
+        json += data[at];
+    }
     const std::string items =
-        "\"items\":[\n"
+        "\"items\":["
         "[\"100\",\"\\u003c/script\\u003e\\u003cscript\\u003ealert(\\\"x\\\")\\u003c/"
         "script\\u003e\\u2028Mug\",\"M-1\",\"Bold \\u0026 \\u003cb\\u003ebig\\u003c/b\\u003e"
-        "\\u2029\",[\"10\",\"20\"],995,\"9,95\xC2\xA0\xE2\x82\xAC\",\"item100.html\",\"\",0,0,3],\n"
-        "[\"200\",\"Cup\",\"C-1\",\"\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",\"item200.html\","
-        "\"ri200.jpg\",1,250,4]\n]};\n";
-    ASSERT_GE(data.size(), items.size());
-    EXPECT_EQ(data.substr(data.size() - items.size()), items) << data;
-    EXPECT_NE(
-        data.find("\"cats\":{\n\"10\":[\"Mugs \\u003ci\\u003e\",\"cat10.html\",\"\"],\n"
-                  "\"20\":[\"Cups\",\"cat20.html\",\"10\"],\n\"30\":[\"Plates\",\"cat30.html\","
-                  "\"\"]},\n"),
-        std::string::npos)
-        << data;
+        "\\u2029\",[\"10\",\"20\"],995,\"9,95\xC2\xA0\xE2\x82\xAC\",0,0,3],"
+        "[\"200\",\"Cup\",\"C-1\",\"" +
+        std::string(55, 'a') + "\xE2\x80\xA6\",[],0,\"0,00\xC2\xA0\xE2\x82\xAC\",1,250,4,\"\"]]}";
+    ASSERT_GE(json.size(), items.size());
+    EXPECT_EQ(json.substr(json.size() - items.size()), items) << json;
+    EXPECT_NE(json.find("\"pages\":[\"item\",\".html\"],\"cats\":{\"10\":[\"Mugs "
+                        "\\u003ci\\u003e\",\"cat10.html\",\"\"],"
+                        "\"20\":[\"Cups\",\"cat20.html\",\"10\"],\"30\":[\"Tom's \\\\ "
+                        "plates\",\"cat30.html\",\"\"]},"),
+              std::string::npos)
+        << json;
 }
 
 // A policy page is written only when its text is set; pages get the text made safe and the
