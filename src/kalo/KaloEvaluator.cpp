@@ -582,30 +582,8 @@ KaloValue KaloEvaluator::combined(int cls, KaloValue left, const KaloValue& righ
     }
 }
 
-bool KaloEvaluator::holds(int cls, float a, float b) {
+KaloValue KaloEvaluator::moreNumbers(int cls, float a, float b) {
     switch (cls) {
-        case kEqual:
-            return a == b;
-        case kNotEqual:
-            return a != b;
-        case kGreater:
-            return a > b;
-        case kGreaterEqual:
-            return a >= b;
-        case kLess:
-            return a < b;
-        default:
-            return a <= b;
-    }
-}
-
-KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
-    if (cls <= kLessEqual) return KaloValue::truth(holds(cls, a, b));
-    switch (cls) {
-        case kPlus:
-            return KaloValue::number(a + b);
-        case kMinus:
-            return KaloValue::number(a - b);
         case kTimes:
             return KaloValue::number(a * b);
         case kDivide:

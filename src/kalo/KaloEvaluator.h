@@ -105,6 +105,24 @@ private:
         return assignFound(frame, place, value);
     }
     KaloValue* assignFound(KaloFrame* frame, const Place& place, const KaloValue& value);
+    // assign() of a number, without building a value in the common cases.
+    bool assignNumber(KaloFrame* frame, const Place& place, float number) {
+        if (frame && place.id >= 0) {
+            KaloValue* mine = frame->find(place.id);
+            if (mine && mine->isNumber()) {
+                mine->setNumber(number);
+                return true;
+            }
+            const KaloToken* token = place.token;
+            if (!mine && token && slots_[token->index].absent &&
+                slots_[token->index].generation == in_.generation &&
+                (place.name[0] == KaloValue::kFloat || place.name[0] == '?')) {
+                frame->insertNumber(place.id, number);
+                return true;
+            }
+        }
+        return assignFound(frame, place, KaloValue::number(number)) != nullptr;
+    }
     bool variableName(const KaloToken* token, std::string& name);
     KaloValue readVariable(const KaloToken* token);
     KaloValue readPlain(const KaloToken* token);
@@ -150,8 +168,33 @@ private:
     KaloValue compared(int cls, const KaloValue& left, const KaloValue& right);
     KaloValue arithmetic(int cls);
     KaloValue combined(int cls, KaloValue left, const KaloValue& right);
-    KaloValue numbers(int cls, float a, float b);  // a binary operator on two numbers
-    static bool holds(int cls, float a, float b);  // a comparison (== to <=) of two numbers
+    // A binary operator on two numbers; kept where it is called, the rarer ones apart.
+    KaloValue numbers(int cls, float a, float b) {
+        using namespace KaloClass;
+        if (cls <= kLessEqual) return KaloValue::truth(holds(cls, a, b));
+        if (cls == kPlus) return KaloValue::number(a + b);
+        if (cls == kMinus) return KaloValue::number(a - b);
+        return moreNumbers(cls, a, b);
+    }
+    KaloValue moreNumbers(int cls, float a, float b);
+    // A comparison (== to <=) of two numbers.
+    static bool holds(int cls, float a, float b) {
+        using namespace KaloClass;
+        switch (cls) {
+            case kEqual:
+                return a == b;
+            case kNotEqual:
+                return a != b;
+            case kGreater:
+                return a > b;
+            case kGreaterEqual:
+                return a >= b;
+            case kLess:
+                return a < b;
+            default:
+                return a <= b;
+        }
+    }
     KaloValue builtin(int cls);
     KaloValue applied(int cls, const KaloValue& operand);  // a one-operand built-in's result
     // Fails the run when `more` bytes of text would take it past its budget. Asked wherever text

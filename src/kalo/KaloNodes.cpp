@@ -152,10 +152,14 @@ KaloValue KaloEvaluator::executeReturn(KaloNode* node) {
     Nesting nesting(depth_);
     // A value at hand is copied once, flagged where it lies.
     const KaloValue* leaf = depth_ < depthLimit_ ? leafValue(node->a) : nullptr;
+    // One result, built where the caller wants it.
     KaloValue value = leaf ? *leaf : evaluate(node->a);
-    if (!running()) return KaloValue::error();
-    if (value.flags() == 0) pos_ = node->a->last;
-    value.setFlags(KaloValue::kReturn);
+    if (!running()) {
+        value = KaloValue::error();
+    } else {
+        if (value.flags() == 0) pos_ = node->a->last;
+        value.setFlags(KaloValue::kReturn);
+    }
     return value;
 }
 
@@ -174,11 +178,10 @@ KaloValue KaloEvaluator::executeBlock(KaloNode* node) {
     Nesting nesting(depth_);
     KaloNode* const* statement = node->list.data();
     KaloNode* const* end = statement + node->list.size();
-    for (;;) {
-        KaloValue value = evaluate(*statement);
-        // The last statement's value is the block's.
-        if (++statement == end || value.flags() != 0 || !running()) return value;
-    }
+    // The last statement's value is the block's, built where the caller wants it.
+    KaloValue value = evaluate(*statement);
+    while (++statement != end && value.flags() == 0 && running()) value = evaluate(*statement);
+    return value;
 }
 
 KaloValue KaloEvaluator::executeIf(KaloNode* node) {
@@ -303,21 +306,20 @@ KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame, KaloN
     const KaloToken* back = pos_;
     KaloFrame* caller = frame_;
     frame_ = frame;
-    // A translated body runs straight away; anything else takes a step.
-    KaloValue result;
-    if (code && running()) {
-        // Where the body leaves the position does not matter: the caller's is restored.
-        pos_ = last->next;
-        result = evaluate(code);
-    } else {
-        pos_ = last;
-        result = step();
-    }
+    // A translated body runs straight away; anything else takes a step. Where the body leaves
+    // the position does not matter: the caller's is restored.
+    const bool translated = code && running();
+    pos_ = translated ? last->next : last;
+    // One result, built where the caller wants it.
+    KaloValue result = translated ? evaluate(code) : step();
     frame_ = caller;
     pos_ = back;
-    if (!running()) return KaloValue::error();
-    if (!(result.flags() & KaloValue::kReturn)) return KaloValue();
-    result.clearFlags();
+    if (!running())
+        result = KaloValue::error();
+    else if (!(result.flags() & KaloValue::kReturn))
+        result = KaloValue();
+    else
+        result.clearFlags();
     return result;
 }
 
@@ -327,11 +329,15 @@ KaloValue KaloEvaluator::callWork(KaloNode* node) {
     const KaloToken* parameter = node->label;
     for (KaloNode* argument : node->list) {
         parameter = parameter->next;
-        // Evaluated in the caller's frame.
+        // Evaluated in the caller's frame; a number at hand goes straight into its parameter.
         float number;
-        KaloValue value = depth_ + 1 < depthLimit_ && numberAtHand(argument, number)
-                              ? KaloValue::number(number)
-                              : evaluate(argument);
+        if (depth_ + 1 < depthLimit_ && numberAtHand(argument, number)) {
+            if (!running()) return KaloValue::error();
+            pos_ = argument->last;
+            if (!assignNumber(local.frame, placeOf(parameter), number)) return KaloValue::error();
+            continue;
+        }
+        KaloValue value = evaluate(argument);
         if (!running()) return KaloValue::error();
         pos_ = argument->last;
         if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();

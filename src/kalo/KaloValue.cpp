@@ -18,21 +18,24 @@ thread_local int64_t textBytesHeld = 0;
 
 }  // namespace
 
-// A text's shared bytes, counted while they exist.
-struct KaloTextBytes : std::string {
-    explicit KaloTextBytes(std::string&& bytes) : std::string(std::move(bytes)) {
-        textBytesHeld += static_cast<int64_t>(capacity());
-    }
-    ~KaloTextBytes() { textBytesHeld -= static_cast<int64_t>(capacity()); }
-    KaloTextBytes(const KaloTextBytes&) = delete;
-    KaloTextBytes& operator=(const KaloTextBytes&) = delete;
+// Shared bytes are counted while they exist.
+KaloTextBytes::KaloTextBytes(std::string&& bytes) : std::string(std::move(bytes)) {
+    textBytesHeld += static_cast<int64_t>(capacity());
+}
 
-    void grow(std::string_view more) {
-        const size_t before = capacity();
-        append(more);
-        textBytesHeld += static_cast<int64_t>(capacity() - before);
-    }
-};
+KaloTextBytes::~KaloTextBytes() {
+    textBytesHeld -= static_cast<int64_t>(capacity());
+}
+
+void KaloTextBytes::grow(std::string_view more) {
+    const size_t before = capacity();
+    append(more);
+    textBytesHeld += static_cast<int64_t>(capacity() - before);
+}
+
+void KaloValue::Drop(KaloTextBytes* bytes) {
+    if (bytes->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete bytes;
+}
 
 int64_t KaloTextBytesHeld() {
     return textBytesHeld;
@@ -57,7 +60,7 @@ KaloValue KaloValue::text(std::string&& bytes) {
     KaloValue v;
     v.type_ = kString;
     v.size_ = bytes.size();
-    if (!bytes.empty()) v.bytes_ = std::make_shared<KaloTextBytes>(std::move(bytes));
+    if (!bytes.empty()) v.bytes_ = new KaloTextBytes(std::move(bytes));
     return v;
 }
 
@@ -135,7 +138,9 @@ void KaloValue::appendText(std::string_view more) {
         grown.reserve(size_ + more.size());
         grown.append(text());
         grown.append(more);
-        bytes_ = std::make_shared<KaloTextBytes>(std::move(grown));
+        KaloTextBytes* old = bytes_;
+        bytes_ = new KaloTextBytes(std::move(grown));
+        if (old) Drop(old);
         frozen_ = false;
     }
     size_ += more.size();

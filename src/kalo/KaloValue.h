@@ -1,7 +1,7 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +13,17 @@
 // grows in place when the value appending to it is the one that last extended the shared bytes,
 // so SET $S := $S + "x" in a loop never copies $S whole. Frozen values (the prepared globals and
 // literals) never grow in place; appending to them starts a new text.
-struct KaloTextBytes;
+// A text's shared bytes with their own count of holders: a value is one pointer wide and copying a
+// number copies no count at all.
+struct KaloTextBytes : std::string {
+    explicit KaloTextBytes(std::string&& bytes);
+    ~KaloTextBytes();
+    KaloTextBytes(const KaloTextBytes&) = delete;
+    KaloTextBytes& operator=(const KaloTextBytes&) = delete;
+    void grow(std::string_view more);
+
+    std::atomic<long> holders{1};  // frozen texts are shared between threads
+};
 
 class KaloValue {
 public:
@@ -29,6 +39,44 @@ public:
     static constexpr uint8_t kAbsent = 16;  // an empty slot of a frame: no stored value has it
 
     KaloValue() = default;  // no type
+    KaloValue(const KaloValue& other) noexcept
+        : type_(other.type_),
+          flags_(other.flags_),
+          frozen_(other.frozen_),
+          number_(other.number_),
+          bytes_(other.bytes_),
+          size_(other.size_) {
+        if (bytes_) bytes_->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    KaloValue(KaloValue&& other) noexcept
+        : type_(other.type_),
+          flags_(other.flags_),
+          frozen_(other.frozen_),
+          number_(other.number_),
+          bytes_(other.bytes_),
+          size_(other.size_) {
+        other.bytes_ = nullptr;
+    }
+    KaloValue& operator=(const KaloValue& other) noexcept {
+        if (other.bytes_) other.bytes_->holders.fetch_add(1, std::memory_order_relaxed);
+        KaloTextBytes* old = bytes_;
+        copyFields(other);
+        bytes_ = other.bytes_;
+        if (old) Drop(old);
+        return *this;
+    }
+    KaloValue& operator=(KaloValue&& other) noexcept {
+        if (this == &other) return *this;
+        KaloTextBytes* old = bytes_;
+        copyFields(other);
+        bytes_ = other.bytes_;
+        other.bytes_ = nullptr;
+        if (old) Drop(old);
+        return *this;
+    }
+    ~KaloValue() {
+        if (bytes_) Drop(bytes_);
+    }
     static KaloValue number(float value) {
         KaloValue v;
         v.type_ = kFloat;
@@ -57,6 +105,7 @@ public:
     }
 
     char type() const { return type_; }
+    void setType(char type) { type_ = type; }  // keeps the payload: for a FLOAT set in place
     bool isNumber() const { return type_ == kFloat; }
     bool isText() const { return type_ == kString; }
     bool isBool() const { return type_ == kBool; }
@@ -82,12 +131,21 @@ public:
     void freeze() { frozen_ = true; }
 
 private:
+    void copyFields(const KaloValue& other) {
+        type_ = other.type_;
+        flags_ = other.flags_;
+        frozen_ = other.frozen_;
+        number_ = other.number_;
+        size_ = other.size_;
+    }
+    static void Drop(KaloTextBytes* bytes);  // one holder fewer; the last frees them
+
     char type_ = kNone;
     uint8_t flags_ = 0;
     bool frozen_ = false;
     float number_ = 0;
-    std::shared_ptr<KaloTextBytes> bytes_;  // null for the empty text
-    size_t size_ = 0;                       // this value's text is the first size_ bytes
+    KaloTextBytes* bytes_ = nullptr;  // null for the empty text
+    size_t size_ = 0;                 // this value's text is the first size_ bytes
 };
 
 // The bytes that texts made on this thread hold now, shared bytes once: what a run's text budget
