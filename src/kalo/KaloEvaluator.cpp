@@ -365,6 +365,11 @@ KaloValue KaloEvaluator::readNamed(const KaloToken* token) {
 }
 
 // A variable its callers have just looked for in vain.
+KaloFrame* KaloEvaluator::newFrame() {
+    frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
+    return frames_.back().get();
+}
+
 KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const KaloValue& value) {
     KaloValue stored = value;
     stored.clearFlags();

@@ -137,10 +137,11 @@ private:
     // costs no allocation).
     std::string_view elementName(const KaloToken* array, const KaloValue& key);
     KaloFrame* enterFrame() {
-        if (++calls_ == frames_.size())
-            frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
+        if (++calls_ == frames_.size()) [[unlikely]]
+            return newFrame();
         return frames_[calls_].get();
     }
+    [[gnu::noinline]] KaloFrame* newFrame();  // the first call this deep
     // The frame of one call, left when the call ends; a comparison made by SORT ... BY runs in
     // the SORT statement's frame instead.
     class CallFrame {
@@ -216,6 +217,8 @@ private:
     KaloValue forLoop();
     KaloValue call(const KaloToken* token);
     KaloValue callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code);
+    [[gnu::always_inline]] inline KaloValue bodyWork(const KaloToken* last, KaloFrame* frame,
+                                                     KaloNode* code);  // callBody's body
     bool cancelled() {
         if (!in_.cancelRequested()) return false;
         in_.errors.raise(KaloStatus::kEnded,
@@ -233,6 +236,7 @@ private:
     bool storeSorted(const std::vector<KaloValue>& elements, const KaloToken* target,
                      KaloFrame* frame, char type);
     int compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b);
+    [[gnu::always_inline]] inline bool bind(const Place& parameter, const KaloValue& element);
 
     // The translated nodes' evaluation (KaloNodes.cpp).
     KaloValue execute(KaloNode* node);  // as stepping onto its token
@@ -243,7 +247,7 @@ private:
         if (node->cls != KaloClass::kVariable || node->id < 0) return nullptr;
         return variableAtHand(node->token);
     }
-    bool numberAtHand(const KaloNode* node, float& number) const;
+    [[gnu::always_inline]] inline bool numberAtHand(const KaloNode* node, float& number) const;
     bool truthAtHand(const KaloNode* node, bool& truth) const;
     KaloValue evaluateBlock(KaloNode* block);
     bool condition(KaloNode* node);

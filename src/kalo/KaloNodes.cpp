@@ -30,7 +30,7 @@ KaloValue KaloEvaluator::execute(KaloNode* node) {
 // The number a node yields when it can be had without any effect: a number literal or variable
 // at hand, or arithmetic on two of them that cannot fail. False leaves the node to evaluate().
 // The caller sees that the node's evaluation would not nest too deep.
-bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
+inline bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
     if (!node->leafArithmetic) {
         const KaloValue* leaf = leafValue(node);
         number = leaf ? leaf->number() : 0;
@@ -303,6 +303,10 @@ KaloValue KaloEvaluator::callNode(KaloNode* node) {
 // Runs a function's body, the block after `last` (its head's last token), in `frame`: its
 // translation `code` when it has one. The caller's position and frame are restored after.
 KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
+    return bodyWork(last, frame, code);
+}
+
+inline KaloValue KaloEvaluator::bodyWork(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
     const KaloToken* back = pos_;
     KaloFrame* caller = frame_;
     frame_ = frame;
@@ -344,7 +348,7 @@ KaloValue KaloEvaluator::callWork(KaloNode* node) {
     }
     // The body's translation, once made, is remembered on the call.
     if (!node->body && node->mark->next) node->body = translator_.code(node->mark->next);
-    return callBody(node->mark, local.frame, node->body);
+    return bodyWork(node->mark, local.frame, node->body);
 }
 
 KaloValue KaloEvaluator::executeSet(KaloNode* node) {

@@ -39,83 +39,67 @@ public:
     static constexpr uint8_t kAbsent = 16;  // an empty slot of a frame: no stored value has it
 
     KaloValue() = default;  // no type
-    KaloValue(const KaloValue& other) noexcept
-        : type_(other.type_),
-          flags_(other.flags_),
-          frozen_(other.frozen_),
-          number_(other.number_),
-          bytes_(other.bytes_),
-          size_(other.size_) {
-        if (bytes_) bytes_->holders.fetch_add(1, std::memory_order_relaxed);
+    KaloValue(const KaloValue& other) noexcept : f_(other.f_) {
+        if (f_.bytes) f_.bytes->holders.fetch_add(1, std::memory_order_relaxed);
     }
-    KaloValue(KaloValue&& other) noexcept
-        : type_(other.type_),
-          flags_(other.flags_),
-          frozen_(other.frozen_),
-          number_(other.number_),
-          bytes_(other.bytes_),
-          size_(other.size_) {
-        other.bytes_ = nullptr;
-    }
+    KaloValue(KaloValue&& other) noexcept : f_(other.f_) { other.f_.bytes = nullptr; }
     KaloValue& operator=(const KaloValue& other) noexcept {
-        if (other.bytes_) other.bytes_->holders.fetch_add(1, std::memory_order_relaxed);
-        KaloTextBytes* old = bytes_;
-        copyFields(other);
-        bytes_ = other.bytes_;
+        if (other.f_.bytes) other.f_.bytes->holders.fetch_add(1, std::memory_order_relaxed);
+        KaloTextBytes* old = f_.bytes;
+        f_ = other.f_;
         if (old) Drop(old);
         return *this;
     }
     KaloValue& operator=(KaloValue&& other) noexcept {
         if (this == &other) return *this;
-        KaloTextBytes* old = bytes_;
-        copyFields(other);
-        bytes_ = other.bytes_;
-        other.bytes_ = nullptr;
+        KaloTextBytes* old = f_.bytes;
+        f_ = other.f_;
+        other.f_.bytes = nullptr;
         if (old) Drop(old);
         return *this;
     }
     ~KaloValue() {
-        if (bytes_) Drop(bytes_);
+        if (f_.bytes) Drop(f_.bytes);
     }
     static KaloValue number(float value) {
         KaloValue v;
-        v.type_ = kFloat;
-        v.number_ = value;
+        v.f_.type = kFloat;
+        v.f_.number = value;
         return v;
     }
     static KaloValue text(std::string_view bytes);
     static KaloValue text(std::string&& bytes);
     static KaloValue truth(bool value) {
         KaloValue v;
-        v.type_ = kBool;
-        v.number_ = value ? 1 : 0;
+        v.f_.type = kBool;
+        v.f_.number = value ? 1 : 0;
         return v;
     }
     // BOOL false with the aborted flag: what every operation yields once a run has failed.
     static KaloValue error() {
         KaloValue v = truth(false);
-        v.flags_ = kAborted;
+        v.f_.flags = kAborted;
         return v;
     }
 
     // A FLOAT's new number, in place.
     void setNumber(float value) {
-        number_ = value;
-        flags_ = 0;
+        f_.number = value;
+        f_.flags = 0;
     }
 
-    char type() const { return type_; }
-    void setType(char type) { type_ = type; }  // keeps the payload: for a FLOAT set in place
-    bool isNumber() const { return type_ == kFloat; }
-    bool isText() const { return type_ == kString; }
-    bool isBool() const { return type_ == kBool; }
-    float number() const { return number_; }     // FLOAT payload
-    bool truth() const { return number_ != 0; }  // BOOL payload
-    std::string_view text() const;               // STRING payload; valid until the value changes
+    char type() const { return f_.type; }
+    void setType(char type) { f_.type = type; }  // keeps the payload: for a FLOAT set in place
+    bool isNumber() const { return f_.type == kFloat; }
+    bool isText() const { return f_.type == kString; }
+    bool isBool() const { return f_.type == kBool; }
+    float number() const { return f_.number; }     // FLOAT payload
+    bool truth() const { return f_.number != 0; }  // BOOL payload
+    std::string_view text() const;                 // STRING payload; valid until the value changes
 
-    uint8_t flags() const { return flags_; }
-    void setFlags(uint8_t flags) { flags_ = flags; }
-    void clearFlags() { flags_ = 0; }
+    uint8_t flags() const { return f_.flags; }
+    void setFlags(uint8_t flags) { f_.flags = flags; }
+    void clearFlags() { f_.flags = 0; }
 
     // Conversions between the three types: FLOAT to text by C "%g", text to FLOAT by C strtod
     // (the longest leading number, 0 when none), anything to BOOL by "not 0 / not empty". A value
@@ -128,24 +112,20 @@ public:
     // The text followed by `more`, growing the shared bytes in place where that is safe.
     void appendText(std::string_view more);
     // This value's text never grows in place (it may be shared with other threads).
-    void freeze() { frozen_ = true; }
+    void freeze() { f_.frozen = true; }
 
 private:
-    void copyFields(const KaloValue& other) {
-        type_ = other.type_;
-        flags_ = other.flags_;
-        frozen_ = other.frozen_;
-        number_ = other.number_;
-        size_ = other.size_;
-    }
     static void Drop(KaloTextBytes* bytes);  // one holder fewer; the last frees them
 
-    char type_ = kNone;
-    uint8_t flags_ = 0;
-    bool frozen_ = false;
-    float number_ = 0;
-    KaloTextBytes* bytes_ = nullptr;  // null for the empty text
-    size_t size_ = 0;                 // this value's text is the first size_ bytes
+    // Kept together so that a value is copied as one block.
+    struct Fields {
+        char type = kNone;
+        uint8_t flags = 0;
+        bool frozen = false;
+        float number = 0;
+        KaloTextBytes* bytes = nullptr;  // null for the empty text
+        size_t size = 0;                 // this value's text is the first size bytes
+    } f_;
 };
 
 // The bytes that texts made on this thread hold now, shared bytes once: what a run's text budget
