@@ -241,6 +241,7 @@ private:
     // The translated nodes' evaluation (KaloNodes.cpp).
     KaloValue execute(KaloNode* node);  // as stepping onto its token
     KaloValue evaluate(KaloNode* node);
+    [[gnu::always_inline]] inline KaloValue nodeWork(KaloNode* node);  // evaluate's body
     // A literal or a plain variable whose value is at hand, without a copy; null otherwise.
     const KaloValue* leafValue(const KaloNode* node) const {
         if (node->constant) return node->constant;

@@ -52,12 +52,18 @@ inline KaloValue KaloEvaluator::evaluateBlock(KaloNode* block) {
     if (!statement || depth_ >= depthLimit_) return evaluate(block);
     Nesting nesting(depth_);
     if (statement->cls == kSet && depth_ < depthLimit_) return executeSet(statement);
-    return evaluate(statement);
+    return nodeWork(statement);
 }
 
 // Kept small, so that the nodes' mutual recursion costs little; the work is in the functions it
 // calls, which are kept out of it.
 KaloValue KaloEvaluator::evaluate(KaloNode* node) {
+    return nodeWork(node);
+}
+
+// evaluate()'s body, taken in line where nodes nest most (blocks, operands, RETURN, a call's
+// body): one call fewer per node.
+inline KaloValue KaloEvaluator::nodeWork(KaloNode* node) {
     if (depth_ >= depthLimit_) [[unlikely]]
         return tooDeep(node);
     switch (node->cls) {
@@ -125,9 +131,9 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
                 return numbers(cls, left->number(), right->number());
             }
         }
-        KaloValue left = evaluate(node->a);
+        KaloValue left = nodeWork(node->a);
         if (!running()) return KaloValue::error();
-        KaloValue right = evaluate(node->b);
+        KaloValue right = nodeWork(node->b);
         if (!running()) return KaloValue::error();
         pos_ = node->b->last;
         if (left.isNumber() && right.isNumber()) return numbers(cls, left.number(), right.number());
@@ -153,7 +159,7 @@ KaloValue KaloEvaluator::executeReturn(KaloNode* node) {
     // A value at hand is copied once, flagged where it lies.
     const KaloValue* leaf = depth_ < depthLimit_ ? leafValue(node->a) : nullptr;
     // One result, built where the caller wants it.
-    KaloValue value = leaf ? *leaf : evaluate(node->a);
+    KaloValue value = leaf ? *leaf : nodeWork(node->a);
     if (!running()) {
         value = KaloValue::error();
     } else {
@@ -179,8 +185,8 @@ KaloValue KaloEvaluator::executeBlock(KaloNode* node) {
     KaloNode* const* statement = node->list.data();
     KaloNode* const* end = statement + node->list.size();
     // The last statement's value is the block's, built where the caller wants it.
-    KaloValue value = evaluate(*statement);
-    while (++statement != end && value.flags() == 0 && running()) value = evaluate(*statement);
+    KaloValue value = nodeWork(*statement);
+    while (++statement != end && value.flags() == 0 && running()) value = nodeWork(*statement);
     return value;
 }
 
@@ -315,7 +321,7 @@ inline KaloValue KaloEvaluator::bodyWork(const KaloToken* last, KaloFrame* frame
     const bool translated = code && running();
     pos_ = translated ? last->next : last;
     // One result, built where the caller wants it.
-    KaloValue result = translated ? evaluate(code) : step();
+    KaloValue result = translated ? nodeWork(code) : step();
     frame_ = caller;
     pos_ = back;
     if (!running())
