@@ -365,6 +365,11 @@ KaloValue KaloEvaluator::readNamed(const KaloToken* token) {
 }
 
 // A variable its callers have just looked for in vain.
+KaloFrame* KaloEvaluator::newFrame() {
+    frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
+    return frames_.back().get();
+}
+
 KaloValue* KaloEvaluator::insert(KaloFrame* frame, const Place& place, const KaloValue& value) {
     KaloValue stored = value;
     stored.clearFlags();
@@ -582,30 +587,8 @@ KaloValue KaloEvaluator::combined(int cls, KaloValue left, const KaloValue& righ
     }
 }
 
-bool KaloEvaluator::holds(int cls, float a, float b) {
+KaloValue KaloEvaluator::moreNumbers(int cls, float a, float b) {
     switch (cls) {
-        case kEqual:
-            return a == b;
-        case kNotEqual:
-            return a != b;
-        case kGreater:
-            return a > b;
-        case kGreaterEqual:
-            return a >= b;
-        case kLess:
-            return a < b;
-        default:
-            return a <= b;
-    }
-}
-
-KaloValue KaloEvaluator::numbers(int cls, float a, float b) {
-    if (cls <= kLessEqual) return KaloValue::truth(holds(cls, a, b));
-    switch (cls) {
-        case kPlus:
-            return KaloValue::number(a + b);
-        case kMinus:
-            return KaloValue::number(a - b);
         case kTimes:
             return KaloValue::number(a * b);
         case kDivide:

@@ -105,6 +105,24 @@ private:
         return assignFound(frame, place, value);
     }
     KaloValue* assignFound(KaloFrame* frame, const Place& place, const KaloValue& value);
+    // assign() of a number, without building a value in the common cases.
+    bool assignNumber(KaloFrame* frame, const Place& place, float number) {
+        if (frame && place.id >= 0) {
+            KaloValue* mine = frame->find(place.id);
+            if (mine && mine->isNumber()) {
+                mine->setNumber(number);
+                return true;
+            }
+            const KaloToken* token = place.token;
+            if (!mine && token && slots_[token->index].absent &&
+                slots_[token->index].generation == in_.generation &&
+                (place.name[0] == KaloValue::kFloat || place.name[0] == '?')) {
+                frame->insertNumber(place.id, number);
+                return true;
+            }
+        }
+        return assignFound(frame, place, KaloValue::number(number)) != nullptr;
+    }
     bool variableName(const KaloToken* token, std::string& name);
     KaloValue readVariable(const KaloToken* token);
     KaloValue readPlain(const KaloToken* token);
@@ -119,10 +137,11 @@ private:
     // costs no allocation).
     std::string_view elementName(const KaloToken* array, const KaloValue& key);
     KaloFrame* enterFrame() {
-        if (++calls_ == frames_.size())
-            frames_.push_back(std::make_unique<KaloFrame>(program_.names()));
+        if (++calls_ == frames_.size()) [[unlikely]]
+            return newFrame();
         return frames_[calls_].get();
     }
+    [[gnu::noinline]] KaloFrame* newFrame();  // the first call this deep
     // The frame of one call, left when the call ends; a comparison made by SORT ... BY runs in
     // the SORT statement's frame instead.
     class CallFrame {
@@ -150,8 +169,33 @@ private:
     KaloValue compared(int cls, const KaloValue& left, const KaloValue& right);
     KaloValue arithmetic(int cls);
     KaloValue combined(int cls, KaloValue left, const KaloValue& right);
-    KaloValue numbers(int cls, float a, float b);  // a binary operator on two numbers
-    static bool holds(int cls, float a, float b);  // a comparison (== to <=) of two numbers
+    // A binary operator on two numbers; kept where it is called, the rarer ones apart.
+    KaloValue numbers(int cls, float a, float b) {
+        using namespace KaloClass;
+        if (cls <= kLessEqual) return KaloValue::truth(holds(cls, a, b));
+        if (cls == kPlus) return KaloValue::number(a + b);
+        if (cls == kMinus) return KaloValue::number(a - b);
+        return moreNumbers(cls, a, b);
+    }
+    KaloValue moreNumbers(int cls, float a, float b);
+    // A comparison (== to <=) of two numbers.
+    static bool holds(int cls, float a, float b) {
+        using namespace KaloClass;
+        switch (cls) {
+            case kEqual:
+                return a == b;
+            case kNotEqual:
+                return a != b;
+            case kGreater:
+                return a > b;
+            case kGreaterEqual:
+                return a >= b;
+            case kLess:
+                return a < b;
+            default:
+                return a <= b;
+        }
+    }
     KaloValue builtin(int cls);
     KaloValue applied(int cls, const KaloValue& operand);  // a one-operand built-in's result
     // Fails the run when `more` bytes of text would take it past its budget. Asked wherever text
@@ -173,6 +217,8 @@ private:
     KaloValue forLoop();
     KaloValue call(const KaloToken* token);
     KaloValue callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code);
+    [[gnu::always_inline]] inline KaloValue bodyWork(const KaloToken* last, KaloFrame* frame,
+                                                     KaloNode* code);  // callBody's body
     bool cancelled() {
         if (!in_.cancelRequested()) return false;
         in_.errors.raise(KaloStatus::kEnded,
@@ -190,17 +236,19 @@ private:
     bool storeSorted(const std::vector<KaloValue>& elements, const KaloToken* target,
                      KaloFrame* frame, char type);
     int compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b);
+    [[gnu::always_inline]] inline bool bind(const Place& parameter, const KaloValue& element);
 
     // The translated nodes' evaluation (KaloNodes.cpp).
     KaloValue execute(KaloNode* node);  // as stepping onto its token
     KaloValue evaluate(KaloNode* node);
+    [[gnu::always_inline]] inline KaloValue nodeWork(KaloNode* node);  // evaluate's body
     // A literal or a plain variable whose value is at hand, without a copy; null otherwise.
     const KaloValue* leafValue(const KaloNode* node) const {
         if (node->constant) return node->constant;
         if (node->cls != KaloClass::kVariable || node->id < 0) return nullptr;
         return variableAtHand(node->token);
     }
-    bool numberAtHand(const KaloNode* node, float& number) const;
+    [[gnu::always_inline]] inline bool numberAtHand(const KaloNode* node, float& number) const;
     bool truthAtHand(const KaloNode* node, bool& truth) const;
     KaloValue evaluateBlock(KaloNode* block);
     bool condition(KaloNode* node);

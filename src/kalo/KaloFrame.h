@@ -27,6 +27,13 @@ public:
         slot.clearFlags();
         return &slot;
     }
+    void insertNumber(int id, float number) {
+        KaloValue& slot = slots_[id];
+        if (slot.flags() != 0) live_.push_back(id);
+        if (slot.isText()) slot = KaloValue();
+        slot.setNumber(number);
+        slot.setType(KaloValue::kFloat);
+    }
     bool erase(int id) {
         KaloValue& slot = slots_[id];
         if (slot.flags() != 0) return false;

@@ -30,7 +30,7 @@ KaloValue KaloEvaluator::execute(KaloNode* node) {
 // The number a node yields when it can be had without any effect: a number literal or variable
 // at hand, or arithmetic on two of them that cannot fail. False leaves the node to evaluate().
 // The caller sees that the node's evaluation would not nest too deep.
-bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
+inline bool KaloEvaluator::numberAtHand(const KaloNode* node, float& number) const {
     if (!node->leafArithmetic) {
         const KaloValue* leaf = leafValue(node);
         number = leaf ? leaf->number() : 0;
@@ -52,12 +52,18 @@ inline KaloValue KaloEvaluator::evaluateBlock(KaloNode* block) {
     if (!statement || depth_ >= depthLimit_) return evaluate(block);
     Nesting nesting(depth_);
     if (statement->cls == kSet && depth_ < depthLimit_) return executeSet(statement);
-    return evaluate(statement);
+    return nodeWork(statement);
 }
 
 // Kept small, so that the nodes' mutual recursion costs little; the work is in the functions it
 // calls, which are kept out of it.
 KaloValue KaloEvaluator::evaluate(KaloNode* node) {
+    return nodeWork(node);
+}
+
+// evaluate()'s body, taken in line where nodes nest most (blocks, operands, RETURN, a call's
+// body): one call fewer per node.
+inline KaloValue KaloEvaluator::nodeWork(KaloNode* node) {
     if (depth_ >= depthLimit_) [[unlikely]]
         return tooDeep(node);
     switch (node->cls) {
@@ -125,9 +131,9 @@ KaloValue KaloEvaluator::executeOperator(KaloNode* node) {
                 return numbers(cls, left->number(), right->number());
             }
         }
-        KaloValue left = evaluate(node->a);
+        KaloValue left = nodeWork(node->a);
         if (!running()) return KaloValue::error();
-        KaloValue right = evaluate(node->b);
+        KaloValue right = nodeWork(node->b);
         if (!running()) return KaloValue::error();
         pos_ = node->b->last;
         if (left.isNumber() && right.isNumber()) return numbers(cls, left.number(), right.number());
@@ -152,10 +158,14 @@ KaloValue KaloEvaluator::executeReturn(KaloNode* node) {
     Nesting nesting(depth_);
     // A value at hand is copied once, flagged where it lies.
     const KaloValue* leaf = depth_ < depthLimit_ ? leafValue(node->a) : nullptr;
-    KaloValue value = leaf ? *leaf : evaluate(node->a);
-    if (!running()) return KaloValue::error();
-    if (value.flags() == 0) pos_ = node->a->last;
-    value.setFlags(KaloValue::kReturn);
+    // One result, built where the caller wants it.
+    KaloValue value = leaf ? *leaf : nodeWork(node->a);
+    if (!running()) {
+        value = KaloValue::error();
+    } else {
+        if (value.flags() == 0) pos_ = node->a->last;
+        value.setFlags(KaloValue::kReturn);
+    }
     return value;
 }
 
@@ -174,11 +184,10 @@ KaloValue KaloEvaluator::executeBlock(KaloNode* node) {
     Nesting nesting(depth_);
     KaloNode* const* statement = node->list.data();
     KaloNode* const* end = statement + node->list.size();
-    for (;;) {
-        KaloValue value = evaluate(*statement);
-        // The last statement's value is the block's.
-        if (++statement == end || value.flags() != 0 || !running()) return value;
-    }
+    // The last statement's value is the block's, built where the caller wants it.
+    KaloValue value = nodeWork(*statement);
+    while (++statement != end && value.flags() == 0 && running()) value = nodeWork(*statement);
+    return value;
 }
 
 KaloValue KaloEvaluator::executeIf(KaloNode* node) {
@@ -300,24 +309,27 @@ KaloValue KaloEvaluator::callNode(KaloNode* node) {
 // Runs a function's body, the block after `last` (its head's last token), in `frame`: its
 // translation `code` when it has one. The caller's position and frame are restored after.
 KaloValue KaloEvaluator::callBody(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
+    return bodyWork(last, frame, code);
+}
+
+inline KaloValue KaloEvaluator::bodyWork(const KaloToken* last, KaloFrame* frame, KaloNode* code) {
     const KaloToken* back = pos_;
     KaloFrame* caller = frame_;
     frame_ = frame;
-    // A translated body runs straight away; anything else takes a step.
-    KaloValue result;
-    if (code && running()) {
-        // Where the body leaves the position does not matter: the caller's is restored.
-        pos_ = last->next;
-        result = evaluate(code);
-    } else {
-        pos_ = last;
-        result = step();
-    }
+    // A translated body runs straight away; anything else takes a step. Where the body leaves
+    // the position does not matter: the caller's is restored.
+    const bool translated = code && running();
+    pos_ = translated ? last->next : last;
+    // One result, built where the caller wants it.
+    KaloValue result = translated ? nodeWork(code) : step();
     frame_ = caller;
     pos_ = back;
-    if (!running()) return KaloValue::error();
-    if (!(result.flags() & KaloValue::kReturn)) return KaloValue();
-    result.clearFlags();
+    if (!running())
+        result = KaloValue::error();
+    else if (!(result.flags() & KaloValue::kReturn))
+        result = KaloValue();
+    else
+        result.clearFlags();
     return result;
 }
 
@@ -327,18 +339,22 @@ KaloValue KaloEvaluator::callWork(KaloNode* node) {
     const KaloToken* parameter = node->label;
     for (KaloNode* argument : node->list) {
         parameter = parameter->next;
-        // Evaluated in the caller's frame.
+        // Evaluated in the caller's frame; a number at hand goes straight into its parameter.
         float number;
-        KaloValue value = depth_ + 1 < depthLimit_ && numberAtHand(argument, number)
-                              ? KaloValue::number(number)
-                              : evaluate(argument);
+        if (depth_ + 1 < depthLimit_ && numberAtHand(argument, number)) {
+            if (!running()) return KaloValue::error();
+            pos_ = argument->last;
+            if (!assignNumber(local.frame, placeOf(parameter), number)) return KaloValue::error();
+            continue;
+        }
+        KaloValue value = evaluate(argument);
         if (!running()) return KaloValue::error();
         pos_ = argument->last;
         if (!assign(local.frame, placeOf(parameter), value)) return KaloValue::error();
     }
     // The body's translation, once made, is remembered on the call.
     if (!node->body && node->mark->next) node->body = translator_.code(node->mark->next);
-    return callBody(node->mark, local.frame, node->body);
+    return bodyWork(node->mark, local.frame, node->body);
 }
 
 KaloValue KaloEvaluator::executeSet(KaloNode* node) {

@@ -214,11 +214,15 @@ bool KaloEvaluator::storeSorted(const std::vector<KaloValue>& elements, const Ka
     return true;
 }
 
+// Gives a parameter of SORT ... BY's function its element; a number without building a value.
+inline bool KaloEvaluator::bind(const Place& parameter, const KaloValue& element) {
+    if (element.isNumber()) return assignNumber(sortFrame_, parameter, element.number());
+    return assign(sortFrame_, parameter, element) != nullptr;
+}
+
 int KaloEvaluator::compareBy(const KaloToken* call, const KaloValue& a, const KaloValue& b) {
     if (!running()) return 0;
-    if (!assign(sortFrame_, placeOf(call->next), a) ||
-        !assign(sortFrame_, placeOf(call->next->next), b))
-        return 0;
+    if (!bind(placeOf(call->next), a) || !bind(placeOf(call->next->next), b)) return 0;
     const KaloToken* back = pos_;
     pos_ = call;
     // Called as the walk calls it, without a step of its own. BY may name something that is no

@@ -18,21 +18,24 @@ thread_local int64_t textBytesHeld = 0;
 
 }  // namespace
 
-// A text's shared bytes, counted while they exist.
-struct KaloTextBytes : std::string {
-    explicit KaloTextBytes(std::string&& bytes) : std::string(std::move(bytes)) {
-        textBytesHeld += static_cast<int64_t>(capacity());
-    }
-    ~KaloTextBytes() { textBytesHeld -= static_cast<int64_t>(capacity()); }
-    KaloTextBytes(const KaloTextBytes&) = delete;
-    KaloTextBytes& operator=(const KaloTextBytes&) = delete;
+// Shared bytes are counted while they exist.
+KaloTextBytes::KaloTextBytes(std::string&& bytes) : std::string(std::move(bytes)) {
+    textBytesHeld += static_cast<int64_t>(capacity());
+}
 
-    void grow(std::string_view more) {
-        const size_t before = capacity();
-        append(more);
-        textBytesHeld += static_cast<int64_t>(capacity() - before);
-    }
-};
+KaloTextBytes::~KaloTextBytes() {
+    textBytesHeld -= static_cast<int64_t>(capacity());
+}
+
+void KaloTextBytes::grow(std::string_view more) {
+    const size_t before = capacity();
+    append(more);
+    textBytesHeld += static_cast<int64_t>(capacity() - before);
+}
+
+void KaloValue::Drop(KaloTextBytes* bytes) {
+    if (bytes->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete bytes;
+}
 
 int64_t KaloTextBytesHeld() {
     return textBytesHeld;
@@ -55,21 +58,21 @@ KaloValue KaloValue::text(std::string_view bytes) {
 
 KaloValue KaloValue::text(std::string&& bytes) {
     KaloValue v;
-    v.type_ = kString;
-    v.size_ = bytes.size();
-    if (!bytes.empty()) v.bytes_ = std::make_shared<KaloTextBytes>(std::move(bytes));
+    v.f_.type = kString;
+    v.f_.size = bytes.size();
+    if (!bytes.empty()) v.f_.bytes = new KaloTextBytes(std::move(bytes));
     return v;
 }
 
 std::string_view KaloValue::text() const {
-    return bytes_ ? std::string_view(bytes_->data(), size_) : std::string_view();
+    return f_.bytes ? std::string_view(f_.bytes->data(), f_.size) : std::string_view();
 }
 
 float KaloValue::toNumber() const {
-    switch (type_) {
+    switch (f_.type) {
         case kFloat:
         case kBool:
-            return number_;
+            return f_.number;
         case kString:
             return KaloParseNumber(text());
         default:
@@ -78,11 +81,11 @@ float KaloValue::toNumber() const {
 }
 
 std::string KaloValue::toText() const {
-    switch (type_) {
+    switch (f_.type) {
         case kFloat:
-            return KaloFormatNumber(number_);
+            return KaloFormatNumber(f_.number);
         case kBool:
-            return number_ != 0 ? "TRUE" : "FALSE";
+            return f_.number != 0 ? "TRUE" : "FALSE";
         case kString:
             return std::string(text());
         default:
@@ -91,21 +94,21 @@ std::string KaloValue::toText() const {
 }
 
 bool KaloValue::toBool() const {
-    switch (type_) {
+    switch (f_.type) {
         case kFloat:
         case kBool:
-            return number_ != 0;
+            return f_.number != 0;
         case kString:
-            return size_ != 0;
+            return f_.size != 0;
         default:
             return false;
     }
 }
 
 KaloValue KaloValue::converted(char type) const {
-    if (type == type_) {
+    if (type == f_.type) {
         KaloValue same = *this;
-        same.flags_ = 0;
+        same.f_.flags = 0;
         return same;
     }
     switch (type) {
@@ -122,23 +125,25 @@ KaloValue KaloValue::converted(char type) const {
 
 void KaloValue::appendText(std::string_view more) {
     if (more.empty()) return;
-    if (bytes_ && !frozen_ && bytes_->size() == size_) {
+    if (f_.bytes && !f_.frozen && f_.bytes->size() == f_.size) {
         // This value holds the whole shared text: others see only their shorter prefixes.
-        if (more.data() >= bytes_->data() && more.data() < bytes_->data() + bytes_->size()) {
+        if (more.data() >= f_.bytes->data() && more.data() < f_.bytes->data() + f_.bytes->size()) {
             std::string copy(more);
-            bytes_->grow(copy);
+            f_.bytes->grow(copy);
         } else {
-            bytes_->grow(more);
+            f_.bytes->grow(more);
         }
     } else {
         std::string grown;
-        grown.reserve(size_ + more.size());
+        grown.reserve(f_.size + more.size());
         grown.append(text());
         grown.append(more);
-        bytes_ = std::make_shared<KaloTextBytes>(std::move(grown));
-        frozen_ = false;
+        KaloTextBytes* old = f_.bytes;
+        f_.bytes = new KaloTextBytes(std::move(grown));
+        if (old) Drop(old);
+        f_.frozen = false;
     }
-    size_ += more.size();
+    f_.size += more.size();
 }
 
 void KaloAppendNumber(std::string& out, float value) {
