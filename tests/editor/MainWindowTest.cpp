@@ -393,7 +393,13 @@ TEST_F(MainWindow, GenerationLeavesItsCountsOnTheExportPageClearOfTheOtherTexts)
     for (const char* expected :
          {"pages 4/4, pictures 3/3", "pages 4/4, pictures 3/3 (3 from the cache)"}) {
         Click("LMDButtonGenerate");
-        ASSERT_TRUE(WaitFor([&] { return !window->Flags().Running; }));
+        // The flag drops before the final line reaches the window, and Generate clears the
+        // counts at once: the run has ended here when its own final counts are up.
+        WaitFor([&] {
+            return !window->Flags().Running &&
+                   Status().startsWith("Vivivud Generation Succeeded.") &&
+                   counts->text() == expected;
+        });
         ASSERT_TRUE(Status().startsWith("Vivivud Generation Succeeded.")) << Status().toStdString();
         EXPECT_EQ(counts->text(), expected);
         ASSERT_TRUE(counts->isVisible());
