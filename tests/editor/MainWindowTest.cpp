@@ -380,9 +380,13 @@ TEST_F(MainWindow, GenerationLeavesItsCountsOnTheExportPageClearOfTheOtherTexts)
     c.RebuildLinks();
     fs::create_directories(c.CatalogFolder + "/data");
     ASSERT_TRUE(c.Save());
-    const std::string photo = SourceRoot() + "/Catalogs/Sample/data/c1765400100.jpg";
-    for (const char* name : {"c10.jpg", "i100.jpg", "i200.jpg"})
-        fs::copy_file(photo, c.CatalogFolder + "/data/" + name);
+    // Three different photos: two equal ones would share a rendition, and whether the second
+    // finds it in the cache depends on which thread gets there first.
+    const std::string sample = SourceRoot() + "/Catalogs/Sample/data/";
+    for (const auto& [from, to] :
+         {std::pair{"c1765400100.jpg", "c10.jpg"}, std::pair{"i1765401001.jpg", "i100.jpg"},
+          std::pair{"i1765401002.jpg", "i200.jpg"}})
+        fs::copy_file(sample + from, c.CatalogFolder + "/data/" + to);
     prompter.AnswerPath(QString::fromStdString(c.CatalogFolder));
     Menu("MenuOpen");
     ASSERT_EQ(Status(), "Catalog Loaded.");
