@@ -39,7 +39,7 @@ def includes_of(path):
 
 def check(src, table):
     problems = []
-    graph = {}  # file (relative to src) -> [(line, included file)]
+    graph = {}  # file (relative to src) -> [(file, line, included file)]
     for folder in sorted(table):
         root = os.path.join(src, folder)
         for directory, _, names in os.walk(root):
@@ -58,7 +58,7 @@ def check(src, table):
                     if "/" not in included:
                         target = os.path.join(os.path.dirname(relative), included)
                         if os.path.exists(os.path.join(src, target)):
-                            edges.append((number, target))
+                            edges.append((relative, number, target))
                         continue
                     other = included.split("/", 1)[0]
                     if other not in table:
@@ -68,25 +68,26 @@ def check(src, table):
                         problems.append(f'{where}: {folder} may not include "{included}" '
                                         f'(its layer uses {uses})')
                         continue
-                    edges.append((number, included))
-    problems.extend(cycles(graph))
+                    edges.append((relative, number, included))
+    problems.extend(cycles(graph, "include cycle"))
     problems.extend(unit_cycles(graph))
     return problems
 
 
-def cycles(graph):
-    """One line for each include cycle found by a depth-first walk."""
+def cycles(graph, what):
+    """One line for each cycle found by a depth-first walk of `graph`, which maps a node to its
+    edges (file, line, node), each line naming the include that closes the cycle."""
     found = []
-    state = {}  # file -> 1 while on the walk's path, 2 when done
+    state = {}  # node -> 1 while on the walk's path, 2 when done
     path = []
 
     def walk(node):
         state[node] = 1
         path.append(node)
-        for number, target in graph.get(node, []):
+        for file, number, target in sorted(graph.get(node, [])):
             if state.get(target) == 1:
                 loop = path[path.index(target):] + [target]
-                found.append(f"src/{node}:{number}: include cycle: " + " -> ".join(loop))
+                found.append(f"src/{file}:{number}: {what}: " + " -> ".join(loop))
             elif target not in state:
                 walk(target)
         path.pop()
@@ -109,32 +110,12 @@ def unit_cycles(graph):
     for node, edges in graph.items():
         unit = unit_of(node)
         mine = units.setdefault(unit, [])
-        for number, target in edges:
+        for _, number, target in edges:
             other = unit_of(target)
             if (other != unit and os.path.dirname(other) == os.path.dirname(unit) and
                     unit.split("/", 1)[0] in UNIT_FOLDERS):
                 mine.append((node, number, other))
-    found = []
-    state = {}
-    path = []
-
-    def walk(unit):
-        state[unit] = 1
-        path.append(unit)
-        for node, number, target in sorted(units.get(unit, [])):
-            if state.get(target) == 1:
-                loop = path[path.index(target):] + [target]
-                found.append(f"src/{node}:{number}: include cycle between units: " +
-                             " -> ".join(loop))
-            elif target not in state:
-                walk(target)
-        path.pop()
-        state[unit] = 2
-
-    for unit in sorted(units):
-        if unit not in state:
-            walk(unit)
-    return found
+    return cycles(units, "include cycle between units")
 
 
 def main():

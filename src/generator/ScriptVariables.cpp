@@ -77,12 +77,8 @@ void categoryVariables(VariableList& v, const std::string& id, const MXCategory&
 // &CATPARENT is empty. Names that begin with no other array's name, so SORT keeps them apart.
 void topCategoryVariables(VariableList& v, const MXCatalog& catalog) {
     std::map<std::string, const std::string*> byKey;  // as the names are stored: the last wins
-    for (const auto& [id, category] : catalog.Categories) {
-        std::string key = id;
-        for (char& ch : key)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        byKey[key] = &category.Parent;
-    }
+    for (const auto& [id, category] : catalog.Categories)
+        byKey[KaloVariableDefiner::storedName(id)] = &category.Parent;
     size_t count = 0;
     for (const auto& [key, parent] : byKey)
         if (parent->empty()) v.text("&topcatids::" + std::to_string(++count), key);

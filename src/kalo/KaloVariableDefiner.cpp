@@ -18,8 +18,13 @@ bool KaloVariableDefiner::prepareDefinition(std::string_view name, char type, fl
     }
     if (!name.empty() && (name[0] == '$' || name[0] == '%' || name[0] == '@') && name[0] != type)
         return false;
-    storedName.assign(name);
-    for (char& c : storedName)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    storedName = KaloVariableDefiner::storedName(name);
     return true;
+}
+
+std::string KaloVariableDefiner::storedName(std::string_view name) {
+    std::string stored(name);
+    for (char& c : stored)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return stored;
 }

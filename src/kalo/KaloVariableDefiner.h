@@ -29,6 +29,9 @@ public:
         return defineVariable(name, KaloValue::kBool, 0, {}, truth);
     }
 
+    // A name as it is stored and as SORT orders it: upper-cased, keys included.
+    static std::string storedName(std::string_view name);
+
 protected:
     // Checks the type rules and gives the stored name and value; false when nothing may be stored.
     static bool prepareDefinition(std::string_view name, char type, float number,

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <tuple>
@@ -40,14 +41,17 @@ std::string CopySample(const TempFolder& tmp, const std::string& source = kSampl
     return folder;
 }
 
-// A copy of a catalog using `templateName`, generated in a temporary folder.
+// A copy of a catalog using `templateName`, changed by `change` when given, generated in a
+// temporary folder.
 ProgramResult GenerateSample(const TempFolder& tmp, const std::string& templateName,
-                             const std::string& source = kSample) {
+                             const std::string& source = kSample,
+                             const std::function<void(MXCatalog&)>& change = {}) {
     const std::string folder = CopySample(tmp, source);
     MXCatalog catalog;
     catalog.CatalogFolder = folder;
     EXPECT_TRUE(catalog.Load(kHome));
     catalog.Template = templateName;
+    if (change) change(catalog);
     EXPECT_TRUE(catalog.Save());
     return RunProgram({MARLIX_BIN, "--home", kHome, "generate", folder});
 }
@@ -175,19 +179,15 @@ TEST_P(ShippedTemplate, ItemPagesSpeakTheStoresLanguageAndMoney) {
         {"1765401001", ">In den Warenkorb</button>"},
     };
     TempFolder tmp;
-    const std::string folder = CopySample(tmp);
-    MXCatalog catalog;
-    catalog.CatalogFolder = folder;
-    ASSERT_TRUE(catalog.Load(kHome));
-    catalog.Template = GetParam();
-    catalog.Language = "de";
-    catalog.Currency = "EUR";
-    catalog.Money = "\xE2\x82\xAC";
-    catalog.Checkout = "paypal";
-    catalog.CheckoutAccount = "owner@harbourtea.example";
-    ASSERT_TRUE(catalog.Save());
-    const ProgramResult run = RunProgram({MARLIX_BIN, "--home", kHome, "generate", folder});
+    const ProgramResult run = GenerateSample(tmp, GetParam(), kSample, [](MXCatalog& catalog) {
+        catalog.Language = "de";
+        catalog.Currency = "EUR";
+        catalog.Money = "\xE2\x82\xAC";
+        catalog.Checkout = "paypal";
+        catalog.CheckoutAccount = "owner@harbourtea.example";
+    });
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string folder = tmp / "Sample";
     for (const Case& c : cases) {
         const std::string page = ReadFileBytes(folder + "/output/item" + c.item + ".html");
         EXPECT_NE(page.find(c.shown), std::string::npos) << c.item << ": " << c.shown;
@@ -199,20 +199,16 @@ TEST_P(ShippedTemplate, ItemPagesSpeakTheStoresLanguageAndMoney) {
 TEST_P(ShippedTemplate, VariantChoiceIsInNaturalOrder) {
     const std::string sencha = "1765401001";
     TempFolder tmp;
-    const std::string folder = CopySample(tmp);
-    MXCatalog catalog;
-    catalog.CatalogFolder = folder;
-    ASSERT_TRUE(catalog.Load(kHome));
-    catalog.Template = GetParam();
-    catalog.Checkout = "paypal";
-    catalog.CheckoutAccount = "owner@harbourtea.example";
-    auto& variants = catalog.Items.at(sencha).Variants;
-    ASSERT_EQ(variants.size(), 3u);
-    auto variant = variants.begin();
-    for (const char* name : {"100 g", "50 g", "250 g"}) variant++->second.Name = name;
-    ASSERT_TRUE(catalog.Save());
-    const ProgramResult run = RunProgram({MARLIX_BIN, "--home", kHome, "generate", folder});
+    const ProgramResult run = GenerateSample(tmp, GetParam(), kSample, [&](MXCatalog& catalog) {
+        catalog.Checkout = "paypal";
+        catalog.CheckoutAccount = "owner@harbourtea.example";
+        auto& variants = catalog.Items.at(sencha).Variants;
+        ASSERT_EQ(variants.size(), 3u);
+        auto variant = variants.begin();
+        for (const char* name : {"100 g", "50 g", "250 g"}) variant++->second.Name = name;
+    });
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string folder = tmp / "Sample";
     const std::string page = ReadFileBytes(folder + "/output/item" + sencha + ".html");
     const std::string choice = page.substr(page.find("<select id=\"choice\""));
     std::vector<std::string> shown;
